@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QSqlQuery>
+#include <QString>
+#include <atomic>
+
+// The in-memory copy of the configs table. Written on the GUI thread only;
+// the decoder and player threads read it when an item opens, so numbers and
+// flags are atomics and the texts they read go through Text().
+class Settings {
+public:
+    // Sets the defaults, then reads every configs row over them.
+    Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    // The process-wide record, installed by the entry point and never freed.
+    static Settings &Instance();
+    static void Install(Settings *settings);
+
+    bool Save(const QString &key, const QByteArray &value);
+    bool SaveNumber(const QString &key, qint64 value);
+    void SetLanguage(const QString &name);
+    // Assigns a text field under the lock that worker threads read it with.
+    void SetText(QString &field, const QString &key, const QString &value);
+    QString Text(const QString &field) const;
+
+    std::atomic<bool> vgpu{false};
+    std::atomic<bool> vhwd{false};
+    std::atomic<bool> vlow{false};
+    std::atomic<bool> ppause{false};
+    std::atomic<bool> pcont{true};
+    std::atomic<bool> pratea{false};
+    std::atomic<bool> ltr{false}; // from the catalogue at start-up, never stored
+    std::atomic<int> prate{5};
+    std::atomic<int> pgain{50};
+    std::atomic<int> vquality{1};
+    std::atomic<int> pcache{2};
+    std::atomic<int> dlfrom{-1};
+    std::atomic<int> dltill{0};
+    std::atomic<int> arate{0};
+    std::atomic<int> amono{0};
+    std::atomic<int> aamp{0};
+    QString vapi = "Auto";
+    QString adevice = "Default Output Device";
+    QString asample = "Auto";
+    QString plang;
+    QByteArray precs;
+
+private:
+    void Apply(const QString &key, const QByteArray &value);
+
+    mutable QMutex textLock; // guards the text fields against worker reads
+    QSqlQuery query;
+};

@@ -1,0 +1,136 @@
+#include "Store.h"
+
+#include "AccessMaterial.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace {
+const char *const kFileName = "qx5.db";
+const char *const kOlderFileName = "qx.db";
+const char *const kOlderConnection = "qx4";
+
+const char *const kSchema[] = {
+    "CREATE TABLE licenses (lid BLOB PRIMARY KEY, did BLOB, enc BLOB, key BLBO, sec BLOB, "
+    "user BLOB, info TEXT)",
+    "CREATE TABLE courses (lid BLOB, cid BLOB, data BLOB, info TEXT, path TEXT, sync INTEGER, "
+    "star INTEGER, last INTEGER, PRIMARY KEY (lid, cid))",
+    "CREATE TABLE downloads (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, mid BLOB, "
+    "low INTEGER, size INTEGER, name TEXT)",
+    "CREATE UNIQUE INDEX uniq ON downloads (lid, cid, mid, low)",
+    "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB)",
+    "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
+    "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
+    "INSERT INTO configs (key, val) VALUES ('ver', '1')",
+};
+
+int SchemaVersion(QSqlDatabase &db) {
+    QSqlQuery q(db);
+    // Fails on a new file without tables: that is version 0 as well.
+    if (!q.exec("SELECT val FROM configs WHERE key='ver'") || !q.next())
+        return 0;
+    return q.value(0).toString().toInt();
+}
+
+// Copies licences and courses of the older database once, then sets the
+// older file aside so the next start finds nothing to take over.
+void TakeOver(QSqlDatabase &db, const QDir &folder) {
+    const QString olderPath = folder.filePath(kOlderFileName);
+    if (!QFile::exists(olderPath))
+        return;
+    {
+        QSqlDatabase older = QSqlDatabase::contains(kOlderConnection)
+                                 ? QSqlDatabase::database(kOlderConnection, false)
+                                 : QSqlDatabase::addDatabase("QSQLITE", kOlderConnection);
+        older.setDatabaseName(olderPath);
+        older.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (!older.open())
+            return;
+
+        // One transaction: a killed takeover leaves nothing half-copied and is
+        // simply run again at the next start.
+        db.transaction();
+        QSqlQuery read(older);
+        QSqlQuery write(db);
+        if (read.exec("SELECT lid, key FROM licenses")) {
+            write.prepare("INSERT INTO licenses (lid, key) VALUES (?, ?)");
+            while (read.next()) {
+                write.addBindValue(read.value(0).toByteArray());
+                write.addBindValue(ConvertOlderKey(read.value(1).toByteArray()));
+                write.exec(); // an lid already present keeps the new file's row
+            }
+        }
+        if (read.exec("SELECT lid, cid, info, path FROM courses")) {
+            write.prepare("INSERT INTO courses (lid, cid, info, path) VALUES (?, ?, ?, ?)");
+            while (read.next()) {
+                write.addBindValue(read.value(0).toByteArray());
+                write.addBindValue(read.value(1).toByteArray());
+                write.addBindValue(read.value(2).toString());
+                write.addBindValue(read.value(3).toString());
+                write.exec();
+            }
+        }
+        read.finish();
+        db.commit();
+        older.close();
+    }
+    const QString aside =
+        "qx4@" + QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm") + ".db";
+    QFile::rename(olderPath, folder.filePath(aside));
+}
+} // namespace
+
+QString StoreFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+bool OpenStore() {
+    QSqlDatabase db = QSqlDatabase::contains(QSqlDatabase::defaultConnection)
+                          ? QSqlDatabase::database(QSqlDatabase::defaultConnection, false)
+                          : QSqlDatabase::addDatabase("QSQLITE");
+    QDir folder(StoreFolder());
+    folder.mkpath(".");
+    db.setDatabaseName(folder.filePath(kFileName));
+    if (!db.open())
+        return false;
+    // SQLite opens lazily; touching the schema proves the file is usable.
+    QSqlQuery probe(db);
+    if (!probe.exec("PRAGMA schema_version")) {
+        db.close();
+        return false;
+    }
+    probe.finish();
+
+    const int version = SchemaVersion(db);
+    if (version == 0) {
+        QSqlQuery q(db);
+        for (const char *statement : kSchema)
+            q.exec(statement);
+    } else if (version != 1) {
+        return true; // a newer schema is used as it is
+    }
+    TakeOver(db, folder);
+    return true;
+}
+
+bool RemoveStoreFile() {
+    const QString path = QDir(StoreFolder()).filePath(kFileName);
+    {
+        QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+        db.close();
+    }
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+void ResetStore() {
+    RemoveStoreFile();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    QCoreApplication::quit();
+}
