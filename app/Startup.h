@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class QTranslator;
+
+// The start-up steps of the program, in the order main runs them; split out
+// so that tests can run each one.
+namespace Startup {
+// Before the application object exists: thread priority, scaling, OpenGL.
+void PrepareToolkit();
+// Fonts, name and version, icon, palette and theme.
+void SetUpApplication(QApplication &app);
+// Shown when the store cannot be opened; returns what its modal run returns.
+int FatalStoreDialog();
+// The language name to use: asks when the build offers more than one.
+QString AskLanguage(const QString &languages, const QString &defaultLanguage);
+// Loads ":/qm/<name>" into the translator and installs it; false if missing.
+bool InstallCatalogue(QTranslator &translator, const QString &language);
+// True when the installed catalogue says the language reads left to right.
+bool LanguageIsLtr();
+// The whole program: start-up, main window, event loop.
+int Run(int argc, char **argv);
+} // namespace Startup

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The one application style sheet, assembled from the build's palette.
+QString Theme();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+class QHBoxLayout;
+
+// The program's one dialog: frameless, application-modal, with an optional
+// title, a body and a row of buttons that close it before they act.
+class WDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit WDialog(QWidget *parent = nullptr);
+
+    WDialog *SetTitle(const QString &text);
+    void SetBody(QWidget *widget);
+    WDialog *SetMessage(const QString &text, bool openNow = false);
+    WDialog *AddButton(const QString &text, std::function<void()> action = {});
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    bool moving = false;
+    QPoint lastPos;
+    QWidget *body;
+    QLabel *head;
+    QVBoxLayout *column;
+    QHBoxLayout *row;
+};

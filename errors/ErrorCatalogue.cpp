@@ -1,0 +1,102 @@
+#include "ErrorCatalogue.h"
+
+#include <QCoreApplication>
+
+using namespace ButtonSet;
+
+namespace {
+QString Tr(const char *key) { return QCoreApplication::translate("MError", key); }
+
+struct Row {
+    int code;
+    const char *message;
+    const char *helpLabel; // null: no help button
+    const char *helpAnchor;
+    int buttons;
+};
+
+// Messages whose only number is the detail.
+const Row kRows[] = {
+    {3, QT_TRANSLATE_NOOP("MError", "App Net %1."), QT_TRANSLATE_NOOP("MError", "Net Help"),
+     "errors#net%1", 0},
+    {4, QT_TRANSLATE_NOOP("MError", "App Aduio %1."), QT_TRANSLATE_NOOP("MError", "Err Help"),
+     "settings#aud-err", 0},
+    {5, QT_TRANSLATE_NOOP("MError", "App Exam."), nullptr, nullptr, GoExam},
+    {11, QT_TRANSLATE_NOOP("MError", "File Open %1."), "Err Help", "errors#fopen", Retry},
+    {12, QT_TRANSLATE_NOOP("MError", "File Read %1."), "Err Help", "errors#fread", Retry},
+    {13, QT_TRANSLATE_NOOP("MError", "File Write %1."), "Err Help", "errors#fwrite", Retry},
+    {15, QT_TRANSLATE_NOOP("MError", "File Parse."), "Err Help", "errors#fparse",
+     Retry | Redownload},
+    {18, QT_TRANSLATE_NOOP("MError", "Lcn Offline %1."), "Net Help", "errors#net%1", CourseRetry},
+    {580, QT_TRANSLATE_NOOP("MError", "DL Unknown."), nullptr, nullptr, 0},
+    {582, QT_TRANSLATE_NOOP("MError", "DL Incomplete."), nullptr, nullptr, 0},
+    {583, QT_TRANSLATE_NOOP("MError", "DL Expired."), nullptr, nullptr, Support},
+    {584, QT_TRANSLATE_NOOP("MError", "DL Limited."), nullptr, nullptr, Support},
+};
+
+// Messages that send the user to the download page of the program.
+const struct {
+    int code;
+    const char *message;
+} kUpdateRows[] = {
+    {1, QT_TRANSLATE_NOOP("MError", "App UpNew.")},
+    {550, QT_TRANSLATE_NOOP("MError", "App UpReq.")},
+    {581, QT_TRANSLATE_NOOP("MError", "DL UpReq.")},
+};
+} // namespace
+
+ErrorView DescribeError(int code, int detail, const QString &text) {
+    ErrorView view;
+    view.warning = code == 1 || code == 18;
+    if (code == 0)
+        return view;
+
+    for (const auto &row : kUpdateRows)
+        if (row.code == code) {
+            view.kind = ErrorView::Update;
+            view.message = Tr(row.message);
+            view.buttons = BarOnly;
+            view.helpLabel = Tr(QT_TRANSLATE_NOOP("MError", "App DL"));
+            view.helpAnchor = QString("../#p%1").arg(1);
+            return view;
+        }
+    for (const Row &row : kRows)
+        if (row.code == code) {
+            view.message = Tr(row.message);
+            if (view.message.contains("%1"))
+                view.message = view.message.arg(detail);
+            view.buttons = row.buttons;
+            view.kind = ErrorView::Plain;
+            if (row.helpLabel) {
+                view.kind = ErrorView::Help;
+                view.buttons |= BarOnly;
+                view.helpLabel = Tr(row.helpLabel);
+                view.helpAnchor = QString(row.helpAnchor);
+                if (view.helpAnchor.contains("%1"))
+                    view.helpAnchor = view.helpAnchor.arg(detail);
+            }
+            return view;
+        }
+
+    view.kind = ErrorView::Plain;
+    if (code == 14) {
+        // The volume name goes in as one argument so that a "%" in it is
+        // never taken for a place holder.
+        view.kind = ErrorView::Help;
+        view.message = Tr(QT_TRANSLATE_NOOP("MError", "File Space %1 < %2."))
+                           .arg(text + QChar(0x200E), QString::number(detail));
+        view.buttons = Retry | BarOnly;
+        view.helpLabel = Tr("Err Help");
+        view.helpAnchor = "errors#fspace";
+    } else if (code >= 600) {
+        view.message = Tr(QT_TRANSLATE_NOOP("MError", "App Play %1."))
+                           .arg(QString("%1-%2").arg(code).arg(-qint64(detail)));
+        view.buttons = Retry | Redownload;
+    } else if (!text.isEmpty()) {
+        view.message = text;
+    } else {
+        view.message = Tr(QT_TRANSLATE_NOOP("MError", "Unknown Error %1-%2."))
+                           .arg(QString::number(code), QString::number(detail));
+    }
+    return view;
+}

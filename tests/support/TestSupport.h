@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A private data folder for one test: the program's local data location
+// (and so its database) lives inside it, never in the user's home.
+class TempDataDir {
+public:
+    TempDataDir();
+    ~TempDataDir();
+    bool isValid() const { return dir.isValid(); }
+    QString path() const { return dir.path(); }
+    // The folder that holds the database file.
+    QString storeFolder() const;
+
+private:
+    QTemporaryDir dir;
+    QByteArray previous;
+};
+
+namespace TestPaths {
+// Source and build trees of the project, as the test runner passes them.
+QString Source();
+QString Binary();
+} // namespace TestPaths
