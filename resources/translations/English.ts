@@ -1,0 +1,129 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>MError</name>
+    <message>
+        <source>App Aduio %1.</source>
+        <translation>Error%1 in playing audio.</translation>
+    </message>
+    <message>
+        <source>App DL</source>
+        <translation>Download New Version</translation>
+    </message>
+    <message>
+        <source>App Exam.</source>
+        <translation>You have not passed the prerequisite test for this part.</translation>
+    </message>
+    <message>
+        <source>App Net %1.</source>
+        <translation>Network error %1 occurred while connecting to the server.</translation>
+    </message>
+    <message>
+        <source>App Play %1.</source>
+        <translation>Error %1 occured while playing the file.</translation>
+    </message>
+    <message>
+        <source>App UpNew.</source>
+        <translation>A new version of the app is available.</translation>
+    </message>
+    <message>
+        <source>App UpReq.</source>
+        <translation>This version of the app is no longer supported, please download and instal the new version.</translation>
+    </message>
+    <message>
+        <source>DL Expired.</source>
+        <translation>Downloads are limited for this account. Contact support for more information.</translation>
+    </message>
+    <message>
+        <source>DL Incomplete.</source>
+        <translation>This file is not completely uploaded yet.</translation>
+    </message>
+    <message>
+        <source>DL Limited.</source>
+        <translation>It is not possible to access this article due to one of the reasons of not passing the prerequisite exam, not paying the installments or... Contact support for more information.</translation>
+    </message>
+    <message>
+        <source>DL Unknown.</source>
+        <translation>This file is not uploaded or removed from the server by the publisher.</translation>
+    </message>
+    <message>
+        <source>DL UpReq.</source>
+        <translation>This file requires a newer version of the app to be played.</translation>
+    </message>
+    <message>
+        <source>Err Help</source>
+        <translation>Error Help</translation>
+    </message>
+    <message>
+        <source>File Open %1.</source>
+        <translation>Error %1 occured while openning the file.</translation>
+    </message>
+    <message>
+        <source>File Parse.</source>
+        <translation>An error accured while processing the file, if it happens again, delete the file and download it again.</translation>
+    </message>
+    <message>
+        <source>File Read %1.</source>
+        <translation>Error %1 occured while reading the file.</translation>
+    </message>
+    <message>
+        <source>File Space %1 &lt; %2.</source>
+        <translation>Free up at least %2 MB of space on drive %1.</translation>
+    </message>
+    <message>
+        <source>File Write %1.</source>
+        <translation>Error %1 occured while writing the file.</translation>
+    </message>
+    <message>
+        <source>Go to Exam</source>
+        <translation>Go to Exam</translation>
+    </message>
+    <message>
+        <source>Lcn Offline %1.</source>
+        <translation>Network Error%1 while updating. Altough you can use it offline but the data might be outdated.</translation>
+    </message>
+    <message>
+        <source>Net Help</source>
+        <translation>Network Error Help</translation>
+    </message>
+    <message>
+        <source>Redownload</source>
+        <translation>Redownload</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Package Support</translation>
+    </message>
+    <message>
+        <source>Unknown Error %1-%2.</source>
+        <translation>Unknown error %1-%2 occured.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Close APP</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>DbErr.</source>
+        <translation>The program's database could not be opened. Check that the data folder is writable, then start the program again.</translation>
+    </message>
+    <message>
+        <source>direction</source>
+        <translation>ltr</translation>
+    </message>
+</context>
+<context>
+    <name>WDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+</TS>

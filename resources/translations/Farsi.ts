@@ -1,0 +1,129 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa_IR" sourcelanguage="en">
+<context>
+    <name>MError</name>
+    <message>
+        <source>App Aduio %1.</source>
+        <translation>خطای %1 در پخش صدا.</translation>
+    </message>
+    <message>
+        <source>App DL</source>
+        <translation>دانلود نسخه جدید</translation>
+    </message>
+    <message>
+        <source>App Exam.</source>
+        <translation>شما آزمون پیش‌نیاز این بخش را نگذرانده‌اید.</translation>
+    </message>
+    <message>
+        <source>App Net %1.</source>
+        <translation>هنگام اتصال به سرور خطای شبکه %1 رخ داد.</translation>
+    </message>
+    <message>
+        <source>App Play %1.</source>
+        <translation>هنگام پخش فایل خطای %1 رخ داد.</translation>
+    </message>
+    <message>
+        <source>App UpNew.</source>
+        <translation>نسخه جدید برنامه منتشر شده است.</translation>
+    </message>
+    <message>
+        <source>App UpReq.</source>
+        <translation>این نسخه از برنامه دیگر پشتیبانی نمی‌شود. لطفاً نسخه جدید را دانلود و نصب کنید.</translation>
+    </message>
+    <message>
+        <source>DL Expired.</source>
+        <translation>دانلود برای این حساب محدود شده است. برای اطلاعات بیشتر با پشتیبانی تماس بگیرید.</translation>
+    </message>
+    <message>
+        <source>DL Incomplete.</source>
+        <translation>بارگذاری این فایل هنوز کامل نشده است.</translation>
+    </message>
+    <message>
+        <source>DL Limited.</source>
+        <translation>دسترسی به این مطلب به یکی از دلایل نگذراندن آزمون پیش‌نیاز، پرداخت نکردن اقساط یا ... ممکن نیست. برای اطلاعات بیشتر با پشتیبانی تماس بگیرید.</translation>
+    </message>
+    <message>
+        <source>DL Unknown.</source>
+        <translation>این فایل بارگذاری نشده یا ناشر آن را از سرور حذف کرده است.</translation>
+    </message>
+    <message>
+        <source>DL UpReq.</source>
+        <translation>برای پخش این فایل به نسخه جدیدتری از برنامه نیاز است.</translation>
+    </message>
+    <message>
+        <source>Err Help</source>
+        <translation>راهنمای خطا</translation>
+    </message>
+    <message>
+        <source>File Open %1.</source>
+        <translation>هنگام باز کردن فایل خطای %1 رخ داد.</translation>
+    </message>
+    <message>
+        <source>File Parse.</source>
+        <translation>هنگام پردازش فایل خطایی رخ داد. اگر دوباره تکرار شد، فایل را حذف کنید و از نو دانلود کنید.</translation>
+    </message>
+    <message>
+        <source>File Read %1.</source>
+        <translation>هنگام خواندن فایل خطای %1 رخ داد.</translation>
+    </message>
+    <message>
+        <source>File Space %1 &lt; %2.</source>
+        <translation>دست‌کم %2 مگابایت از فضای درایو %1 را آزاد کنید.</translation>
+    </message>
+    <message>
+        <source>File Write %1.</source>
+        <translation>هنگام نوشتن فایل خطای %1 رخ داد.</translation>
+    </message>
+    <message>
+        <source>Go to Exam</source>
+        <translation>رفتن به آزمون</translation>
+    </message>
+    <message>
+        <source>Lcn Offline %1.</source>
+        <translation>هنگام به‌روزرسانی خطای شبکه %1 رخ داد. می‌توانید به‌صورت آفلاین ادامه دهید، اما ممکن است اطلاعات به‌روز نباشد.</translation>
+    </message>
+    <message>
+        <source>Net Help</source>
+        <translation>راهنمای خطای شبکه</translation>
+    </message>
+    <message>
+        <source>Redownload</source>
+        <translation>دانلود مجدد</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>تلاش مجدد</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>پشتیبانی دوره</translation>
+    </message>
+    <message>
+        <source>Unknown Error %1-%2.</source>
+        <translation>خطای ناشناخته %1-%2 رخ داد.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Close APP</source>
+        <translation>بستن</translation>
+    </message>
+    <message>
+        <source>DbErr.</source>
+        <translation>پایگاه داده برنامه باز نشد. مطمئن شوید که پوشه داده‌ها قابل نوشتن است، سپس برنامه را دوباره اجرا کنید.</translation>
+    </message>
+    <message>
+        <source>direction</source>
+        <translation>rtl</translation>
+    </message>
+</context>
+<context>
+    <name>WDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>بستن</translation>
+    </message>
+</context>
+</TS>
