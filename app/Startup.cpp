@@ -47,8 +47,7 @@ int Startup::FatalStoreDialog() {
 
 QString Startup::AskLanguage(const QString &languages, const QString &defaultLanguage) {
     const QStringList names = languages.split('&');
-    if (names.size() == 1)
-        return names.first();
+    if (names.size() == 1) return names.first();
 
     WDialog dialog;
     dialog.SetTitle(QApplication::applicationName() + " Language");
@@ -66,6 +65,11 @@ QString Startup::AskLanguage(const QString &languages, const QString &defaultLan
     return list->currentItem() ? list->currentItem()->text() : names.value(1);
 }
 
+void Startup::SettleLanguage(Settings &settings) {
+    if (settings.plang.isEmpty())
+        settings.SetLanguage(AskLanguage(BuildProfile::languages, BuildProfile::defaultLanguage));
+}
+
 bool Startup::InstallCatalogue(QTranslator &translator, const QString &language) {
     // The catalogues are stored without the ".qm" ending; the loader's
     // fallback that drops the ending finds them.
@@ -74,20 +78,20 @@ bool Startup::InstallCatalogue(QTranslator &translator, const QString &language)
     return loaded;
 }
 
-bool Startup::LanguageIsLtr() { return QObject::tr("direction") == QLatin1String("ltr"); }
+bool Startup::LanguageIsLtr() {
+    return QObject::tr("direction") == QLatin1String("ltr");
+}
 
 int Startup::Run(int argc, char **argv) {
     PrepareToolkit();
     QApplication app(argc, argv);
     SetUpApplication(app);
 
-    if (!OpenStore())
-        return FatalStoreDialog();
+    if (!OpenStore()) return FatalStoreDialog();
 
     auto *settings = new Settings; // lives as long as the process
     Settings::Install(settings);
-    if (settings->plang.isEmpty())
-        settings->SetLanguage(AskLanguage(BuildProfile::languages, BuildProfile::defaultLanguage));
+    SettleLanguage(*settings);
     Profile::SetHelpBase(settings->plang);
 
     QTranslator translator;

@@ -4,6 +4,7 @@
 
 class QApplication;
 class QTranslator;
+class Settings;
 
 // The start-up steps of the program, in the order main runs them; split out
 // so that tests can run each one.
@@ -16,6 +17,8 @@ void SetUpApplication(QApplication &app);
 int FatalStoreDialog();
 // The language name to use: asks when the build offers more than one.
 QString AskLanguage(const QString &languages, const QString &defaultLanguage);
+// Asks for the language on the first start and stores the answer at once.
+void SettleLanguage(Settings &settings);
 // Loads ":/qm/<name>" into the translator and installs it; false if missing.
 bool InstallCatalogue(QTranslator &translator, const QString &language);
 // True when the installed catalogue says the language reads left to right.

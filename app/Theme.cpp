@@ -48,7 +48,8 @@ QString Theme() {
          "QScrollBar::handle {background: #888}QScrollArea {background: transparent}QScrollArea > "
          "QWidget > QWidget {background: transparent}QScrollBar:horizontal {height: 2px; margin: "
          "0}QScrollBar:vertical {width: 2px; margin: 0}QScrollBar::handle {background: "
-         "#777}QScrollBar::add-line, QScrollBar::sub-line {border: 0; height: 0}QScrollBar::up-arrow, "
+         "#777}QScrollBar::add-line, QScrollBar::sub-line {border: 0; height: "
+         "0}QScrollBar::up-arrow, "
          "QScrollBar::down-arrow {border: 0; width: 0; height: 0}QScrollBar::add-page, "
          "QScrollBar::sub-page {background: none}QTextBrowser {background: #FFF; color: #000; "
          "border: 0; padding-top: 10px}QTextBrowser:focus {border: 0}QTextBrowser "
@@ -104,8 +105,7 @@ QString Theme() {
     QString sheet;
     for (const Piece &piece : pieces) {
         sheet += QLatin1String(piece.text);
-        if (piece.colour)
-            sheet += QLatin1String(piece.colour);
+        if (piece.colour) sheet += QLatin1String(piece.colour);
     }
     return sheet;
 }

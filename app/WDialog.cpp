@@ -59,8 +59,7 @@ WDialog *WDialog::SetMessage(const QString &text, bool openNow) {
     label->setWordWrap(true);
     label->setMinimumHeight(80);
     SetBody(label);
-    if (openNow)
-        open();
+    if (openNow) open();
     setFixedHeight(label->height() + 40);
     return this;
 }
@@ -73,8 +72,7 @@ WDialog *WDialog::AddButton(const QString &text, std::function<void()> action) {
         // another dialog on the same parent after this one has closed.
         deleteLater();
         close();
-        if (action)
-            action();
+        if (action) action();
     });
     return this;
 }

@@ -5,7 +5,9 @@
 using namespace ButtonSet;
 
 namespace {
-QString Tr(const char *key) { return QCoreApplication::translate("MError", key); }
+QString Tr(const char *key) {
+    return QCoreApplication::translate("MError", key);
+}
 
 struct Row {
     int code;
@@ -48,8 +50,7 @@ const struct {
 ErrorView DescribeError(int code, int detail, const QString &text) {
     ErrorView view;
     view.warning = code == 1 || code == 18;
-    if (code == 0)
-        return view;
+    if (code == 0) return view;
 
     for (const auto &row : kUpdateRows)
         if (row.code == code) {
@@ -63,8 +64,7 @@ ErrorView DescribeError(int code, int detail, const QString &text) {
     for (const Row &row : kRows)
         if (row.code == code) {
             view.message = Tr(row.message);
-            if (view.message.contains("%1"))
-                view.message = view.message.arg(detail);
+            if (view.message.contains("%1")) view.message = view.message.arg(detail);
             view.buttons = row.buttons;
             view.kind = ErrorView::Plain;
             if (row.helpLabel) {
@@ -72,8 +72,7 @@ ErrorView DescribeError(int code, int detail, const QString &text) {
                 view.buttons |= BarOnly;
                 view.helpLabel = Tr(row.helpLabel);
                 view.helpAnchor = QString(row.helpAnchor);
-                if (view.helpAnchor.contains("%1"))
-                    view.helpAnchor = view.helpAnchor.arg(detail);
+                if (view.helpAnchor.contains("%1")) view.helpAnchor = view.helpAnchor.arg(detail);
             }
             return view;
         }

@@ -2,4 +2,6 @@
 
 // The older database already holds the key in the form the licence rows of
 // this program use; it passes through as it is.
-QByteArray ConvertOlderKey(const QByteArray &older) { return older; }
+QByteArray ConvertOlderKey(const QByteArray &older) {
+    return older;
+}

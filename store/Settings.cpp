@@ -23,14 +23,15 @@ Settings &Settings::Instance() {
     return *installed;
 }
 
-void Settings::Install(Settings *settings) { installed = settings; }
+void Settings::Install(Settings *settings) {
+    installed = settings;
+}
 
 void Settings::Apply(const QString &key, const QByteArray &value) {
     std::atomic<bool> *const flags[] = {&vgpu, &vhwd, &vlow, &ppause, &pcont, &pratea};
     static const char *const flagKeys[] = {"vgpu", "vhwd", "vlow", "ppause", "pcont", "pratea"};
-    std::atomic<int> *const numbers[] = {&prate,  &pgain, &dlfrom, &dltill,
-                                         &arate, &amono, &aamp};
-    static const char *const numberKeys[] = {"prate",  "pgain", "dlfrom", "dltill",
+    std::atomic<int> *const numbers[] = {&prate, &pgain, &dlfrom, &dltill, &arate, &amono, &aamp};
+    static const char *const numberKeys[] = {"prate", "pgain", "dlfrom", "dltill",
                                              "arate", "amono", "aamp"};
     for (size_t i = 0; i < std::size(flags); ++i)
         if (key == QLatin1String(flagKeys[i])) {
@@ -78,7 +79,9 @@ bool Settings::SaveNumber(const QString &key, qint64 value) {
     return Save(key, QByteArray::number(value));
 }
 
-void Settings::SetLanguage(const QString &name) { SetText(plang, "plang", name); }
+void Settings::SetLanguage(const QString &name) {
+    SetText(plang, "plang", name);
+}
 
 void Settings::SetText(QString &field, const QString &key, const QString &value) {
     {

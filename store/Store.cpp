@@ -34,8 +34,7 @@ const char *const kSchema[] = {
 int SchemaVersion(QSqlDatabase &db) {
     QSqlQuery q(db);
     // Fails on a new file without tables: that is version 0 as well.
-    if (!q.exec("SELECT val FROM configs WHERE key='ver'") || !q.next())
-        return 0;
+    if (!q.exec("SELECT val FROM configs WHERE key='ver'") || !q.next()) return 0;
     return q.value(0).toString().toInt();
 }
 
@@ -43,16 +42,14 @@ int SchemaVersion(QSqlDatabase &db) {
 // older file aside so the next start finds nothing to take over.
 void TakeOver(QSqlDatabase &db, const QDir &folder) {
     const QString olderPath = folder.filePath(kOlderFileName);
-    if (!QFile::exists(olderPath))
-        return;
+    if (!QFile::exists(olderPath)) return;
     {
         QSqlDatabase older = QSqlDatabase::contains(kOlderConnection)
                                  ? QSqlDatabase::database(kOlderConnection, false)
                                  : QSqlDatabase::addDatabase("QSQLITE", kOlderConnection);
         older.setDatabaseName(olderPath);
         older.setConnectOptions("QSQLITE_OPEN_READONLY");
-        if (!older.open())
-            return;
+        if (!older.open()) return;
 
         // One transaction: a killed takeover leaves nothing half-copied and is
         // simply run again at the next start.
@@ -98,8 +95,7 @@ bool OpenStore() {
     QDir folder(StoreFolder());
     folder.mkpath(".");
     db.setDatabaseName(folder.filePath(kFileName));
-    if (!db.open())
-        return false;
+    if (!db.open()) return false;
     // SQLite opens lazily; touching the schema proves the file is usable.
     QSqlQuery probe(db);
     if (!probe.exec("PRAGMA schema_version")) {

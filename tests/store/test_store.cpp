@@ -15,8 +15,7 @@ namespace {
 QStringList Rows(const QString &sql, QSqlDatabase db = QSqlDatabase::database()) {
     QStringList rows;
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        return {"error: " + q.lastError().text()};
+    if (!q.exec(sql)) return {"error: " + q.lastError().text()};
     while (q.next()) {
         QStringList cols;
         for (int i = 0; i < q.record().count(); ++i)
@@ -45,8 +44,10 @@ void WriteOlderFile(const QString &path) {
                        "extra INTEGER, PRIMARY KEY (lid, cid))"));
         QVERIFY(q.exec("INSERT INTO licenses VALUES (x'0a0b', x'11223344', 'old info')"));
         QVERIFY(q.exec("INSERT INTO licenses VALUES (x'0c0d', x'5566', '')"));
-        QVERIFY(q.exec("INSERT INTO courses VALUES (x'0a0b', x'01', '{\"name\":\"A\"}', '/c/a', 7)"));
-        QVERIFY(q.exec("INSERT INTO courses VALUES (x'0c0d', x'02', '{\"name\":\"B\"}', '/c/b', 8)"));
+        QVERIFY(
+            q.exec("INSERT INTO courses VALUES (x'0a0b', x'01', '{\"name\":\"A\"}', '/c/a', 7)"));
+        QVERIFY(
+            q.exec("INSERT INTO courses VALUES (x'0c0d', x'02', '{\"name\":\"B\"}', '/c/b', 8)"));
         db.close();
     }
     QSqlDatabase::removeDatabase("older-writer");
@@ -65,8 +66,8 @@ private slots:
         QVERIFY(QFile::exists(data.storeFolder() + "/qx5.db"));
         QCOMPARE(Rows("SELECT name FROM sqlite_master WHERE type IN ('table','index') AND name "
                       "NOT LIKE 'sqlite_%' ORDER BY name"),
-                 QStringList({"configs", "courses", "downloads", "licenses", "metas", "uniq",
-                              "uploads"}));
+                 QStringList(
+                     {"configs", "courses", "downloads", "licenses", "metas", "uniq", "uploads"}));
         QCOMPARE(Rows("SELECT val FROM configs"), QStringList{"1"});
         // The declared types and column order are part of the file format.
         QCOMPARE(Rows("SELECT name, type FROM pragma_table_info('licenses')"),
@@ -143,8 +144,7 @@ private slots:
         }
         QSqlDatabase::removeDatabase("pre");
         QVERIFY(OpenStore());
-        QCOMPARE(Rows("SELECT name FROM sqlite_master WHERE type='table'"),
-                 QStringList{"configs"});
+        QCOMPARE(Rows("SELECT name FROM sqlite_master WHERE type='table'"), QStringList{"configs"});
         QVERIFY(QFile::exists(data.storeFolder() + "/qx.db"));
     }
 

@@ -17,7 +17,13 @@ TempDataDir::~TempDataDir() {
         qputenv("XDG_DATA_HOME", previous);
 }
 
-QString TempDataDir::storeFolder() const { return QDir(dir.path()).filePath("Orvella"); }
+QString TempDataDir::storeFolder() const {
+    return QDir(dir.path()).filePath("Orvella");
+}
 
-QString TestPaths::Source() { return qEnvironmentVariable("ORVELLA_TEST_SOURCE"); }
-QString TestPaths::Binary() { return qEnvironmentVariable("ORVELLA_TEST_BINARY"); }
+QString TestPaths::Source() {
+    return qEnvironmentVariable("ORVELLA_TEST_SOURCE");
+}
+QString TestPaths::Binary() {
+    return qEnvironmentVariable("ORVELLA_TEST_BINARY");
+}

@@ -1,0 +1,110 @@
+#include "WDialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+class TestDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void centresOnParentWindow() {
+        QWidget top;
+        top.setGeometry(100, 80, 800, 500);
+        auto *inner = new QWidget(&top);
+        inner->setGeometry(10, 10, 50, 50);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        WDialog dialog(inner);
+        const QPoint centre = top.mapToGlobal(top.rect().center());
+        QCOMPARE(dialog.pos(), centre - QPoint(164, 49));
+        QCOMPARE(dialog.size(), QSize(330, 100));
+        QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    }
+
+    void buttonsInOrderWithGaps() {
+        WDialog dialog;
+        dialog.AddButton("one")->AddButton("two")->AddButton("three");
+        dialog.SetMessage("Three buttons", true);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto buttons = dialog.findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0]->text(), QString("one"));
+        QCOMPARE(buttons[2]->text(), QString("three"));
+        for (int i = 1; i < 3; ++i)
+            QCOMPARE(buttons[i]->geometry().left() - buttons[i - 1]->geometry().right(), 2);
+    }
+
+    void buttonClosesThenActs() {
+        QWidget parent;
+        parent.resize(600, 400);
+        parent.show();
+        auto *first = new WDialog(&parent);
+        QPointer<WDialog> watch(first);
+        QPointer<WDialog> second;
+        bool firstVisibleDuringAction = true;
+        first->AddButton("Next", [&] {
+            firstVisibleDuringAction = first->isVisible();
+            second = new WDialog(&parent);
+            second->SetMessage("second", true);
+        });
+        first->SetMessage("first", true);
+        QTest::mouseClick(first->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(!firstVisibleDuringAction);
+        QVERIFY(second && second->isVisible());
+        QTRY_VERIFY(watch.isNull()); // deleted on the next turn of the loop
+        QVERIFY(second);
+    }
+
+    void messageHeight() {
+        auto *open = new WDialog;
+        open->SetMessage("A message long enough to wrap over more than one line in a dialog "
+                         "that is only three hundred and thirty pixels wide.",
+                         true);
+        QLabel *message = nullptr;
+        for (QLabel *l : open->findChildren<QLabel *>())
+            if (l->objectName() != "head") message = l;
+        QVERIFY(message);
+        // The whole message shows, and the height stays fixed.
+        QVERIFY(message->height() >= message->heightForWidth(message->width()));
+        QCOMPARE(open->minimumHeight(), open->maximumHeight());
+        QVERIFY(message->height() >= 80);
+        delete open;
+    }
+
+    void emptyActionAndEscape() {
+        WDialog dialog;
+        dialog.AddButton("Ok");
+        dialog.SetMessage("m", true);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void dragsWithLeftButtonOnly() {
+        WDialog dialog;
+        dialog.SetMessage("drag me", true);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint start = dialog.pos();
+        auto drag = [&](Qt::MouseButton button, QPoint by) {
+            const QPoint at(50, 30);
+            QMouseEvent press(QEvent::MouseButtonPress, at, dialog.mapToGlobal(at), button, button,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &press);
+            const QPoint to = at + by;
+            QMouseEvent move(QEvent::MouseMove, to, dialog.mapToGlobal(at) + by, Qt::NoButton,
+                             button, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, to, dialog.mapToGlobal(at) + by, button,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &release);
+        };
+        drag(Qt::RightButton, QPoint(40, 25));
+        QCOMPARE(dialog.pos(), start);
+        drag(Qt::LeftButton, QPoint(40, 25));
+        QCOMPARE(dialog.pos(), start + QPoint(40, 25));
+    }
+};
+
+QTEST_MAIN(TestDialog)
+#include "test_dialog.moc"
