@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QFile;
+class QMutex;
+
+// What the media file reader needs from whoever fills the file: the remote
+// fetcher while an item streams, or LocalFetcher for a file that is all
+// there is. The reader calls Prepare on its own thread while the fetcher is
+// idle; the other calls are read while the fetcher's thread writes them, so
+// implementations keep them atomic.
+class Fetcher {
+public:
+    virtual ~Fetcher() = default;
+
+    // Starts filling `file` (already open for reading and writing, named
+    // `name`) up to its header plus payloadSize bytes, from the content hosts
+    // in hostMask. True when the header is already in the file. Throws EX 581
+    // for a file of a newer version, EX 14 when the volume lacks space.
+    virtual bool Prepare(QFile &file, const QString &name, int64_t payloadSize, int hostMask) = 0;
+    // Bytes the file holds, header included; only grows, except when the
+    // content host orders the file fetched anew.
+    virtual int64_t Written() const = 0;
+    // 0, or the code that ended fetching.
+    virtual int Error() const = 0;
+    // The last message for the user, or empty.
+    virtual QString Message() const = 0;
+    // Bytes were written since Prepare, or the header was already there.
+    virtual bool FirstData() const = 0;
+    // Guards the file's position: every seek-then-read or seek-then-write
+    // runs under it.
+    virtual QMutex &FileLock() = 0;
+};

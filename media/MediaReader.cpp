@@ -1,0 +1,126 @@
+#include "MediaReader.h"
+
+#include "EX.h"
+#include "Fetcher.h"
+#include "Kavo.h"
+#include "ReaderHost.h"
+#include "Scrambler.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QThread>
+#include <algorithm>
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+}
+
+namespace {
+constexpr int pollMs = 50; // how often a wait looks at the fetcher again
+constexpr double mebibyte = 1048576.0;
+} // namespace
+
+MediaReader::MediaReader(Fetcher &fetcher, ReaderHost &host) : fetcher(fetcher), host(host) {}
+
+MediaReader::~MediaReader() = default;
+
+void MediaReader::SetCourse(const QByteArray &id, const QString &storage, const QByteArray &key) {
+    courseId = id;
+    folder = storage;
+    contentKey = key;
+}
+
+QString MediaReader::FileName(const QByteArray &itemId, bool low) {
+    return QString::fromLatin1(itemId.toHex()) + (low ? "L" : "") + ".kavo";
+}
+
+void MediaReader::OpenMediaFile(const MediaItem &item) {
+    Close();
+    const bool low = Settings::Instance().vlow && item.size[1] != 0;
+    payloadSize = item.size[low ? 1 : 0];
+    const QString name = FileName(item.id, low);
+    file.setFileName(QDir(folder).filePath(name));
+    // Unbuffered: the fetcher appends through this very object, and a read
+    // must see the disk, not a buffer filled before the append.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) throw EX(11, file.error());
+
+    if (!fetcher.Prepare(file, name, payloadSize, item.cdn[low ? 1 : 0])) {
+        while (!fetcher.FirstData()) {
+            if (host.Stopping() || fetcher.Error()) throw EX(fetcher.Error(), file.error());
+            host.Loading(0, fetcher.Message());
+            QThread::msleep(pollMs);
+        }
+    }
+
+    QByteArray header(Kavo::longHeader, '\0');
+    qint64 got;
+    {
+        QMutexLocker locked(&fetcher.FileLock());
+        if (!file.seek(0)) throw EX(12, file.error());
+        got = file.read(header.data(), header.size());
+    }
+    if (got < 0) throw EX(12, file.error());
+    if (got < Kavo::shortHeader) throw EX(12, 99);
+    header.truncate(int(got));
+
+    version = Kavo::CheckHeader(header, courseId, item.id);
+    headerLength = Kavo::HeaderLength(version);
+    scrambler = std::make_unique<Scrambler>(version, Kavo::MaskBlock(header),
+                                            Scrambler::KeyInUse(version, contentKey, item.id));
+    totalSize = payloadSize + headerLength;
+    position = 0;
+}
+
+void MediaReader::Close() {
+    file.close();
+    scrambler.reset();
+    version = headerLength = 0;
+    payloadSize = totalSize = position = 0;
+}
+
+int MediaReader::Read(uint8_t *buffer, int size) {
+    if (host.Stopping()) throw EX(0);
+    const int64_t P = position;
+    int64_t D = fetcher.Written();
+    // D counts the header and P does not: compared as they stand, the wait
+    // starts and ends up to one header length early.
+    if (D - P < Kavo::ioBufferSize) {
+        host.WaitDrained();
+        const double cache = Settings::Instance().pcache * mebibyte;
+        const double need = std::min(double(totalSize - D), std::max(double(P - D), 0.0) + cache);
+        const int64_t D0 = D;
+        for (;;) {
+            if (host.Stopping()) throw EX(0);
+            if (host.SeekRequested()) break;
+            D = fetcher.Written();
+            const double got = double(D - D0);
+            if (got >= need) break;
+            if (const int error = fetcher.Error()) throw EX(error, file.error());
+            host.Loading(got / need, fetcher.Message());
+            QThread::msleep(pollMs);
+        }
+        host.Loading(1.0, QString());
+        if (host.SeekRequested()) return AVERROR(EAGAIN);
+    }
+
+    qint64 n;
+    {
+        QMutexLocker locked(&fetcher.FileLock());
+        if (!file.seek(headerLength + P)) throw EX(12, file.error());
+        n = file.read(reinterpret_cast<char *>(buffer), size);
+        if (n < 0) throw EX(12, file.error());
+    }
+    scrambler->Apply(P, buffer, n);
+    position = P + n;
+    return n ? int(n) : AVERROR_EOF;
+}
+
+int64_t MediaReader::Seek(int64_t offset, int whence) {
+    if (host.Stopping()) throw EX(0);
+    // The declared size, even while the file is still short.
+    if (whence & AVSEEK_SIZE) return payloadSize;
+    position = offset;
+    return 0;
+}

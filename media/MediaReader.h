@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PayloadSource.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+class Fetcher;
+class ReaderHost;
+class Scrambler;
+
+// A video or audio item as the reader needs it.
+struct MediaItem {
+    QByteArray id;            // 12 bytes
+    int64_t size[2] = {0, 0}; // payload bytes of the full and the low-complexity variant
+    int cdn[2] = {0, 0};      // content-host masks of the two variants, for the fetcher
+};
+
+// Reads one media file: opens and checks it, and serves its payload to
+// FFmpeg's I/O callbacks, unscrambled, waiting while the fetcher has not yet
+// written the bytes asked for. Everything here runs on the decoder thread;
+// the file object is shared with the fetcher's thread under its FileLock().
+class MediaReader : public PayloadSource {
+public:
+    MediaReader(Fetcher &fetcher, ReaderHost &host);
+    ~MediaReader() override;
+
+    // The course whose items are read next: its 12-byte id (compared with
+    // file headers), its storage folder and its 31-byte content key.
+    void SetCourse(const QByteArray &courseId, const QString &folder, const QByteArray &contentKey);
+
+    // Chooses the variant, names and opens the file, prepares the fetcher,
+    // waits for the first bytes, reads and checks the header. Throws EX.
+    void OpenMediaFile(const MediaItem &item);
+    void Close();
+
+    int Read(uint8_t *buffer, int size) override;
+    int64_t Seek(int64_t offset, int whence) override;
+
+    // The file name of an item: its id in lowercase hexadecimal, "L" for the
+    // low-complexity variant, ".kavo".
+    static QString FileName(const QByteArray &itemId, bool low);
+
+    int Version() const { return version; }
+    int HeaderLength() const { return headerLength; }
+    int64_t PayloadSize() const { return payloadSize; }
+    int64_t TotalSize() const { return totalSize; }
+    int64_t Position() const { return position; }
+    QFile &File() { return file; }
+
+private:
+    Fetcher &fetcher;
+    ReaderHost &host;
+    QByteArray courseId;
+    QString folder;
+    QByteArray contentKey; // never printed nor logged
+
+    int version = 0;
+    int headerLength = 0;
+    int64_t payloadSize = 0;
+    int64_t totalSize = 0;                // payload size plus header length
+    int64_t position = 0;                 // next payload byte to read
+    std::unique_ptr<Scrambler> scrambler; // keyed from the open file's header
+    QFile file;                           // position used only under fetcher.FileLock()
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <atomic>
+#include <deque>
+#include <functional>
+
+struct AVFrame;
+
+// The playback clock: one queue of decoded frames, sound and pictures in
+// decode order, drained by this thread at the pace the audio device accepts
+// sound. Pictures leave through Paint when the sound decoded before them has
+// been written. The decoder thread produces, this thread consumes, the GUI
+// thread pauses, resumes and halts (docs/threads.md).
+class Player : public QThread {
+    Q_OBJECT
+public:
+    // A producer that finds more than this many frames queued waits once.
+    static constexpr int queueLimit = 30;
+    // Device buffer: a tenth of a second of sound.
+    static constexpr int bufferDivisor = 10;
+    // How often a full device is asked again for free space, ms.
+    static constexpr int writePollMs = 3;
+    // How often WaitDrained looks at the queue, ms.
+    static constexpr int drainPollMs = 50;
+
+    explicit Player(QObject *parent = nullptr);
+    ~Player() override;
+
+    // Decoder thread: appends a frame, which the queue then owns; frees it
+    // when the player is not running. Waits once when the queue is full.
+    void Enqueue(AVFrame *frame);
+    // Frees every queued frame.
+    void Clear();
+    int Count();
+    // Returns once the queue is empty or the player stopped.
+    void WaitDrained();
+    // Ends the current run: releases every waiter and empties the queue.
+    void Halt();
+    // Waits for the previous run to end, then starts a new one on this
+    // device and format, playing.
+    void Begin(const QAudioDeviceInfo &device, const QAudioFormat &format);
+    // Wakes a paused writer (after playing was set, or a seek).
+    void Wake();
+
+    // Bench probe, called on this thread for every picture it hands out: the
+    // picture's time and the time of the sound being heard, both seconds.
+    // Set before Begin; null in the program.
+    std::function<void(double picture, double heard)> probe;
+
+    // Flags: written by any thread, each change followed by a wake-up of the
+    // condition the other side may sleep on.
+    std::atomic<bool> running{false};
+    std::atomic<bool> playing{true};
+    // A seek happened: the next picture is shown even while paused, and
+    // sound is dropped until it comes.
+    std::atomic<bool> showNext{false};
+
+signals:
+    // Emitted on this thread; the receiver owns the frame. Not connected:
+    // the frame is freed here.
+    void Paint(AVFrame *frame);
+    // The audio output failed: code 4 and the output's error number.
+    void Error(int code, int detail, const QString &text);
+
+protected:
+    void run() override;
+
+private:
+    // Set by Begin before the thread starts, read by run.
+    QAudioDeviceInfo device;
+    QAudioFormat format;
+
+    QMutex mutex;                // guards queue and the three waits
+    QWaitCondition notEmpty;     // the consumer waits for a frame
+    QWaitCondition notFull;      // a producer waits for room
+    QWaitCondition resume;       // the paused consumer waits to play
+    std::deque<AVFrame *> queue; // under mutex; owns its frames
+};
