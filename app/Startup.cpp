@@ -12,9 +12,37 @@
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTranslator>
+
+namespace {
+// Shows each language also in its own script, so that a reader of only
+// that language finds it; the row text stays the catalogue name.
+class LanguageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        static const QHash<QString, QString> native = {
+            {"Farsi", QString::fromUtf8("فارسی")},
+            {"Arabic", QString::fromUtf8("العربية")},
+            {"Kurdi", QString::fromUtf8("کوردی")},
+        };
+        const QString own = native.value(index.data().toString());
+        if (own.isEmpty())
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          own);
+        painter->restore();
+    }
+};
+} // namespace
 
 void Startup::PrepareToolkit() {
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
@@ -53,6 +81,10 @@ QString Startup::AskLanguage(const QString &languages, const QString &defaultLan
     dialog.SetTitle(QApplication::applicationName() + " Language");
     auto *list = new QListWidget(&dialog);
     list->addItems(names);
+    list->setItemDelegate(new LanguageDelegate(list));
+    // Every name stays in view; the dialog grows to fit the list.
+    list->ensurePolished();
+    list->setMinimumHeight(list->sizeHintForRow(0) * names.size() + 2 * list->frameWidth());
     dialog.SetBody(list);
     dialog.AddButton("Select", [&dialog] { dialog.setResult(1); });
 

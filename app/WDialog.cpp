@@ -49,6 +49,7 @@ WDialog *WDialog::SetTitle(const QString &text) {
 void WDialog::SetBody(QWidget *widget) {
     // The old body stays a child of the dialog; only its place is taken.
     column->replaceWidget(body, widget, Qt::FindChildrenRecursively);
+    body->hide();
     body = widget;
 }
 
@@ -86,6 +87,14 @@ bool WDialog::event(QEvent *e) {
             lastPos = m->globalPos();
             moving = true;
         }
+        break;
+    }
+    case QEvent::Show: {
+        // The explicit minimum size keeps the layout from growing the dialog
+        // by itself; a tall body must not push the buttons out of sight.
+        const int needed = column->totalMinimumSize().height();
+        if (needed > height())
+            resize(width(), needed);
         break;
     }
     case QEvent::MouseButtonRelease:

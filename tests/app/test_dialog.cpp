@@ -73,6 +73,20 @@ private slots:
         delete open;
     }
 
+    void tallBodyKeepsButtonsInView() {
+        WDialog dialog;
+        dialog.SetTitle("Title");
+        auto *tall = new QWidget;
+        tall->setMinimumHeight(150);
+        dialog.SetBody(tall);
+        dialog.AddButton("Ok");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *button = dialog.findChild<QPushButton *>();
+        QVERIFY(button->mapTo(&dialog, QPoint(0, button->height())).y() <= dialog.height());
+        QVERIFY(tall->geometry().bottom() < button->mapTo(&dialog, QPoint()).y());
+    }
+
     void emptyActionAndEscape() {
         WDialog dialog;
         dialog.AddButton("Ok");
