@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// A failure of the tool, with the one line the user reads.
+struct PackError {
+    QString message;
+};
+
+struct PackOptions {
+    QString input;
+    QString outDir = ".";
+    int version = 3;
+    bool low = false;      // write the low-complexity variant ("L" file)
+    QByteArray courseId;   // 12 bytes
+    QByteArray itemId;     // 12 bytes
+    QByteArray contentKey; // 31 bytes; versions 1 and 2 only. Never printed.
+};
+
+struct PackResult {
+    QString path;
+    int64_t payloadSize = 0; // the item's "size"
+    int64_t timeMs = 0;      // the item's "time"
+};
+
+// Builds a media file from an MP4 or MKV holding AAC audio and, optionally,
+// H.264 video: the packets go unchanged into a packet stream, interleaved by
+// time, and the payload is scrambled for the chosen version. The file appears
+// under its proper name only once it is complete. Throws PackError.
+class Packer {
+public:
+    static PackResult Pack(const PackOptions &options);
+};
