@@ -219,11 +219,11 @@ private slots:
         QCoreApplication::installTranslator(&english);
         overlay->Show(3, 3, {});
         QCOMPARE(Message(), QString("Network error 3 occurred while connecting to the server."));
+        QCOMPARE(overlay->findChild<QPushButton *>("help")->text(), QString("Network Error Help"));
         overlay->Show(14, 12, "Data");
         QCOMPARE(Message(), QString("Free up at least 12 MB of space on drive Data\u200E."));
         overlay->Show(404, 7, {});
         QCOMPARE(Message(), QString("Unknown error 404-7 occured."));
-        QCOMPARE(overlay->findChild<QPushButton *>("help")->text(), QString("Network Error Help"));
         QCoreApplication::removeTranslator(&english);
     }
 };
