@@ -1,0 +1,176 @@
+#include "AudioPipeline.h"
+
+#include "EX.h"
+#include "Player.h"
+#include "Settings.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+}
+
+OutputFormat ChooseFormat(const QAudioFormat &preferred, int decoderChannels, int amono, int arate,
+                          const QString &asample) {
+    QAudioFormat f = preferred;
+    f.setCodec("audio/pcm");
+    f.setChannelCount(amono != 0 ? 1 : decoderChannels);
+    if (arate != 0) f.setSampleRate(arate);
+    if (asample == QLatin1String("Int16")) {
+        f.setSampleType(QAudioFormat::SignedInt);
+        f.setSampleSize(16);
+    } else if (asample == QLatin1String("Int32")) {
+        f.setSampleType(QAudioFormat::SignedInt);
+        f.setSampleSize(32);
+    } else if (asample == QLatin1String("Float")) {
+        f.setSampleType(QAudioFormat::Float);
+    } else if (asample == QLatin1String("UInt8")) {
+        f.setSampleType(QAudioFormat::UnSignedInt);
+    }
+
+    OutputFormat out;
+    switch (f.sampleType()) {
+    case QAudioFormat::SignedInt:
+        // 24-bit and other odd sizes have no packed FFmpeg format: 16 bits.
+        if (f.sampleSize() != 32) f.setSampleSize(16);
+        out.sampleName = f.sampleSize() == 32 ? "s32" : "s16";
+        break;
+    case QAudioFormat::UnSignedInt:
+        f.setSampleSize(8);
+        out.sampleName = "u8";
+        break;
+    case QAudioFormat::Float:
+        f.setSampleSize(32);
+        out.sampleName = "flt";
+        break;
+    default:
+        f.setSampleType(QAudioFormat::SignedInt);
+        f.setSampleSize(16);
+        out.sampleName = "s16";
+        break;
+    }
+    out.format = f;
+    return out;
+}
+
+int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &wanted) {
+    int chosen = -1;
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices[i].first == QLatin1String("default") && devices[i].second == wanted) chosen = i;
+    return chosen;
+}
+
+double AudioPipeline::Volume(double gain) {
+    return (Settings::Instance().aamp + 1) * gain;
+}
+
+namespace {
+// Creates and initialises one filter of the graph; the codes are the
+// creation failure and the initialisation failure.
+AVFilterContext *AddFilter(AVFilterGraph *graph, const char *filter, const char *name,
+                           const QString &args, int createCode, int initCode) {
+    AVFilterContext *c = avfilter_graph_alloc_filter(graph, avfilter_get_by_name(filter), name);
+    if (!c) throw EX(createCode);
+    const QByteArray text = args.toUtf8();
+    const int r = avfilter_init_str(c, args.isEmpty() ? nullptr : text.constData());
+    if (r < 0) throw EX(initCode, r);
+    return c;
+}
+} // namespace
+
+AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
+    : stream(s), timeBase(s->time_base), indexCount(avformat_index_get_entries_count(s)) {
+    const AVCodec *decoder = avcodec_find_decoder(s->codecpar->codec_id);
+    if (!decoder) throw EX(640);
+    codec.reset(avcodec_alloc_context3(decoder));
+    if (!codec) throw EX(641);
+    int r = avcodec_parameters_to_context(codec.get(), s->codecpar);
+    if (r < 0) throw EX(642, r);
+    codec->thread_count = 1;
+    r = avcodec_open2(codec.get(), decoder, nullptr);
+    if (r < 0) throw EX(643, r);
+
+    graph.reset(avfilter_graph_alloc());
+    if (!graph) throw EX(644);
+    graph->nb_threads = 1;
+
+    const char *sampleFormat = av_get_sample_fmt_name(codec->sample_fmt);
+    in = AddFilter(graph.get(), "abuffer", "ain",
+                   QString("sample_rate=%1:sample_fmt=%2:channel_layout=0x%3:time_base=%4/%5")
+                       .arg(codec->sample_rate)
+                       .arg(sampleFormat ? sampleFormat : "")
+                       .arg(codec->ch_layout.u.mask, 0, 16)
+                       .arg(timeBase.num)
+                       .arg(timeBase.den),
+                   645, 646);
+    tempo = AddFilter(graph.get(), "atempo", "atempo", "tempo=" + FilterNumber(rate), 647, 648);
+    volume = AddFilter(graph.get(), "volume", "avolume", "volume=" + FilterNumber(Volume(gain)),
+                       649, 650);
+
+    // The device: the system default unless one of the default realm carries
+    // the chosen name.
+    device = QAudioDeviceInfo::defaultOutputDevice();
+    const auto all = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    QList<QPair<QString, QString>> names;
+    for (const auto &d : all)
+        names.append({d.realm(), d.deviceName()});
+    Settings &settings = Settings::Instance();
+    const int pick = ChooseDevice(names, settings.Text(settings.adevice));
+    if (pick >= 0) device = all[pick];
+    output = ChooseFormat(device.preferredFormat(), codec->ch_layout.nb_channels, settings.amono,
+                          settings.arate, settings.Text(settings.asample));
+
+    AVFilterContext *format =
+        AddFilter(graph.get(), "aformat", "aformat",
+                  QString("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c")
+                      .arg(output.format.sampleRate())
+                      .arg(output.sampleName)
+                      .arg(output.format.channelCount()),
+                  651, 652);
+    out = AddFilter(graph.get(), "abuffersink", "aout", QString(), 653, 654);
+
+    if ((r = avfilter_link(in, 0, tempo, 0)) < 0) throw EX(655, r);
+    if ((r = avfilter_link(tempo, 0, volume, 0)) < 0) throw EX(656, r);
+    if ((r = avfilter_link(volume, 0, format, 0)) < 0) throw EX(657, r);
+    if ((r = avfilter_link(format, 0, out, 0)) < 0) throw EX(658, r);
+    if ((r = avfilter_graph_config(graph.get(), nullptr)) < 0) throw EX(659, r);
+}
+
+bool AudioPipeline::Decode(const AVPacket *packet, AVFrame *frame) {
+    if (avcodec_send_packet(codec.get(), packet) < 0) return false;
+    av_frame_unref(frame);
+    return avcodec_receive_frame(codec.get(), frame) >= 0;
+}
+
+void AudioPipeline::Filter(AVFrame *frame, Player &player) {
+    if (av_buffersrc_add_frame_flags(
+            in, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) < 0)
+        return;
+    const AVRational base = av_buffersink_get_time_base(out);
+    for (;;) {
+        AVFrame *ready = av_frame_alloc();
+        if (!ready) return;
+        if (av_buffersink_get_frame(out, ready) < 0) {
+            av_frame_free(&ready);
+            return;
+        }
+        ready->time_base = base;
+        player.Enqueue(ready); // the queue owns it from here
+    }
+}
+
+void AudioPipeline::Flush() {
+    avcodec_flush_buffers(codec.get());
+}
+
+int AudioPipeline::SetTempo(double rate) {
+    return avfilter_graph_send_command(graph.get(), "atempo", "tempo",
+                                       FilterNumber(rate).toUtf8().constData(), nullptr, 0, 0);
+}
+
+int AudioPipeline::SetVolume(double gain) {
+    return avfilter_graph_send_command(graph.get(), "avolume", "volume",
+                                       FilterNumber(Volume(gain)).toUtf8().constData(), nullptr, 0,
+                                       0);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "AvPtr.h"
+#include "GraphPtr.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class Player;
+
+// The sound the device gets: a format and FFmpeg's name of its samples.
+struct OutputFormat {
+    QAudioFormat format;
+    QString sampleName; // "s16", "s32", "u8" or "flt", for "aformat"
+};
+
+// The output format from the device's preferred one and the settings
+// "amono", "arate" and "asample".
+OutputFormat ChooseFormat(const QAudioFormat &preferred, int decoderChannels, int amono, int arate,
+                          const QString &asample);
+// Index into `devices` (realm, name) of the device named `wanted` in the
+// realm "default", the last such one; -1 for the system's default device.
+int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &wanted);
+
+// The audio side of one playback: the AAC decoder and the graph
+// "abuffer" -> "atempo" -> "volume" -> "aformat" -> "abuffersink" that turns
+// its frames into exactly the device's format at the playback speed and
+// volume. Built and used on the decoder thread only.
+class AudioPipeline {
+public:
+    // Builds decoder, graph, device and format; throws EX 640 to 659.
+    AudioPipeline(AVStream *stream, double rate, double gain);
+
+    // Decodes one packet into frame (one frame per packet at most); false
+    // when no frame came.
+    bool Decode(const AVPacket *packet, AVFrame *frame);
+    // Filters a decoded frame and queues every frame the graph gives.
+    void Filter(AVFrame *frame, Player &player);
+    // Forgets what the decoder holds (after a seek).
+    void Flush();
+    // Run-time commands; FFmpeg's result.
+    int SetTempo(double rate);
+    int SetVolume(double gain);
+
+    // The volume filter's value: ("aamp" + 1) x gain.
+    static double Volume(double gain);
+
+    AVStream *stream;
+    AVRational timeBase;
+    int indexCount;
+    QAudioDeviceInfo device;
+    OutputFormat output;
+
+private:
+    CodecPtr codec;
+    GraphPtr graph; // owns the filters below
+    AVFilterContext *in = nullptr;
+    AVFilterContext *tempo = nullptr;
+    AVFilterContext *volume = nullptr;
+    AVFilterContext *out = nullptr;
+};

@@ -1,0 +1,339 @@
+#include "Decoder.h"
+
+#include "AudioPipeline.h"
+#include "EX.h"
+#include "LocalFetcher.h"
+#include "PacketStream.h"
+#include "Player.h"
+#include "Settings.h"
+#include "VideoPipeline.h"
+
+#include <QMetaMethod>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace {
+// A stored position closer than this to the end starts the item at 0.
+constexpr int resumeMargin = 30;
+// The video step gives up pictures while the queue holds this few frames:
+// decoding fell behind, and sound must not starve.
+constexpr int starvingQueue = 3;
+constexpr int contentKeyLength = 31;
+} // namespace
+
+Decoder::Decoder()
+    : player(std::make_unique<Player>()), fetcher(std::make_unique<LocalFetcher>()),
+      reader(std::make_unique<MediaReader>(*fetcher, *this)), packet(av_packet_alloc()),
+      videoFrame(av_frame_alloc()), audioFrame(av_frame_alloc()) {
+    qRegisterMetaType<AVFrame *>("AVFrame*");
+    qRegisterMetaType<WMedia *>("WMedia*");
+    av_log_set_level(AV_LOG_QUIET);
+
+    // The player emits on this object, from its own thread. A picture
+    // nobody receives is freed rather than lost.
+    connect(
+        player.get(), &Player::Paint, this,
+        [this](AVFrame *frame) {
+            if (isSignalConnected(QMetaMethod::fromSignal(&Decoder::Paint)))
+                emit Paint(frame);
+            else
+                av_frame_free(&frame);
+        },
+        Qt::DirectConnection);
+    connect(
+        player.get(), &Player::Error, this,
+        [this](int code, int detail, const QString &text) {
+            stop = true; // the play job ends without reporting again
+            emit Error(code, detail, text);
+        },
+        Qt::DirectConnection);
+
+    moveToThread(this);
+    start(QThread::TimeCriticalPriority);
+}
+
+Decoder::~Decoder() {
+    Stop(true);
+    player.reset(); // halts and joins its thread
+    av_packet_free(&packet);
+    av_frame_free(&videoFrame);
+    av_frame_free(&audioFrame);
+}
+
+void Decoder::SetCourse(const QByteArray &courseId, const QString &folder, const QString &,
+                        const QByteArray &access) {
+    // Handed over on the decoder thread, between play jobs, since the
+    // reader is used there without a lock.
+    const QByteArray key = access.left(contentKeyLength);
+    QMetaObject::invokeMethod(
+        this, [this, courseId, folder, key] { reader->SetCourse(courseId, folder, key); },
+        Qt::QueuedConnection);
+}
+
+void Decoder::Play(const MediaItem &item, WMedia *row) {
+    ++pendingPlays;
+    int start = 0;
+    if (Settings::Instance().pcont) {
+        // GUI thread: the only one that uses the store.
+        QSqlQuery query;
+        query.prepare("SELECT num FROM metas WHERE id=? AND key=0");
+        query.addBindValue(item.id);
+        if (query.exec() && query.next()) start = query.value(0).toInt();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, item, row, start] {
+            Job(item, row, start);
+            --pendingPlays;
+        },
+        Qt::QueuedConnection);
+}
+
+void Decoder::Seek(int seconds, int flags) {
+    if (seekRequested || !active) return;
+    seekTarget = seconds;
+    if (seconds > Available()) return;
+    seekFlags = flags;
+    seekRequested = true;
+    player->Clear();
+}
+
+bool Decoder::SetPlaying(int value) {
+    if (stop) return false;
+    if (value == 0 && !player->running) return false;
+    const bool play = value < 0 ? !player->playing : value != 0;
+    player->playing = play;
+    if (play) player->Wake();
+    return play;
+}
+
+void Decoder::SetRate(double value) {
+    rate = value;
+    rateChanged = true;
+}
+
+void Decoder::SetVolume(int percent) {
+    gain = percent / 100.0;
+    volumeChanged = true;
+}
+
+void Decoder::SetSize(int width, int height) {
+    targetWidth = width;
+    targetHeight = height;
+    sizeChanged = true;
+}
+
+void Decoder::Stop(bool wait) {
+    stop = true;
+    player->Halt();
+    if (wait && isRunning()) {
+        quit();
+        QThread::wait();
+    }
+}
+
+void Decoder::WaitDrained() {
+    player->WaitDrained();
+}
+
+int Decoder::Available() {
+    QMutexLocker locked(&availableLock);
+    if (!active || !audio) return -1;
+    int value = duration;
+    if (fetcher->Written() < reader->TotalSize()) {
+        const int64_t D = fetcher->Written();
+        for (int i = indexCursor; i < audio->indexCount; ++i) {
+            const AVIndexEntry *entry = avformat_index_get_entry(audio->stream, i);
+            if (entry->pos >= D) {
+                indexCursor = std::max(i - 1, indexCursor);
+                const AVIndexEntry *before = avformat_index_get_entry(audio->stream, indexCursor);
+                value = int(before->timestamp * audio->timeBase.num / audio->timeBase.den);
+                break;
+            }
+        }
+    }
+    if (value > available) {
+        available = value;
+        locked.unlock();
+        emit Downloading(value);
+        return value;
+    }
+    return available;
+}
+
+void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
+    seekRequested = false;
+    afterSeek = false;
+    stop = false;
+    {
+        QMutexLocker locked(&availableLock);
+        indexCursor = 0;
+        available = -1;
+    }
+    decodedFrames = 0;
+    lastPosition = -1;
+    duration = -1;
+    emit Playing(-1, false);
+    try {
+        reader->OpenMediaFile(item);
+        if (stop) throw EX(0);
+        Open(item);
+        if (stop) throw EX(0);
+        active = true;
+        emit Started(row, video ? video->width : 0, video ? video->height : 0);
+        if (start < Available() && duration - start > resumeMargin) {
+            seekTarget = start;
+            if (start != 0) seekRequested = true;
+        }
+        Loop();
+    } catch (const EX &e) {
+        if (!stop) emit Error(e.code, e.detail, e.text);
+    }
+    Teardown();
+}
+
+void Decoder::Open(const MediaItem &) {
+    stream = std::make_unique<PacketStream>(*reader);
+    stream->Open();
+    AVFormatContext *format = stream->Context();
+    duration = int(format->duration / 1000000);
+    Settings &settings = Settings::Instance();
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (stop) throw EX(0);
+        AVStream *s = format->streams[i];
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !video) {
+            video = std::make_unique<VideoPipeline>(s, settings.vgpu, targetWidth, targetHeight,
+                                                    settings.vquality);
+            sizeChanged = false; // the graph was built at the current size
+        } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !audio) {
+            auto built = std::make_unique<AudioPipeline>(s, rate, gain);
+            rateChanged = volumeChanged = false;
+            {
+                QMutexLocker locked(&availableLock);
+                audio = std::move(built);
+            }
+            player->Begin(audio->device, audio->output.format);
+        }
+    }
+}
+
+void Decoder::Loop() {
+    while (!stop) {
+        if (seekRequested) RunSeek();
+        if (sizeChanged && video && !video->gpu) {
+            int r = video->Scale("w", targetWidth);
+            if (r < 0) throw EX(702, r);
+            r = video->Scale("h", targetHeight);
+            if (r < 0) throw EX(703, r);
+            sizeChanged = false;
+        }
+        if (rateChanged && audio) {
+            const int r = audio->SetTempo(rate);
+            if (r < 0) throw EX(704, r);
+        }
+        if (volumeChanged && audio) {
+            const int r = audio->SetVolume(gain);
+            if (r < 0) throw EX(705, r);
+        }
+        rateChanged = volumeChanged = false;
+
+        av_packet_unref(packet);
+        const int r = stream->Read(packet);
+        if (r < 0) {
+            if (stop) break;
+            if (r == AVERROR(EAGAIN)) continue;
+            if (r != AVERROR_EOF) throw EX(706, r);
+            player->WaitDrained();
+            emit Playing(-2, false);
+            if (player->running) player->playing = false;
+            if (!seekRequested && active && available >= 0) {
+                seekTarget = 0;
+                seekFlags = 0;
+                seekRequested = true;
+                player->Clear();
+            }
+            continue;
+        }
+        if (packet->flags & AV_PKT_FLAG_CORRUPT) continue;
+        if (audio && packet->stream_index == audio->stream->index)
+            AudioStep();
+        else if (video && packet->stream_index == video->stream->index)
+            VideoStep();
+    }
+}
+
+void Decoder::RunSeek() {
+    if (video) {
+        const AVRational base = video->timeBase;
+        int64_t target = int64_t(seekTarget) * base.den / base.num;
+        if (video->stream->duration > 0) target = std::min(target, video->stream->duration);
+        target = std::max<int64_t>(target, 0);
+        stream->Seek(video->stream->index, target, seekFlags);
+        video->Flush();
+        player->Clear();
+        // The first picture after the seek is shown even while paused.
+        player->showNext = true;
+        player->Wake();
+    } else if (audio) {
+        const AVRational base = audio->timeBase;
+        int64_t target = int64_t(seekTarget) * base.den / base.num;
+        if (audio->stream->duration > 0) target = std::min(target, audio->stream->duration);
+        target = std::max<int64_t>(target, 0);
+        stream->Seek(audio->stream->index, target, seekFlags | AVSEEK_FLAG_ANY);
+        player->Clear();
+        // No picture will come to end a show-next state, so sound is not
+        // dropped here.
+        player->Wake();
+    }
+    if (audio) audio->Flush();
+    decodedFrames = 0;
+    seekRequested = false;
+    afterSeek = true;
+}
+
+void Decoder::AudioStep() {
+    if (!audio->Decode(packet, audioFrame)) return;
+    const int p = int(audio->timeBase.num * packet->pts / audio->timeBase.den);
+    if (p != lastPosition) {
+        lastPosition = p;
+        emit Playing(p, afterSeek);
+        afterSeek = false;
+    }
+    audio->Filter(audioFrame, *player);
+}
+
+void Decoder::VideoStep() {
+    if (!video->Decode(packet, videoFrame)) return;
+    const double n = decodedFrames;
+    decodedFrames = n + 1;
+    if (n != 0 && !player->showNext) {
+        if (std::fmod(n + 1, rate) >= 1) return;
+        if (player->Count() <= starvingQueue) return;
+    }
+    if (AVFrame *picture = video->Filter(videoFrame))
+        player->Enqueue(picture); // the queue owns it from here
+}
+
+void Decoder::Teardown() {
+    player->Halt();
+    // The fetcher of complete files has nothing in flight to abort.
+    reader->Close();
+    {
+        QMutexLocker locked(&availableLock);
+        active = false;
+        audio.reset();
+    }
+    video.reset();
+    stream.reset();
+    av_packet_unref(packet);
+    av_frame_unref(videoFrame);
+    av_frame_unref(audioFrame);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "MediaReader.h"
+#include "ReaderHost.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct AVFrame;
+struct AVPacket;
+class AudioPipeline;
+class Fetcher;
+class PacketStream;
+class Player;
+class VideoPipeline;
+class WMedia; // the media row of the course contents; only carried back
+Q_DECLARE_OPAQUE_POINTER(WMedia *)
+Q_DECLARE_OPAQUE_POINTER(AVFrame *)
+
+// Playback of one media item at a time. The GUI thread calls the operations
+// below; everything playback reports leaves through the six signals, queued
+// to the receivers. The object lives in its own thread, whose event loop
+// runs the queued play jobs one after another (docs/threads.md).
+class Decoder : public QThread, public ReaderHost {
+    Q_OBJECT
+public:
+    Decoder();
+    ~Decoder() override;
+
+    // GUI thread. A course was opened: its 12-byte id, its storage folder,
+    // its content location on the hosts and its access data (the first 31
+    // bytes are the content key).
+    void SetCourse(const QByteArray &courseId, const QString &folder, const QString &contentPath,
+                   const QByteArray &access);
+    // GUI thread. Queues a play job for the item; with the setting "pcont"
+    // on, it starts at the position stored for the item. `row` comes back
+    // with Started.
+    void Play(const MediaItem &item, WMedia *row = nullptr);
+    // GUI thread. flags: 0 seek bar, 1 ten seconds back, 16 ten forward.
+    void Seek(int seconds, int flags);
+    // GUI thread. 0 pauses, 1 plays, -1 toggles; true when now playing.
+    bool SetPlaying(int value);
+    void SetRate(double rate);
+    void SetVolume(int percent);
+    // The player area's size in device pixels, for the software route.
+    void SetSize(int width, int height);
+    // Ends the current playback; with wait, also the thread (at exit).
+    void Stop(bool wait);
+    // Any thread: seconds of audio present in the file, -1 when idle.
+    int Available();
+
+    int PendingPlays() const { return pendingPlays; }
+    Player &Clock() { return *player; }
+
+    // ReaderHost, on the decoder thread.
+    bool Stopping() const override { return stop; }
+    bool SeekRequested() const override { return seekRequested; }
+    void WaitDrained() override;
+
+signals:
+    // Once per playback when the pipelines are ready; 0 x 0 for audio only.
+    void Started(WMedia *row, int width, int height);
+    void Downloading(int seconds);
+    // While the reader waits for bytes (also ReaderHost's report).
+    void Loading(double progress, const QString &text = QString()) override;
+    // -1 when a job starts, -2 at the end of the stream, else seconds.
+    void Playing(int position, bool afterSeek = false);
+    // From the player thread; the receiver owns the frame.
+    void Paint(AVFrame *frame);
+    void Error(int code, int detail = 0, const QString &text = QString());
+
+private:
+    void Job(const MediaItem &item, WMedia *row, int start);
+    void Open(const MediaItem &item);
+    void Loop();
+    void RunSeek();
+    void AudioStep();
+    void VideoStep();
+    void Teardown();
+
+    // Controls: written by the GUI thread, polled by the decoder thread.
+    std::atomic<double> rate{1.0};
+    std::atomic<double> gain{1.0};
+    std::atomic<bool> stop{true};
+    std::atomic<bool> sizeChanged{false};
+    std::atomic<bool> rateChanged{false};
+    std::atomic<bool> volumeChanged{false};
+    std::atomic<bool> seekRequested{false}; // also raised by the decoder thread
+    std::atomic<bool> afterSeek{false};     // decoder thread
+    std::atomic<bool> active{false};        // written by the decoder thread
+    std::atomic<int> seekTarget{0};
+    std::atomic<int> seekFlags{0};
+    std::atomic<int> targetWidth{0};
+    std::atomic<int> targetHeight{0};
+    std::atomic<int> pendingPlays{0}; // GUI thread adds, decoder thread subtracts
+
+    // Playback state: decoder thread, except where noted.
+    int duration = -1;
+    int lastPosition = -1;
+    double decodedFrames = 0;
+    // Guards the audio stream's index while another thread computes
+    // Available, and the two values below.
+    QMutex availableLock;
+    int available = -1;  // under availableLock; only grows during a playback
+    int indexCursor = 0; // under availableLock; only moves forward
+
+    // Owned here, alive as long as the decoder. The fetcher fills the file
+    // that the reader reads; both are used by the decoder thread, the
+    // fetcher also by its own.
+    std::unique_ptr<Player> player;
+    std::unique_ptr<Fetcher> fetcher;
+    std::unique_ptr<MediaReader> reader;
+    // One packet and two frames, reused for every packet (decoder thread).
+    AVPacket *packet;
+    AVFrame *videoFrame;
+    AVFrame *audioFrame;
+    // The current playback's FFmpeg objects (decoder thread); the pipelines
+    // are freed before the stream whose streams they use.
+    std::unique_ptr<PacketStream> stream;
+    std::unique_ptr<AudioPipeline> audio;
+    std::unique_ptr<VideoPipeline> video;
+};
