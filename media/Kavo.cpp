@@ -9,9 +9,11 @@
 #include "PayloadSource.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -246,17 +248,14 @@ int kavo_read_header(AVFormatContext *s) try {
     if (duration == 0 || audioCount == 0) return AVERROR_INVALIDDATA;
     const int64_t audioTime = int64_t(duration) * microseconds / audioCount;
     if (audioTime == 0) return AVERROR_INVALIDDATA;
-    // Each table entry takes at least two bytes: a table that cannot fit in
-    // the payload is refused before anything is allocated for it.
     const uint64_t total = uint64_t(audioCount) + videoCount;
+    if (total > UINT32_MAX) return AVERROR_INVALIDDATA;
+    // The table grows as its entries are read, so counts that the payload
+    // cannot hold end at its end of file, not in a huge allocation.
     const int64_t payload = avio_size(pb);
-    const int64_t tableStart = avio_tell(pb);
-    if (total > UINT32_MAX || (payload >= 0 && int64_t(total * 2) > payload - tableStart))
-        return AVERROR_INVALIDDATA;
-
-    TableOwner own;
-    own.table.reset(new KavoEntry[total]);
-    own.audio.reset(new KavoEntry *[audioCount]);
+    const int64_t room = payload >= 0 ? (payload - avio_tell(pb)) / 2 : 0;
+    std::vector<KavoEntry> entries;
+    entries.reserve(size_t(std::clamp<int64_t>(room, 0, int64_t(total))));
     uint32_t audioSeen = 0, videoSeen = 0;
     int64_t time = 0;
     for (uint32_t place = 0; place < total; ++place) {
@@ -268,19 +267,22 @@ int kavo_read_header(AVFormatContext *s) try {
             size = size << 8 | uint32_t(avio_r8(pb));
         if (avio_feof(pb)) return AVERROR_EXIT;
         const auto type = uint8_t(descriptor & 15);
-        KavoEntry &e = own.table[place];
-        e = {0, time, size, place, type};
         // A packet must hold its flags byte, fit FFmpeg's index, and the
         // counts of the header must hold every entry.
         if (size == 0 || size > Kavo::maxStoredSize) return AVERROR_INVALIDDATA;
-        if (type == Kavo::audioPacket) {
-            if (audioSeen == audioCount) return AVERROR_INVALIDDATA;
-            own.audio[audioSeen++] = &e;
-            time += audioTime;
-        } else if (videoSeen++ == videoCount) {
+        if (type == Kavo::audioPacket ? audioSeen++ == audioCount : videoSeen++ == videoCount)
             return AVERROR_INVALIDDATA;
-        }
+        entries.push_back({0, time, size, place, type});
+        if (type == Kavo::audioPacket) time += audioTime;
     }
+
+    TableOwner own;
+    own.table.reset(new KavoEntry[total]);
+    own.audio.reset(new KavoEntry *[audioCount]);
+    std::copy(entries.begin(), entries.end(), own.table.get());
+    entries = {};
+    for (uint32_t place = 0, k = 0; place < total; ++place)
+        if (own.table[place].type == Kavo::audioPacket) own.audio[k++] = &own.table[place];
 
     int64_t pos = avio_tell(pb);
     for (uint32_t place = 0; place < total; ++place) {
