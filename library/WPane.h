@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class BButton;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// A side-bar pane: a header with the back button and the title over a
+// kinetically scrolled content widget, which the panes replace as they
+// rebuild.
+class WPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit WPane(QWidget *parent = nullptr);
+
+    QHBoxLayout *HeadRow() const { return row; }
+    QLabel *Title() const { return title; }
+    BButton *Back() const { return back; }
+    QScrollArea *Scroll() const { return scroll; }
+
+protected:
+    QWidget *head;    // the header row
+    QWidget *content; // inside the scroll area
+    QVBoxLayout *layout;
+    QVBoxLayout *headLayout; // of the header frame
+    QHBoxLayout *row;        // of the header row
+    QLabel *title;
+    BButton *back;
+    QScrollArea *scroll;
+};

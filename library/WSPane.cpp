@@ -1,0 +1,78 @@
+#include "WSPane.h"
+
+#include "BButton.h"
+#include "WLoad.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+WSPane::WSPane(QWidget *parent) : WPane(parent) {
+    busy = new WLoad(this, 50, 8, 22, QColor("#61D"));
+    layout->addWidget(busy, 1);
+    busy->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); // fill the space of the list
+    busy->hide();
+
+    searchRow = new QWidget(this);
+    searchRow->setObjectName("search");
+    headLayout->addWidget(searchRow);
+    searchRow->hide();
+    auto *searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    field = new QLineEdit(searchRow);
+    auto *close = new BButton("close", tr("Close Search"), 18, 30);
+    close->setObjectName("closeSearch");
+    searchLayout->addWidget(field);
+    searchLayout->addWidget(close);
+
+    // Titles are mostly right to left; the direction key is how a user
+    // would switch the field.
+    QKeyEvent direction(QEvent::KeyPress, Qt::Key_Direction_R, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &direction);
+    field->setPlaceholderText(tr("Search"));
+
+    auto *search = new BButton("search", tr("Search"), 18, 30);
+    search->setObjectName("find");
+    row->addWidget(search);
+
+    debounce = new QTimer(this);
+    debounce->setSingleShot(true);
+
+    connect(search, &QPushButton::clicked, this, [this] {
+        field->setFocus();
+        searchRow->show();
+        head->hide();
+    });
+    connect(field, &QLineEdit::textEdited, this, &WSPane::Edited);
+    connect(debounce, &QTimer::timeout, this, &WSPane::Filter);
+    connect(close, &QPushButton::clicked, this, &WSPane::Close);
+}
+
+void WSPane::Edited() {
+    scroll->hide();
+    busy->SetProgress(0);
+    debounce->start(debounceMs);
+}
+
+void WSPane::Filter() {
+    Search(field->text().toLower());
+    busy->Stop();
+    scroll->show();
+}
+
+void WSPane::Close() {
+    Search(QString());
+    field->clear();
+    head->show();
+    searchRow->hide();
+}
+
+void WSPane::ResetSearch() {
+    field->clear();
+    head->show();
+    searchRow->hide();
+}

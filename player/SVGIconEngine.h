@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIconEngine>
+
+// An icon drawn from SVG text held in memory, so that a caller can rewrite
+// the source (the volume waves) and get a new icon without a file.
+class SVGIconEngine : public QIconEngine {
+public:
+    explicit SVGIconEngine(const QByteArray &source);
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QIconEngine *clone() const override;
+
+private:
+    QByteArray source;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+
+class BButton;
+class QPushButton;
+
+// The title bar over the player: the program's name, which opens its web
+// site, and the window buttons of the frameless main window.
+class WHead : public QFrame {
+    Q_OBJECT
+public:
+    explicit WHead(QWidget *parent = nullptr);
+
+    void SetWindowState(bool maximized, bool fullScreen);
+    void SetPinned(bool pinned);
+    // The web site: the help base without its first label and language.
+    static QString SiteAddress(const QString &helpBase);
+
+    QPushButton *title;
+    BButton *pin;
+    BButton *min;
+    BButton *max;
+    BButton *norm;
+    BButton *full;
+    BButton *close;
+
+private:
+    QIcon pinIcon{":/img/pin.svg"};
+    QIcon pinOnIcon{":/img/pin_on.svg"};
+};

@@ -1,0 +1,182 @@
+#include "WMain.h"
+
+#include "BButton.h"
+#include "MError.h"
+#include "MLoad.h"
+#include "MVideoC.h"
+#include "MVideoG.h"
+#include "Settings.h"
+#include "WFoot.h"
+#include "WHead.h"
+#include "WLogo.h"
+#include "WMedia.h"
+
+#include <QResizeEvent>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+WMain::WMain(QWidget *parent) : QWidget(parent) {
+    setObjectName("main");
+    setMinimumSize(250, 197);
+    setAttribute(Qt::WA_Hover);
+    logo = new WLogo(this);
+    head = new WHead(this);
+}
+
+void WMain::Build() {
+    // The image, exam and text views join here, between the loading overlay
+    // and the side button, when they exist.
+    loading = new MLoad(this);
+    sideButton = new BButton("side_on", tr("Toggle Sidebar"), 22, 34, 34, 0, this);
+    sideButton->setObjectName("side");
+    sideButton->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
+    sideButton->hide();
+    error = new MError(this);
+    error->hide();
+    foot = new WFoot(this);
+    logo->raise();
+    head->raise();
+    built = true;
+    HideAll();
+    SetSideIcons();
+    Relayout();
+}
+
+QWidget *WMain::SurfaceWidget() const {
+    return dynamic_cast<QWidget *>(surface);
+}
+
+void WMain::HideAll() {
+    mediaActive = false;
+    loading->Stop();
+    error->hide();
+    foot->hide();
+    sideButton->hide();
+    if (surface) surface->Reset(0, 0);
+}
+
+void WMain::ShowLogo() {
+    HideAll();
+    logo->show();
+}
+
+void WMain::ShowError(int code, int detail, const QString &text) {
+    HideAll();
+    error->Show(code, detail, text);
+}
+
+void WMain::ShowCoursePicture() {
+    HideAll();
+}
+
+void WMain::OpenCourse(const QString &picture, const QString &folder) {
+    loading->Stop();
+    courseFolder = folder;
+    coursePicture = picture;
+    const Settings &settings = Settings::Instance();
+    const bool gpu = settings.vgpu, hwd = settings.vhwd;
+    const int quality = settings.vquality;
+    if (surface && gpu == madeGpu && hwd == madeHwd && quality == madeQuality) return;
+    // A new course is the one moment a surface can be swapped without
+    // interrupting playback.
+    delete surface;
+    if (gpu)
+        surface = new MVideoG(this);
+    else
+        surface = new MVideoC(this);
+    surface->Reset(0, 0);
+    madeGpu = gpu;
+    madeHwd = hwd;
+    madeQuality = quality;
+    Relayout();
+}
+
+void WMain::OnStarted(WMedia *item, int width, int height) {
+    mediaActive = true;
+    videoWidth = width;
+    videoHeight = height;
+    foot->SetMedia(item);
+    loading->Stop();
+    if (!item->audio && surface) surface->Reset(width, height);
+    idleTicks = 0;
+    foot->show();
+    if (head->isHidden()) head->show();
+    setCursor(Qt::ArrowCursor);
+    Relayout();
+}
+
+void WMain::OnLoading(double progress, const QString &text) {
+    logo->hide();
+    error->hide();
+    loading->SetProgress(progress, text);
+}
+
+void WMain::OnPaint(AVFrame *frame) {
+    if (surface)
+        surface->SetFrame(frame);
+    else
+        av_frame_free(&frame); // ours to free when there is nowhere to show it
+    if (!loading->Stopped()) loading->Stop();
+}
+
+void WMain::ShowBars(bool activity) {
+    if (!built) return;
+    int c = 0;
+    if (activity) {
+        idleTicks = 0;
+    } else {
+        const int n = idleTicks;
+        c = n + 1;
+        idleTicks = c;
+        if (n != 2) return;
+    }
+    foot->setVisible(mediaActive && c == 0);
+    if (head->isVisible() != (c == 0)) {
+        head->setVisible(c == 0);
+        setCursor(window()->isFullScreen() && c != 0 ? Qt::BlankCursor : Qt::ArrowCursor);
+    }
+}
+
+void WMain::SetSideOpen(bool open) {
+    sideOpen = open;
+    SetSideIcons();
+}
+
+void WMain::SetNarrow(bool value) {
+    narrow = value;
+    SetSideIcons();
+}
+
+void WMain::SetSideIcons() {
+    const QIcon &icon = !sideOpen ? sideIcon : narrow ? sideOnNarrowIcon : sideOnIcon;
+    if (sideButton) sideButton->setIcon(icon);
+    if (foot) foot->side->setIcon(icon);
+}
+
+void WMain::resizeEvent(QResizeEvent *) {
+    Relayout();
+}
+
+void WMain::Relayout() {
+    const int w = width(), h = height();
+    logo->resize(w, h);
+    head->setFixedWidth(w);
+    if (!built) return;
+    // An audio item reports no picture size; its surface stays hidden and
+    // keeps its last place.
+    if (surface && videoWidth > 0 && videoHeight > 0) {
+        const int fw = qRound(static_cast<double>(h) * videoWidth / videoHeight);
+        const int fh = qRound(static_cast<double>(w) * videoHeight / videoWidth);
+        if (h < fh)
+            surface->SetGeometry(QPoint((w - fw) / 2, 0), QSize(fw, h));
+        else
+            surface->SetGeometry(QPoint(0, (h - fh) / 2), QSize(w, fh));
+    }
+    loading->resize(w, h);
+    error->resize(w, h);
+    sideButton->move(w - 48, h - 48);
+    foot->move(0, h - foot->height());
+    foot->setFixedWidth(w);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+struct AVFrame;
+class BButton;
+class MError;
+class MLoad;
+class MVideo;
+class WFoot;
+class WHead;
+class WLogo;
+class WMedia;
+
+// The player area: everything that can stand in for a course item, stacked
+// (video surface, overlays, idle logo), and the two bars that fade away
+// while a video plays.
+class WMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit WMain(QWidget *parent = nullptr);
+    // The rest of the children; the main window calls it once it is shown.
+    void Build();
+
+    void HideAll();
+    void ShowLogo();
+    void ShowError(int code, int detail, const QString &text);
+    void ShowCoursePicture();
+    void OpenCourse(const QString &picture, const QString &folder);
+    void OnStarted(WMedia *item, int width, int height);
+    void OnLoading(double progress, const QString &text);
+    // Takes ownership of the frame.
+    void OnPaint(AVFrame *frame);
+    // activity: a key, a hover move, a state change; otherwise a tick of the
+    // main window's one-second timer while playing.
+    void ShowBars(bool activity);
+    void SetSideOpen(bool open);
+    void SetNarrow(bool narrow);
+
+    WHead *Head() const { return head; }
+    WFoot *Foot() const { return foot; }
+    WLogo *Logo() const { return logo; }
+    MLoad *Loading() const { return loading; }
+    MError *Error() const { return error; }
+    BButton *SideButton() const { return sideButton; }
+    MVideo *Surface() const { return surface; }
+    QWidget *SurfaceWidget() const;
+    bool MediaActive() const { return mediaActive; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Relayout();
+    void SetSideIcons();
+
+    bool built = false;
+    bool narrow = false;
+    bool sideOpen = true;
+    bool mediaActive = false;
+    int idleTicks = 0;
+    int videoWidth = 1280;
+    int videoHeight = 720;
+    QString coursePicture;
+    QString courseFolder;
+    MVideo *surface = nullptr; // a child widget, replaced when the video settings change
+    // The video settings the surface was made with.
+    bool madeGpu = false;
+    bool madeHwd = false;
+    int madeQuality = 0;
+
+    MLoad *loading = nullptr;
+    MError *error = nullptr;
+    WHead *head;
+    WFoot *foot = nullptr;
+    WLogo *logo;
+    BButton *sideButton = nullptr;
+    QIcon sideIcon{":/img/side.svg"};
+    QIcon sideOnIcon{":/img/side_on.svg"};
+    QIcon sideOnNarrowIcon{":/img/side_on_v.svg"};
+};
