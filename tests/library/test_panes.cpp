@@ -1,0 +1,289 @@
+#include "BButton.h"
+#include "MLoad.h"
+#include "Profile.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WLoad.h"
+#include "WSPane.h"
+#include "WSide.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// A searchable pane that records what it was asked to filter with.
+class ListPane : public WSPane {
+public:
+    QStringList searches;
+    QLineEdit *Field() const { return field; }
+    WLoad *Busy() const { return busy; }
+    QWidget *Head() const { return head; }
+    QWidget *SearchRow() const { return searchRow; }
+    QTimer *Debounce() const { return debounce; }
+
+protected:
+    void Search(const QString &text) override { searches << text; }
+};
+
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+QImage Render(const QIcon &icon, int size) {
+    return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+} // namespace
+
+class TestPanes : public QObject {
+    Q_OBJECT
+    TempDataDir *data = nullptr;
+    ListPane *pane = nullptr;
+
+    void Click(const char *name) {
+        auto *button = pane->findChild<QPushButton *>(name);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        data = new TempDataDir;
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+    }
+    void init() {
+        pane = new ListPane;
+        pane->resize(350, 500);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane));
+    }
+    void cleanup() { delete pane; }
+
+    void button_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("square") << 0 << 0 << QSize(30, 30) << QString();
+        QTest::newRow("tall, padded")
+            << 36 << 14 << QSize(30, 36) << QString("QPushButton {padding-bottom: 14}");
+    }
+    void button() {
+        QFETCH(int, height);
+        QFETCH(int, padding);
+        BButton b("search", "Search", 18, 30, height, padding);
+        QFETCH(QSize, size);
+        QCOMPARE(b.minimumSize(), size);
+        QCOMPARE(b.maximumSize(), size);
+        QFETCH(QString, style);
+        QCOMPARE(b.styleSheet(), style);
+        QCOMPARE(b.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(b.iconSize(), QSize(18, 18));
+        QVERIFY(!b.icon().isNull());
+        QCOMPARE(b.toolTip(), QString("Search"));
+    }
+
+    // The percentage is rounded half up; 1 and more hides the indicator.
+    void busyText_data() {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("spinning only") << 0.0 << QString() << true;
+        QTest::newRow("just started") << 0.004 << QString("0%") << true;
+        QTest::newRow("half") << 0.425 << QString("43%") << true;
+        QTest::newRow("almost") << 0.996 << QString("100%") << true;
+        QTest::newRow("done") << 1.0 << QString() << false;
+    }
+    void busyText() {
+        QFETCH(double, progress);
+        QWidget area;
+        area.resize(200, 200);
+        area.show();
+        WLoad load(&area, 80, 9, 14, QColor("#d3b105"));
+        load.SetProgress(0.5); // running before, so that 1 has something to stop
+        load.SetProgress(progress);
+        QFETCH(bool, shown);
+        QCOMPARE(load.isVisible(), shown);
+        QCOMPARE(load.Spinning(), shown);
+        if (shown) {
+            QFETCH(QString, text);
+            QCOMPARE(load.Text(), text);
+        }
+        QCOMPARE(load.size(), QSize(91, 91));
+    }
+
+    void loadingMessage_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no message") << QString();
+        QTest::newRow("fetcher message") << QString("Connecting");
+    }
+    void loadingMessage() {
+        QFETCH(QString, message);
+        QWidget area;
+        area.resize(640, 360);
+        MLoad load(&area);
+        area.show();
+        load.SetProgress(0.42, message);
+        QVERIFY(load.isVisible());
+        QVERIFY(!load.Stopped());
+        QCOMPARE(load.findChild<QLabel *>("message")->isVisible(), !message.isEmpty());
+        QCOMPARE(load.findChild<QPushButton *>("help")->isVisible(), !message.isEmpty());
+        QCOMPARE(load.findChild<WLoad *>()->Text(), QString("42%"));
+    }
+
+    // Every painted frame asks the overlay to stop; only the first does.
+    void loadingStopsOnce() {
+        QWidget area;
+        MLoad load(&area);
+        area.show();
+        load.SetProgress(0.1, QString());
+        load.Stop();
+        QVERIFY(load.isHidden());
+        QVERIFY(load.Stopped());
+        QVERIFY(!load.findChild<WLoad *>()->Spinning());
+        load.show(); // whatever shows it now is not undone by a second stop
+        load.Stop();
+        QVERIFY(load.isVisible());
+        load.SetProgress(0.2, QString()); // a new wait clears the flag
+        QVERIFY(!load.Stopped());
+        load.SetProgress(1.5, QString());
+        QVERIFY(load.isHidden());
+    }
+
+    void networkHelp() {
+        UrlSink sink;
+        QDesktopServices::setUrlHandler("https", &sink, "open");
+        Profile::SetHelpBase("English");
+        QWidget area;
+        MLoad load(&area);
+        load.resize(640, 360);
+        area.show();
+        load.SetProgress(0.3, "Waiting for the network");
+        QTest::mouseClick(load.findChild<QPushButton *>("help"), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(sink.opened, QList<QUrl>{QUrl("https://" + Profile::HelpBase() + "/player/")});
+    }
+
+    void searchButtonOpensRow() {
+        QVERIFY(pane->Head()->isVisible());
+        QVERIFY(!pane->SearchRow()->isVisible());
+        Click("find");
+        QVERIFY(pane->SearchRow()->isVisible());
+        QVERIFY(!pane->Head()->isVisible());
+        QCOMPARE(pane->Field()->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(pane->Field()->placeholderText(), QString("Search"));
+    }
+
+    // The list hides at the first keystroke and is filtered once, lower-cased,
+    // when the typing has paused.
+    void typingFiltersOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("erased");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("Ab") << "Ab" << 0 << "ab";
+        QTest::newRow("typed and erased") << "Xy" << 2 << "";
+        QTest::newRow("no trimming") << " MiXed " << 0 << " mixed ";
+    }
+    void typingFiltersOnce() {
+        QFETCH(QString, typed);
+        QFETCH(int, erased);
+        Click("find");
+        QTest::keyClicks(pane->Field(), typed);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(pane->Field(), Qt::Key_Backspace);
+        QVERIFY(!pane->Scroll()->isVisible());
+        QVERIFY(pane->Busy()->isVisible());
+        QVERIFY(pane->searches.isEmpty());
+        QVERIFY(pane->Debounce()->isActive());
+        QCOMPARE(pane->Debounce()->interval(), 1500);
+        QFETCH(QString, filter);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->searches, QStringList{filter}, 5000);
+        QVERIFY(pane->Scroll()->isVisible());
+        QVERIFY(!pane->Busy()->isVisible());
+    }
+
+    // Closing filters with the empty text at once; the pending timer still
+    // fires, filters again and brings the list back.
+    void closeWhileWaiting() {
+        Click("find");
+        QTest::keyClicks(pane->Field(), "Ab");
+        Click("closeSearch");
+        QCOMPARE(pane->searches, QStringList{QString()});
+        QVERIFY(pane->Field()->text().isEmpty());
+        QVERIFY(pane->Head()->isVisible());
+        QVERIFY(!pane->SearchRow()->isVisible());
+        QVERIFY(!pane->Scroll()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(pane->searches, (QStringList{QString(), QString()}), 5000);
+        QVERIFY(pane->Scroll()->isVisible());
+        QVERIFY(!pane->Busy()->isVisible());
+    }
+
+    // Clearing the field, by close or by reset, is no edit of the user's.
+    void clearingStartsNoWait_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("close") << false;
+        QTest::newRow("reset") << true;
+    }
+    void clearingStartsNoWait() {
+        QFETCH(bool, reset);
+        Click("find");
+        pane->Field()->setText("old text");
+        if (reset)
+            pane->ResetSearch();
+        else
+            Click("closeSearch");
+        QVERIFY(!pane->Debounce()->isActive());
+        QVERIFY(pane->Field()->text().isEmpty());
+        QVERIFY(pane->Head()->isVisible());
+        QVERIFY(!pane->SearchRow()->isVisible());
+        QVERIFY(pane->Scroll()->isVisible());
+        QCOMPARE(pane->searches, reset ? QStringList() : QStringList{QString()});
+    }
+
+    void direction_data() {
+        QTest::addColumn<bool>("ltr");
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<Qt::LayoutDirection>("flow");
+        QTest::newRow("left to right") << true << "a1l" << Qt::LeftToRight;
+        QTest::newRow("right to left") << false << "a1r" << Qt::RightToLeft;
+    }
+    void direction() {
+        QFETCH(bool, ltr);
+        Settings::Instance().ltr = ltr;
+        QWidget window;
+        WSide side(&window);
+        auto *first = new ListPane;
+        auto *second = new ListPane;
+        side.AddPane(first);
+        side.AddPane(second);
+        window.show();
+        QFETCH(QString, arrow);
+        QCOMPARE(Render(first->Back()->icon(), 18), Render(QIcon(":/img/" + arrow + ".svg"), 18));
+        QCOMPARE(first->Back()->toolTip(), QString("Back to Courses"));
+        QFETCH(Qt::LayoutDirection, flow);
+        QCOMPARE(side.layoutDirection(), flow);
+        QCOMPARE(side.width(), 350);
+
+        // One pane at a time.
+        side.ShowPane(first);
+        QVERIFY(first->isVisible() && !second->isVisible());
+        side.ShowPane(second);
+        QVERIFY(!first->isVisible() && second->isVisible());
+        side.ShowCourses();
+        QVERIFY(!first->isVisible() && !second->isVisible());
+        Settings::Instance().ltr = false;
+    }
+};
+
+QTEST_MAIN(TestPanes)
+#include "test_panes.moc"
