@@ -1,0 +1,348 @@
+// The playback engine end to end: generated clips played by the real
+// decoder, pipelines and player into the PulseAudio null sink of the test
+// session. The oracles are the decoder's signals and the painted frames.
+
+#include "Decoder.h"
+#include "EngineFixtures.h"
+#include "Player.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <QtTest>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+constexpr int longWait = 30000; // ms; a whole short clip plays within it
+
+struct Picture {
+    double time; // seconds
+    int width, height, format;
+    int after; // how many positions had been reported when it came
+};
+
+// Everything the decoder reports, received on the test's thread.
+class Recorder : public QObject {
+public:
+    explicit Recorder(Decoder &d) {
+        connect(&d, &Decoder::Started, this,
+                [this](WMedia *, int w, int h) { started.append(QSize(w, h)); });
+        connect(&d, &Decoder::Playing, this, [this](int p, bool after) {
+            positions.append(p);
+            afterSeek.append(after);
+        });
+        connect(&d, &Decoder::Paint, this, [this](AVFrame *f) {
+            pictures.append({double(f->pts) * f->time_base.num / f->time_base.den, f->width,
+                             f->height, f->format, int(positions.size())});
+            av_frame_free(&f);
+        });
+        connect(&d, &Decoder::Error, this, [this](int code, int detail, const QString &) {
+            errors.append({code, detail});
+        });
+        connect(&d, &Decoder::Loading, this,
+                [this](double p, const QString &) { loading.append(p); });
+        connect(&d, &Decoder::Downloading, this, [this](int s) { downloading.append(s); });
+    }
+    int FirstPosition() const {
+        for (int p : positions)
+            if (p >= 0) return p;
+        return -100;
+    }
+    int IndexOf(int position) const { return positions.indexOf(position); }
+
+    QList<QSize> started;
+    QList<int> positions;
+    QList<bool> afterSeek;
+    QList<Picture> pictures;
+    QList<QPair<int, int>> errors;
+    QList<double> loading;
+    QList<int> downloading;
+};
+} // namespace
+
+class TestDecoder : public QObject {
+    Q_OBJECT
+    TempDataDir data;
+    QTemporaryDir media;
+    EngineFixtures::Clip video, sound, longClip, partialClip, startPartial;
+    Decoder *decoder = nullptr;
+    Recorder *recorder = nullptr;
+
+    void Start(const EngineFixtures::Clip &clip) { decoder->Play(clip.item); }
+    void Store(const QByteArray &id, int position) {
+        QSqlQuery q;
+        q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+        q.addBindValue(id);
+        q.addBindValue(position);
+        QVERIFY(q.exec());
+    }
+    // Pauses and waits until the paused player has let the queue fill: the
+    // decoder then produces nothing more.
+    void PauseUntilFull() {
+        decoder->SetPlaying(0);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+        const QString dir = media.path();
+        video = EngineFixtures::Make(dir, "000000000000000000000001", 4, 160, 90);
+        sound = EngineFixtures::Make(dir, "000000000000000000000002", 4, 0, 0);
+        longClip = EngineFixtures::Make(dir, "000000000000000000000003", 60, 96, 64);
+        partialClip = EngineFixtures::Make(dir, "000000000000000000000004", 60, 96, 64);
+        startPartial = EngineFixtures::Make(dir, "000000000000000000000005", 60, 96, 64);
+        QVERIFY(!video.path.isEmpty() && !sound.path.isEmpty() && !longClip.path.isEmpty());
+        QVERIFY(!partialClip.path.isEmpty() && !startPartial.path.isEmpty());
+        // A quarter of the file present, as while it is being fetched.
+        QVERIFY(EngineFixtures::Truncate(partialClip.path, QFileInfo(partialClip.path).size() / 4));
+        // Less than one I/O buffer: the very first read waits.
+        QVERIFY(EngineFixtures::Truncate(startPartial.path, 60000));
+    }
+
+    void init() {
+        Settings &s = Settings::Instance();
+        s.vgpu = false;
+        s.pcont = true;
+        decoder = new Decoder;
+        recorder = new Recorder(*decoder);
+        decoder->SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
+                           QByteArray(31, '\0'));
+    }
+
+    void cleanup() {
+        decoder->Stop(false);
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        delete decoder;
+        // Pictures still on their way are freed by the recorder.
+        QCoreApplication::sendPostedEvents();
+        delete recorder;
+    }
+
+    // A clip from start to end: Started with the video size, -1, each whole
+    // second once, -2; then paused at the start with the first picture
+    // shown, and play starts again from 0.
+    void playsToTheEnd_data() {
+        QTest::addColumn<bool>("hasVideo");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("video") << true << QSize(160, 90);
+        QTest::newRow("sound only") << false << QSize(0, 0);
+    }
+    void playsToTheEnd() {
+        QFETCH(bool, hasVideo);
+        QVERIFY(!decoder->SetPlaying(1)); // nothing plays yet
+        Start(hasVideo ? video : sound);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(-2), longWait);
+        QTEST(recorder->started.value(0), "size");
+        QCOMPARE(recorder->started.size(), 1);
+        QCOMPARE(recorder->positions.mid(0, 6), (QList<int>{-1, 0, 1, 2, 3, -2}));
+        QVERIFY(!recorder->afterSeek.mid(0, 6).contains(true));
+        QVERIFY(recorder->errors.isEmpty());
+        if (hasVideo) QVERIFY(recorder->pictures.size() > 60);
+
+        // Back at the start, paused.
+        const int end = recorder->IndexOf(-2);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.size() > end + 1, longWait);
+        QCOMPARE(recorder->positions[end + 1], 0);
+        QVERIFY(recorder->afterSeek[end + 1]);
+        QVERIFY(!decoder->Clock().playing);
+        if (hasVideo) {
+            QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures.last().after > end, longWait);
+            QVERIFY(recorder->pictures.last().time < 0.1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QCOMPARE(recorder->positions.mid(end + 1), QList<int>{0});
+
+        QVERIFY(decoder->SetPlaying(1));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.mid(end + 1).contains(2), longWait);
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // Above speed 1 the video step thins the pictures so that they keep in
+    // step with the shortened sound.
+    void picturesAtSpeed_data() {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        // 120 pictures in the clip; decoding may give a few up under load.
+        QTest::newRow("1.0: all") << 1.0 << 0.85 << 1.0;
+        QTest::newRow("1.5: two of three") << 1.5 << 0.55 << 0.70;
+        QTest::newRow("2.0: half") << 2.0 << 0.38 << 0.52;
+    }
+    void picturesAtSpeed() {
+        QFETCH(double, rate);
+        decoder->SetRate(rate);
+        Start(video);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(-2), longWait);
+        const int end = recorder->IndexOf(-2);
+        int shown = 0;
+        for (const Picture &p : recorder->pictures)
+            shown += p.after <= end;
+        const double share = shown / 120.0;
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QVERIFY2(share >= low && share <= high, qPrintable(QString::number(share)));
+    }
+
+    // Where an item starts: at its stored position, unless that lies within
+    // 30 s of the end or beyond what the file holds.
+    void resume_data() {
+        QTest::addColumn<int>("clip"); // 0: complete, 1: a quarter present
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("pcont");
+        QTest::addColumn<int>("first");
+        QTest::newRow("stored position") << 0 << 12 << true << 12;
+        QTest::newRow("setting off") << 0 << 12 << false << 0;
+        QTest::newRow("within 30 s of the end") << 0 << 31 << true << 0;
+        QTest::newRow("exactly 30 s before the end") << 0 << 30 << true << 0;
+        QTest::newRow("31 s before the end") << 0 << 29 << true << 29;
+        QTest::newRow("beyond what is present") << 1 << 20 << true << 0;
+    }
+    void resume() {
+        QFETCH(int, clip);
+        QFETCH(int, stored);
+        QFETCH(bool, pcont);
+        const auto &c = clip ? partialClip : longClip;
+        Settings::Instance().pcont = pcont;
+        Store(c.item.id, stored);
+        Start(c);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->FirstPosition() >= 0, longWait);
+        QTEST(recorder->FirstPosition(), "first");
+        QCOMPARE(recorder->afterSeek.value(recorder->positions.indexOf(recorder->FirstPosition())),
+                 recorder->FirstPosition() != 0);
+        if (clip) {
+            QVERIFY(!recorder->downloading.isEmpty());
+            QVERIFY(recorder->downloading.last() < stored);
+            QVERIFY(recorder->downloading.last() > 5);
+        }
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // A seek while paused shows the picture at the new place and stays
+    // paused.
+    void seekWhilePaused() {
+        Start(longClip);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
+        PauseUntilFull();
+        const int before = recorder->positions.size();
+        decoder->Seek(30, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.mid(before).contains(30), longWait);
+        QVERIFY(recorder->afterSeek[recorder->positions.lastIndexOf(30)]);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder->pictures.isEmpty() &&
+                                     qAbs(recorder->pictures.last().time - 30) < 0.1,
+                                 longWait);
+        // Paused again: the queue fills and nothing more is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QVERIFY(!decoder->Clock().playing);
+        QVERIFY(qAbs(recorder->pictures.last().time - 30) < 0.1);
+        QVERIFY(recorder->positions.last() <= 31);
+    }
+
+    // Seeks that are not taken: one while another is pending, one beyond
+    // what the file holds.
+    void seekRefused_data() {
+        QTest::addColumn<int>("clip");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("takenFirst");
+        QTest::newRow("while one is pending") << 0 << 40 << 20 << true;
+        QTest::newRow("beyond what is present") << 1 << 50 << 5 << false;
+    }
+    void seekRefused() {
+        QFETCH(int, clip);
+        QFETCH(int, refused);
+        QFETCH(int, taken);
+        QFETCH(bool, takenFirst);
+        Start(clip ? partialClip : longClip);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
+        PauseUntilFull();
+        const int before = recorder->positions.size();
+        if (takenFirst) {
+            decoder->Seek(taken, 0);
+            decoder->Seek(refused, 0);
+        } else {
+            decoder->Seek(refused, 0);
+            decoder->Seek(taken, 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->afterSeek.mid(before).contains(true), longWait);
+        const int at = before + recorder->afterSeek.mid(before).indexOf(true);
+        QCOMPARE(recorder->positions[at], taken);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QVERIFY(!recorder->positions.mid(before).contains(refused));
+    }
+
+    // The size commands reach the scaler on the software route only.
+    void pictureSize_data() {
+        QTest::addColumn<bool>("gpu");
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("later");
+        QTest::newRow("software route") << false << QSize(320, 180) << QSize(80, 45);
+        QTest::newRow("gpu route") << true << QSize(160, 90) << QSize(160, 90);
+    }
+    void pictureSize() {
+        QFETCH(bool, gpu);
+        QFETCH(QSize, first);
+        QFETCH(QSize, later);
+        Settings::Instance().vgpu = gpu;
+        // A box of another aspect ratio: the picture keeps its own.
+        decoder->SetSize(320, 200);
+        Start(video);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures.size() > 5, longWait);
+        const Picture p = recorder->pictures.first();
+        QCOMPARE(QSize(p.width, p.height), first);
+        QCOMPARE(p.format, int(gpu ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB32));
+        decoder->SetSize(80, 60);
+        const int count = recorder->pictures.size();
+        // The frames already queued keep their size; later ones change.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures.size() > count + 20, longWait);
+        const Picture q = recorder->pictures.last();
+        QCOMPARE(QSize(q.width, q.height), later);
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // Stopping while the reader waits for bytes ends the job quietly.
+    void stopWhileWaiting() {
+        Start(startPartial);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder->loading.isEmpty(), longWait);
+        decoder->Stop(false);
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        QVERIFY(recorder->errors.isEmpty());
+        QVERIFY(recorder->started.isEmpty());
+        QCOMPARE(decoder->Available(), -1);
+    }
+
+    // A broken packet stream ends the job with a media-pipeline code.
+    void corruptPayload_data() {
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::newRow("magic") << qint64(0) << QByteArray("mp4x") << 602;
+        QTest::newRow("audio count past the table")
+            << qint64(10) << QByteArray::fromHex("0fffffff") << 602;
+    }
+    void corruptPayload() {
+        QFETCH(qint64, at);
+        QFETCH(QByteArray, bytes);
+        const QString dir = QDir(media.path()).filePath(QTest::currentDataTag());
+        QDir().mkpath(dir);
+        EngineFixtures::Clip broken =
+            EngineFixtures::Make(dir, "0000000000000000000000b0", 2, 64, 48);
+        QVERIFY(EngineFixtures::Overwrite(broken.path, at, bytes));
+        decoder->SetCourse(EngineFixtures::CourseId(), dir, QString(), QByteArray(31, '\0'));
+        Start(broken);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder->errors.isEmpty(), longWait);
+        QTEST(recorder->errors.first().first, "code");
+        QVERIFY(recorder->started.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        QCOMPARE(recorder->errors.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecoder)
+#include "test_decoder.moc"

@@ -1,0 +1,220 @@
+// The playback queue and the pipelines' pure rules: ownership of queued
+// frames, the full-queue wait and its release, the output format and device
+// choice, the filter arguments that depend on settings.
+
+#include "AudioPipeline.h"
+#include "GraphPtr.h"
+#include "Player.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "VideoPipeline.h"
+
+#include <QtTest>
+#include <thread>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+// A frame with a buffer, and a second reference to that buffer: when the
+// queue frees the frame, only ours is left.
+struct Watched {
+    AVFrame *frame = av_frame_alloc();
+    AVBufferRef *buffer = nullptr;
+    Watched(int height = 0) {
+        frame->format = AV_SAMPLE_FMT_S16;
+        frame->nb_samples = 64;
+        av_channel_layout_default(&frame->ch_layout, 2);
+        av_frame_get_buffer(frame, 0);
+        frame->height = height;
+        buffer = av_buffer_ref(frame->buf[0]);
+    }
+    ~Watched() { av_buffer_unref(&buffer); }
+    bool Freed() const { return av_buffer_get_ref_count(buffer) == 1; }
+};
+} // namespace
+
+class TestPlaybackQueue : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        Settings::Install(new Settings); // no database: the defaults
+    }
+
+    void queueOwnsFrames() {
+        Player player;
+        Watched dropped;
+        player.Enqueue(dropped.frame); // not running: freed at once
+        QVERIFY(dropped.Freed());
+        QCOMPARE(player.Count(), 0);
+
+        player.running = true;
+        Watched a, b(90);
+        player.Enqueue(a.frame);
+        player.Enqueue(b.frame);
+        QCOMPARE(player.Count(), 2);
+        QVERIFY(!a.Freed() && !b.Freed());
+        player.Clear();
+        QCOMPARE(player.Count(), 0);
+        QVERIFY(a.Freed() && b.Freed());
+        player.running = false;
+    }
+
+    // A producer that finds the queue over its limit waits once; whatever
+    // releases it decides whether its frame gets in.
+    void fullQueueWait_data() {
+        QTest::addColumn<bool>("halt");
+        QTest::newRow("cleared: the frame gets in") << false;
+        QTest::newRow("halted: the frame is freed") << true;
+    }
+    void fullQueueWait() {
+        QFETCH(bool, halt);
+        Player player;
+        player.running = true;
+        std::vector<std::unique_ptr<Watched>> filler;
+        for (int i = 0; i <= Player::queueLimit; ++i) {
+            filler.push_back(std::make_unique<Watched>());
+            player.Enqueue(filler.back()->frame);
+        }
+        QCOMPARE(player.Count(), Player::queueLimit + 1);
+
+        Watched late;
+        std::atomic<bool> returned{false};
+        std::thread producer([&] {
+            player.Enqueue(late.frame);
+            returned = true;
+        });
+        // The check and the wait happen under the lock, so one release is
+        // enough whether or not the producer sleeps yet.
+        if (halt)
+            player.Halt();
+        else
+            player.Clear();
+        QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 20000);
+        producer.join();
+        for (const auto &f : filler)
+            QVERIFY(f->Freed());
+        if (halt) {
+            QVERIFY(late.Freed());
+            QCOMPARE(player.Count(), 0);
+            QVERIFY(!player.running);
+        } else {
+            QCOMPARE(player.Count(), 1);
+            QVERIFY(!late.Freed());
+            player.Clear();
+            QVERIFY(late.Freed());
+        }
+        player.running = false;
+    }
+
+    void waitDrainedReturnsWhenStopped() {
+        Player player;
+        player.running = true;
+        Watched queued;
+        player.Enqueue(queued.frame);
+        std::thread halter([&] { player.Halt(); });
+        player.WaitDrained(); // must not hang: the player stops
+        halter.join();
+        QVERIFY(queued.Freed());
+    }
+
+    void outputFormat_data() {
+        QTest::addColumn<int>("preferredType");
+        QTest::addColumn<int>("preferredSize");
+        QTest::addColumn<int>("amono");
+        QTest::addColumn<int>("arate");
+        QTest::addColumn<QString>("asample");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("name");
+        const int S = QAudioFormat::SignedInt, U = QAudioFormat::UnSignedInt,
+                  F = QAudioFormat::Float, N = QAudioFormat::Unknown;
+        QTest::newRow("auto keeps s16")
+            << S << 16 << 0 << 0 << "Auto" << 2 << 44100 << S << 16 << "s16";
+        QTest::newRow("auto keeps s32")
+            << S << 32 << 0 << 0 << "Auto" << 2 << 44100 << S << 32 << "s32";
+        QTest::newRow("24-bit signed becomes 16")
+            << S << 24 << 0 << 0 << "Auto" << 2 << 44100 << S << 16 << "s16";
+        QTest::newRow("auto keeps float")
+            << F << 32 << 0 << 0 << "Auto" << 2 << 44100 << F << 32 << "flt";
+        QTest::newRow("no type set")
+            << N << 0 << 0 << 0 << "Auto" << 2 << 44100 << S << 16 << "s16";
+        QTest::newRow("mono") << S << 16 << 1 << 0 << "Auto" << 1 << 44100 << S << 16 << "s16";
+        QTest::newRow("rate") << S << 16 << 0 << 22050 << "Auto" << 2 << 22050 << S << 16 << "s16";
+        QTest::newRow("UInt8") << F << 32 << 0 << 0 << "UInt8" << 2 << 44100 << U << 8 << "u8";
+        QTest::newRow("Int32") << S << 16 << 0 << 0 << "Int32" << 2 << 44100 << S << 32 << "s32";
+        QTest::newRow("Int16 over float")
+            << F << 32 << 0 << 0 << "Int16" << 2 << 44100 << S << 16 << "s16";
+        QTest::newRow("Float") << S << 16 << 0 << 0 << "Float" << 2 << 44100 << F << 32 << "flt";
+        QTest::newRow("names are case-sensitive")
+            << S << 32 << 0 << 0 << "float" << 2 << 44100 << S << 32 << "s32";
+    }
+    void outputFormat() {
+        QFETCH(int, preferredType);
+        QFETCH(int, preferredSize);
+        QFETCH(int, amono);
+        QFETCH(int, arate);
+        QFETCH(QString, asample);
+        QAudioFormat preferred;
+        preferred.setSampleRate(44100);
+        preferred.setChannelCount(2);
+        preferred.setSampleType(QAudioFormat::SampleType(preferredType));
+        preferred.setSampleSize(preferredSize);
+        const OutputFormat out = ChooseFormat(preferred, 2, amono, arate, asample);
+        QTEST(out.format.channelCount(), "channels");
+        QTEST(out.format.sampleRate(), "rate");
+        QTEST(int(out.format.sampleType()), "type");
+        QTEST(out.format.sampleSize(), "size");
+        QTEST(out.sampleName, "name");
+        QCOMPARE(out.format.codec(), QString("audio/pcm"));
+    }
+
+    void deviceChoice_data() {
+        QTest::addColumn<QStringList>("list"); // realm:name pairs
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("no match keeps the default")
+            << QStringList{"default:A", "default:B"} << "C" << -1;
+        QTest::newRow("match in the default realm")
+            << QStringList{"default:A", "default:B"} << "B" << 1;
+        QTest::newRow("other realms do not count")
+            << QStringList{"alsa:B", "default:A"} << "B" << -1;
+        QTest::newRow("the last match wins")
+            << QStringList{"default:B", "default:A", "default:B"} << "B" << 2;
+        QTest::newRow("the default text")
+            << QStringList{"default:A"} << "Default Output Device" << -1;
+    }
+    void deviceChoice() {
+        QFETCH(QStringList, list);
+        QList<QPair<QString, QString>> devices;
+        for (const QString &d : list)
+            devices.append({d.section(':', 0, 0), d.section(':', 1)});
+        QFETCH(QString, wanted);
+        QTEST(ChooseDevice(devices, wanted), "chosen");
+    }
+
+    void filterArguments_data() {
+        QTest::addColumn<int>("aamp");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("no amplification") << 0 << 0.5 << "0.5";
+        QTest::newRow("amplified, slider at 50") << 1 << 0.5 << "1";
+        QTest::newRow("six significant digits") << 0 << 1.0 / 3 << "0.333333";
+    }
+    void filterArguments() {
+        QFETCH(int, aamp);
+        QFETCH(double, gain);
+        Settings::Instance().aamp = aamp;
+        QTEST(FilterNumber(AudioPipeline::Volume(gain)), "volume");
+        Settings::Instance().aamp = 0;
+        QCOMPARE(QString(VideoPipeline::ScaleFlags(1)), QString("bicubic"));
+        QCOMPARE(QString(VideoPipeline::ScaleFlags(2)), QString("bilinear"));
+        QCOMPARE(QString(VideoPipeline::ScaleFlags(3)), QString("neighbor"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaybackQueue)
+#include "test_playback_queue.moc"
