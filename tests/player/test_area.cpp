@@ -1,0 +1,348 @@
+#include "BButton.h"
+#include "LTime.h"
+#include "MError.h"
+#include "MLoad.h"
+#include "MVideo.h"
+#include "Profile.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WFoot.h"
+#include "WHead.h"
+#include "WLogo.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WSlider.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QtTest>
+
+extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
+}
+
+namespace {
+QImage Render(const QIcon &icon, int size) {
+    return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+AVFrame *Frame(int width, int height) {
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_RGB32;
+    frame->width = width;
+    frame->height = height;
+    av_frame_get_buffer(frame, 0);
+    return frame;
+}
+
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+} // namespace
+
+class TestArea : public QObject {
+    Q_OBJECT
+    TempDataDir *data = nullptr;
+    QWidget *window = nullptr;
+    WMain *area = nullptr;
+    WMedia item;
+
+    void Start(int width = 1280, int height = 720) {
+        area->OpenCourse("course.jpg", data->path());
+        area->OnLoading(0, QString());
+        area->OnStarted(&item, width, height);
+    }
+
+private slots:
+    void initTestCase() {
+        data = new TempDataDir;
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+        item.name = "Lesson one";
+        item.duration = 100;
+        item.marks = {{"Opening", 10}, {"Practice", 40}};
+    }
+    void init() {
+        Settings &settings = Settings::Instance();
+        settings.vgpu = false;
+        settings.vquality = 1;
+        window = new QWidget;
+        window->resize(800, 450);
+        area = new WMain(window);
+        area->Build();
+        area->resize(800, 450);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    void cleanup() { delete window; }
+
+    void startsIdle() {
+        QVERIFY(area->Logo()->isVisible());
+        QVERIFY(area->Head()->isVisible());
+        QVERIFY(!area->Foot()->isVisible());
+        QVERIFY(!area->Loading()->isVisible());
+        QVERIFY(!area->Error()->isVisible());
+        QVERIFY(!area->SideButton()->isVisible());
+        QCOMPARE(area->Foot()->geometry(), QRect(0, 450 - 125, 800, 125));
+        QCOMPARE(area->SideButton()->pos(), QPoint(800 - 48, 450 - 48));
+        QCOMPARE(area->Head()->width(), 800);
+    }
+
+    // A 16:9 picture is centred: bands above and below in a square area,
+    // at the sides in a wide one.
+    void aspect_data() {
+        QTest::addColumn<QSize>("areaSize");
+        QTest::addColumn<QSize>("video");
+        QTest::addColumn<QRect>("surface");
+        QTest::newRow("letterbox")
+            << QSize(800, 800) << QSize(1280, 720) << QRect(0, 175, 800, 450);
+        QTest::newRow("pillarbox")
+            << QSize(1000, 400) << QSize(1280, 720) << QRect(144, 0, 711, 400);
+        QTest::newRow("exact") << QSize(640, 360) << QSize(1280, 720) << QRect(0, 0, 640, 360);
+        QTest::newRow("portrait") << QSize(800, 450) << QSize(720, 1280) << QRect(273, 0, 253, 450);
+    }
+    void aspect() {
+        QFETCH(QSize, areaSize);
+        QFETCH(QSize, video);
+        window->resize(areaSize);
+        area->resize(areaSize);
+        Start(video.width(), video.height());
+        QWidget *widget = area->SurfaceWidget();
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QFETCH(QRect, surface);
+        QCOMPARE(widget->geometry(), surface);
+    }
+
+    // An audio item reports no size; the hidden surface keeps its place.
+    void audioHasNoPicture() {
+        Start();
+        const QRect before = area->SurfaceWidget()->geometry();
+        WMedia audio;
+        audio.audio = true;
+        audio.duration = 60;
+        area->HideAll();
+        area->OnStarted(&audio, 0, 0);
+        area->resize(500, 500);
+        QVERIFY(!area->SurfaceWidget()->isVisible());
+        QCOMPARE(area->SurfaceWidget()->geometry(), before);
+        QVERIFY(area->Foot()->isVisible());
+    }
+
+    // The surface is made again only when the video settings changed.
+    void surfaceRebuild_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("same settings") << "" << false;
+        QTest::newRow("gpu") << "vgpu" << true;
+        QTest::newRow("hardware decoding") << "vhwd" << true;
+        QTest::newRow("quality") << "vquality" << true;
+    }
+    void surfaceRebuild() {
+        Settings &settings = Settings::Instance();
+        area->OpenCourse("a.jpg", data->path());
+        QPointer<QWidget> first = area->SurfaceWidget();
+        QVERIFY(first);
+        QCOMPARE(first->metaObject()->className(), "QWidget"); // the painted surface
+        QFETCH(QString, setting);
+        if (setting == "vgpu") settings.vgpu = true;
+        if (setting == "vhwd") settings.vhwd = !settings.vhwd;
+        if (setting == "vquality") settings.vquality = 3;
+        area->OpenCourse("b.jpg", data->path());
+        QFETCH(bool, rebuilt);
+        QCOMPARE(first.isNull(), rebuilt);
+        QVERIFY(area->SurfaceWidget());
+        QCOMPARE(area->SurfaceWidget()->inherits("QOpenGLWidget"), setting == "vgpu");
+        settings.vhwd = false;
+    }
+
+    void loadingThenPicture() {
+        area->OpenCourse("course.jpg", data->path());
+        area->OnLoading(0.42, QString());
+        QVERIFY(!area->Logo()->isVisible());
+        QVERIFY(area->Loading()->isVisible());
+        area->OnStarted(&item, 1280, 720);
+        QVERIFY(!area->Loading()->isVisible());
+        area->OnLoading(0.5, "Slow network"); // waiting for bytes again
+        QVERIFY(area->Loading()->isVisible());
+        AVFrame *frame = Frame(64, 36);
+        area->OnPaint(frame);
+        QVERIFY(!area->Loading()->isVisible());
+        QCOMPARE(area->Surface()->Frame(), frame);
+    }
+
+    // The area owns every frame it is handed, also when it has no surface.
+    void paintWithoutSurface() {
+        AVFrame *frame = Frame(64, 36);
+        AVBufferRef *held = av_buffer_ref(frame->buf[0]);
+        QCOMPARE(av_buffer_get_ref_count(held), 2);
+        area->OnPaint(frame);
+        QCOMPARE(av_buffer_get_ref_count(held), 1);
+        av_buffer_unref(&held);
+    }
+
+    void errorHidesTheRest() {
+        Start();
+        area->ShowError(15, 0, QString());
+        QVERIFY(area->Error()->isVisible());
+        QVERIFY(!area->Foot()->isVisible());
+        QVERIFY(!area->SurfaceWidget()->isVisible());
+        QVERIFY(!area->MediaActive());
+        area->ShowBars(true); // no foot without an item
+        QVERIFY(!area->Foot()->isVisible());
+        area->OnLoading(0, QString());
+        QVERIFY(!area->Error()->isVisible());
+        area->ShowLogo();
+        QVERIFY(area->Logo()->isVisible());
+        QVERIFY(!area->Loading()->isVisible());
+    }
+
+    // Ticks come once a second while playing; the third hides the bars.
+    void idleTicks() {
+        Start();
+        QVERIFY(area->Foot()->isVisible());
+        area->ShowBars(false);
+        area->ShowBars(false);
+        QVERIFY(area->Foot()->isVisible());
+        QVERIFY(area->Head()->isVisible());
+        area->ShowBars(false);
+        QVERIFY(!area->Foot()->isVisible());
+        QVERIFY(!area->Head()->isVisible());
+        QCOMPARE(area->cursor().shape(), Qt::ArrowCursor); // not full screen
+        area->ShowBars(false);
+        area->ShowBars(true); // a hover move
+        QVERIFY(area->Foot()->isVisible());
+        QVERIFY(area->Head()->isVisible());
+
+        // Paused after two ticks: the pause is an activity and no tick
+        // follows until playing again, which is one too.
+        area->ShowBars(false);
+        area->ShowBars(false);
+        area->ShowBars(true);
+        QVERIFY(area->Foot()->isVisible());
+        area->ShowBars(true);
+        area->ShowBars(false);
+        area->ShowBars(false);
+        QVERIFY(area->Foot()->isVisible());
+    }
+
+    void fullScreenHidesPointer() {
+        window->setWindowState(Qt::WindowFullScreen);
+        QTRY_VERIFY(window->isFullScreen());
+        Start();
+        for (int i = 0; i < 3; ++i)
+            area->ShowBars(false);
+        QCOMPARE(area->cursor().shape(), Qt::BlankCursor);
+        area->ShowBars(true);
+        QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void sideIcons_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("closed") << false << false << "side";
+        QTest::newRow("closed, narrow") << false << true << "side";
+        QTest::newRow("open") << true << false << "side_on";
+        QTest::newRow("open, narrow") << true << true << "side_on_v";
+    }
+    void sideIcons() {
+        QFETCH(bool, open);
+        QFETCH(bool, narrow);
+        QFETCH(QString, icon);
+        area->SetSideOpen(!open);
+        area->SetNarrow(!narrow);
+        area->SetSideOpen(open);
+        area->SetNarrow(narrow);
+        const QImage expected = Render(QIcon(":/img/" + icon + ".svg"), 22);
+        QCOMPARE(Render(area->SideButton()->icon(), 22), expected);
+        QCOMPARE(Render(area->Foot()->side->icon(), 22), expected);
+    }
+
+    // The chapter label follows the last mark reached and is set only when
+    // the chapter changes.
+    void chapters() {
+        Start();
+        WFoot *foot = area->Foot();
+        QVERIFY(foot->title->text().contains("Lesson one"));
+        QCOMPARE(foot->seek->maximum(), 100);
+        foot->SetPosition(5);
+        QVERIFY(!foot->chapter->isVisible());
+        foot->SetPosition(10);
+        QVERIFY(foot->chapter->isVisible());
+        QVERIFY(foot->chapter->text().contains("Opening"));
+        foot->chapter->setText("untouched");
+        foot->SetPosition(30);
+        QCOMPARE(foot->chapter->text(), QString("untouched"));
+        foot->SetPosition(40);
+        QVERIFY(foot->chapter->text().contains("Practice"));
+        foot->SetPosition(3); // seek back before the first mark
+        QVERIFY(!foot->chapter->isVisible());
+        QCOMPARE(foot->seek->value(), 3);
+        QCOMPARE(foot->time->text(), QString("0:03/1:40"));
+    }
+
+    void seekBarWhileDragging() {
+        Start();
+        WFoot *foot = area->Foot();
+        QSignalSpy moved(foot->seek, &QSlider::valueChanged);
+        foot->seek->SetAvailable(100);
+        foot->SetPosition(20);
+        QCOMPARE(moved.count(), 0); // positions from playback are not seeks
+        const QPoint grip(foot->seek->width() / 2, foot->seek->height() / 2);
+        QTest::mousePress(foot->seek, Qt::LeftButton, Qt::NoModifier, grip);
+        QVERIFY(foot->Dragging());
+        const int held = foot->seek->value();
+        foot->SetPosition(21);
+        QCOMPARE(foot->seek->value(), held);
+        QTest::mouseRelease(foot->seek, Qt::LeftButton, Qt::NoModifier, grip);
+        QVERIFY(!foot->Dragging());
+        foot->SetPlaying(true);
+        QCOMPARE(Render(foot->play->icon(), 20), Render(QIcon(":/img/pause.svg"), 20));
+        foot->SetPlaying(false);
+        QCOMPARE(Render(foot->play->icon(), 20), Render(QIcon(":/img/play.svg"), 20));
+    }
+
+    void windowButtons_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("normal") << false << false << "pin min max full close";
+        QTest::newRow("maximized") << true << false << "pin min norm full close";
+        QTest::newRow("full screen") << false << true << "pin min max norm close";
+        QTest::newRow("both") << true << true << "pin min norm close";
+    }
+    void windowButtons() {
+        QFETCH(bool, maximized);
+        QFETCH(bool, fullScreen);
+        WHead *head = area->Head();
+        head->SetWindowState(maximized, fullScreen);
+        QStringList visible;
+        for (const char *name : {"pin", "min", "max", "norm", "full", "close"})
+            if (head->findChild<BButton *>(name)->isVisible()) visible << name;
+        QFETCH(QString, shown);
+        QCOMPARE(visible.join(' '), shown);
+    }
+
+    void titleOpensSite() {
+        QCOMPARE(WHead::SiteAddress("help.example.org/fa"), QString("example.org"));
+        UrlSink sink;
+        QDesktopServices::setUrlHandler("https", &sink, "open");
+        Profile::SetHelpBase("Farsi");
+        QTest::mouseClick(area->Head()->title, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(sink.opened.size(), 1);
+        QCOMPARE(sink.opened[0].toString(), "https://" + WHead::SiteAddress(Profile::HelpBase()));
+        area->Head()->SetPinned(true);
+        QCOMPARE(Render(area->Head()->pin->icon(), 16), Render(QIcon(":/img/pin_on.svg"), 16));
+    }
+};
+
+QTEST_MAIN(TestArea)
+#include "test_area.moc"
