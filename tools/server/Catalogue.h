@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// A media item as the content hosts see it.
+struct ServedItem {
+    QByteArray id;
+    int position = 0;     // place in the course's data array, from 1
+    qint64 size[2] = {0}; // payload bytes of the full and the low variant
+};
+
+struct ServedCourse {
+    QByteArray id;
+    QString folder;
+    QJsonObject info;
+    QJsonArray data;
+    qint64 revision = 0;
+    QByteArray contentKey; // never logged
+    QHash<QByteArray, ServedItem> media;
+    QHash<QByteArray, QJsonObject> exams;
+};
+
+struct Licence {
+    // From the content root.
+    QString code;
+    QByteArray id;
+    QByteArray key; // never logged
+    QList<QByteArray> courses;
+    int confs = 0;
+    QJsonObject limit; // course hex id -> [[first, last], ...]
+    QJsonObject info;
+    bool expired = false;
+    // From the state folder.
+    QByteArray did; // empty until the code has been used
+    qint64 activatedAt = 0;
+    QStringList passed;
+    QHash<QByteArray, qint64> failedAt; // exam id -> ms of the last failed attempt
+    QByteArray tag;                     // the 4 session bytes of the last sync answer
+};
+
+// The courses and licences of a content root, and what the service has
+// learnt since (activations, exam results): the one shared state of the
+// server. Every public call takes the lock, so handler threads may call it
+// freely; the structures it returns are copies.
+class Catalogue {
+public:
+    Catalogue(const QString &root, const QString &state);
+    // Reads the content root and the state folder anew. False with a message
+    // when the root cannot be read.
+    bool Load(QString *error);
+
+    bool Licence(const QByteArray &lid, ::Licence *out) const;
+    bool LicenceByCode(const QString &code, ::Licence *out) const;
+    bool Course(const QByteArray &cid, ServedCourse *out) const;
+    // The user record the service sends for a licence.
+    QJsonObject UserRecord(const ::Licence &licence) const;
+    // The file that holds an item variant, or empty when the course has none.
+    QString MediaFile(const ServedCourse &course, const QByteArray &mid, bool low) const;
+    QString Picture(const QString &name) const;
+
+    // Marks the code used and gives the licence its did. False when the code
+    // was used before.
+    bool Activate(const QString &code, ::Licence *out);
+    void SetTag(const QByteArray &lid, const QByteArray &tag);
+    // An exam result: a pass joins the user record, a failure starts the
+    // retake wait. Returns whether it passed.
+    bool ExamResult(const QByteArray &lid, const QByteArray &cid, const QByteArray &examId,
+                    int correct);
+    // Seconds left before another attempt at the exam may start.
+    int RetakeWait(const QByteArray &lid, const QByteArray &examId) const;
+    // True the first time a body is seen; repeated reports change nothing.
+    bool FirstSight(const QByteArray &body);
+    // Forgets activations, exam results and seen reports.
+    void ResetState();
+
+    static QString NormaliseCode(const QString &code);
+
+private:
+    void SaveState() const; // with the lock held
+
+    const QString root;
+    const QString state;
+    mutable QMutex lock;
+    QHash<QByteArray, ServedCourse> courses;
+    QHash<QByteArray, ::Licence> licences;
+    QSet<QByteArray> seen; // SHA-256 of accepted report bodies
+};

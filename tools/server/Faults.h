@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <atomic>
+#include <optional>
+
+// One injected fault. A request matches when its route is the rule's route
+// (or the rule says "any", or "service" for every course-service route) and,
+// for a rule with a host number, when it came to that content host.
+struct FaultRule {
+    int id = 0;
+    QString route = "any";
+    int host = -1;        // content host number, -1 for every host
+    int status = 0;       // answer this status instead, 0 to answer normally
+    int delayMs = 0;      // before answering
+    qint64 cutAfter = -1; // close the connection after this many body bytes
+    int count = -1;       // matches left, -1 for no end
+    QString location;     // for a 3xx: overrides the computed Location
+
+    QJsonObject ToJson() const;
+    // From a control request's JSON or a command-line "key=value,..." text.
+    static std::optional<FaultRule> FromJson(const QJsonObject &object, QString *error);
+    static std::optional<FaultRule> FromSpec(const QString &spec, QString *error);
+};
+
+// The server's fault switches, changed by the command line at start and by
+// the control port while the server runs. Handler threads read them; the
+// list is guarded by its own lock, the flags are atomics.
+class Faults {
+public:
+    int Add(FaultRule rule);
+    void Clear();
+    // The first rule that matches, with its count taken down by one.
+    std::optional<FaultRule> Take(const QString &route, int host);
+    QJsonObject ToJson() const;
+
+    std::atomic<bool> wrongCertificate{false};
+    std::atomic<int> lowestRelease{33};
+    std::atomic<int> newestRelease{33};
+
+    static const QStringList routes;
+
+private:
+    mutable QMutex lock;
+    QList<FaultRule> rules;
+    int nextId = 1;
+};
