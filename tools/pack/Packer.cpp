@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 extern "C" {
@@ -157,6 +158,16 @@ PackResult Packer::Pack(const PackOptions &options) {
     std::vector<const Packet *> audioPackets, videoPackets;
     for (const Packet &p : packets)
         (p.video ? videoPackets : audioPackets).push_back(&p);
+    // The stream has one timestamp per packet, in decoding order: pictures
+    // that the source reorders keep their decoding times.
+    for (size_t i = 1; i < videoPackets.size(); ++i)
+        if (videoPackets[i]->end < videoPackets[i - 1]->end) {
+            std::fprintf(stderr,
+                         "orvella-pack: warning: %s reorders its pictures (B-frames); "
+                         "they play by decoding time\n",
+                         qPrintable(options.input));
+            break;
+        }
     if (audioPackets.empty()) throw PackError{options.input + " has no audio packets"};
 
     // Timing: the stream starts with its first audio packet; the duration is
