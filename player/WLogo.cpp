@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 WLogo::WLogo(QWidget *parent) : QWidget(parent) {
+    // Opaque: it stands above every other view of the area while idle.
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet("background: #000");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

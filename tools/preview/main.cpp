@@ -1,18 +1,27 @@
 // orvella-preview: plays one media file in a 900 x 600 window through the
-// program's own playback engine and surfaces, for publishers checking their
-// files and for our benchmarks.
+// program's own playback engine, inside the player area with its bars, for
+// publishers checking their files and for our benchmarks.
 //
 //   orvella-preview --course HEX [--key HEX] [--gpu] [--quit-at-end] [--stats] FILE.kavo
 //
 // Keys: space pauses and plays, left and right arrows seek ten seconds,
-// [ and ] lower and raise the speed.
+// [ and ] lower and raise the speed, up and down the volume.
 
+#include "BButton.h"
 #include "Decoder.h"
 #include "Kavo.h"
-#include "MVideoC.h"
-#include "MVideoG.h"
+#include "LTime.h"
+#include "MVideo.h"
 #include "Player.h"
 #include "Settings.h"
+#include "Startup.h"
+#include "WFoot.h"
+#include "WGain.h"
+#include "WHead.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WRate.h"
+#include "WSlider.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -33,9 +43,6 @@ extern "C" {
 namespace {
 constexpr int windowWidth = 900;
 constexpr int windowHeight = 600;
-constexpr double minRate = 0.5;
-constexpr double maxRate = 2.0;
-constexpr double rateStep = 0.25;
 
 // What --stats prints when the window closes.
 struct Stats {
@@ -58,35 +65,97 @@ struct Stats {
     }
 };
 
+// The file inside the program's own player area, with its bars and
+// controls wired to the decoder as the main window wires them.
 class Window : public QWidget {
 public:
-    Window(Decoder &decoder, bool gpu) : decoder(decoder) {
+    Window(Decoder &decoder, const QString &title) : decoder(decoder) {
         setWindowTitle("orvella-preview");
-        setStyleSheet("background: black;");
+        setObjectName("preview");
+        setStyleSheet("#preview {background: #000}");
         resize(windowWidth, windowHeight);
-        if (gpu)
-            surface = new MVideoG(this);
-        else
-            surface = new MVideoC(this);
-        widget = dynamic_cast<QWidget *>(surface);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        area = new WMain(this);
+        layout->addWidget(area);
+        area->Build();
+        area->OpenCourse(QString(), QString()); // makes the surface "vgpu" asks for
+        area->SetSideOpen(false);
+        area->installEventFilter(this);
+        row.name = title;
+
+        WFoot *foot = area->Foot();
+        foot->side->hide(); // no side bar here
+        connect(foot->play, &QPushButton::clicked, this, [this] { Play(-1); });
+        connect(foot->seek, &QSlider::valueChanged, this,
+                [this](int value) { this->decoder.Seek(value, 0); });
+        connect(foot->gain->Slider(), &QSlider::valueChanged, this,
+                [this](int value) { this->decoder.SetVolume(value); });
+        connect(foot->rate->Slider(), &QSlider::valueChanged, this, [this](int value) {
+            this->decoder.SetRate(WRate::Speed(value));
+            area->Foot()->rate->Label()->setText(WRate::Text(value));
+        });
+        WHead *head = area->Head();
+        connect(head->min, &QPushButton::clicked, this, &QWidget::showMinimized);
+        connect(head->max, &QPushButton::clicked, this, &QWidget::showMaximized);
+        connect(head->norm, &QPushButton::clicked, this, &QWidget::showNormal);
+        connect(head->full, &QPushButton::clicked, this, &QWidget::showFullScreen);
+        connect(head->close, &QPushButton::clicked, this, &QWidget::close);
+        startTimer(1000, Qt::CoarseTimer);
     }
 
-    void Started(int width, int height) {
-        videoSize = QSize(width, height);
-        surface->Reset(width, height);
-        Layout();
+    void Started(int width, int height) { area->OnStarted(&row, width, height); }
+    // A whole local file reports its full length once it has started.
+    void Downloading(int seconds) {
+        WFoot *foot = area->Foot();
+        if (seconds > row.duration) {
+            row.duration = seconds;
+            const QSignalBlocker block(foot->seek);
+            foot->seek->setMaximum(seconds);
+            foot->time->SetDuration(seconds);
+        }
+        foot->seek->SetAvailable(seconds);
     }
-    MVideo *surface;
-    QWidget *widget;
+    void Position(int seconds) {
+        if (seconds == -1 || seconds == -2) {
+            playing = seconds == -1;
+            area->Foot()->SetPlaying(playing);
+            return;
+        }
+        position = seconds;
+        area->Foot()->SetPosition(seconds);
+    }
+
+    WMain *area;
     int position = 0;
 
 protected:
-    void resizeEvent(QResizeEvent *) override { Layout(); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == area && event->type() == QEvent::HoverMove) area->ShowBars(true);
+        if (watched == area && event->type() == QEvent::Resize) {
+            const qreal ratio = devicePixelRatioF();
+            decoder.SetSize(qRound(area->width() * ratio), qRound(area->height() * ratio));
+        }
+        return false;
+    }
+
+    void timerEvent(QTimerEvent *) override {
+        if (playing) area->ShowBars(false);
+    }
+
+    void changeEvent(QEvent *event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            area->Head()->SetWindowState(isMaximized(), isFullScreen());
+            area->ShowBars(true);
+        }
+        QWidget::changeEvent(event);
+    }
 
     void keyPressEvent(QKeyEvent *event) override {
+        area->ShowBars(true);
         switch (event->key()) {
         case Qt::Key_Space:
-            decoder.SetPlaying(-1);
+            Play(-1);
             break;
         case Qt::Key_Left:
             decoder.Seek(std::max(position - 10, 0), 1);
@@ -95,12 +164,16 @@ protected:
             decoder.Seek(position + 10, 16);
             break;
         case Qt::Key_BracketLeft:
-            rate = std::max(minRate, rate - rateStep);
-            decoder.SetRate(rate);
+            area->Foot()->rate->SetValue(-1, true);
             break;
         case Qt::Key_BracketRight:
-            rate = std::min(maxRate, rate + rateStep);
-            decoder.SetRate(rate);
+            area->Foot()->rate->SetValue(1, true);
+            break;
+        case Qt::Key_Up:
+            area->Foot()->gain->SetValue(1, true);
+            break;
+        case Qt::Key_Down:
+            area->Foot()->gain->SetValue(-1, true);
             break;
         default:
             QWidget::keyPressEvent(event);
@@ -108,20 +181,15 @@ protected:
     }
 
 private:
-    // The surface at the video's aspect ratio, centred; the software route
-    // scales to this size in device pixels.
-    void Layout() {
-        QSize box = size();
-        if (videoSize.width() > 0) box = videoSize.scaled(size(), Qt::KeepAspectRatio);
-        const QPoint at((width() - box.width()) / 2, (height() - box.height()) / 2);
-        surface->SetGeometry(at, box);
-        const qreal ratio = devicePixelRatioF();
-        decoder.SetSize(int(box.width() * ratio), int(box.height() * ratio));
+    void Play(int mode) {
+        playing = decoder.SetPlaying(mode);
+        area->Foot()->SetPlaying(playing);
+        area->ShowBars(true);
     }
 
     Decoder &decoder;
-    QSize videoSize;
-    double rate = 1.0;
+    WMedia row;
+    bool playing = false;
 };
 
 // The item a lone file stands for: its id from the name, its payload size
@@ -145,6 +213,7 @@ bool ItemOf(const QString &path, MediaItem &item, bool &low) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    Startup::SetUpApplication(app); // fonts and the theme the bars are drawn with
     QCommandLineParser parser;
     parser.addPositionalArgument("file", "the media file (.kavo)");
     parser.addOptions({{"course", "course id, 24 hexadecimal digits", "hex"},
@@ -173,7 +242,7 @@ int main(int argc, char **argv) {
     settings->pcont = false;
 
     Decoder decoder;
-    Window window(decoder, parser.isSet("gpu"));
+    Window window(decoder, QFileInfo(path).fileName());
     Stats stats;
     const bool wantStats = parser.isSet("stats");
     if (wantStats)
@@ -189,14 +258,17 @@ int main(int argc, char **argv) {
     QObject::connect(&decoder, &Decoder::Paint, &window, [&](AVFrame *frame) {
         if (stats.firstPicture < 0) stats.firstPicture = stats.clock.elapsed();
         ++stats.pictures;
-        window.surface->SetFrame(frame);
+        window.area->OnPaint(frame);
     });
     QObject::connect(&decoder, &Decoder::Playing, &window, [&](int position, bool) {
-        if (position >= 0)
-            window.position = position;
-        else if (position == -2 && parser.isSet("quit-at-end"))
-            app.quit();
+        window.Position(position);
+        if (position == -2 && parser.isSet("quit-at-end")) app.quit();
     });
+    QObject::connect(&decoder, &Decoder::Downloading, &window,
+                     [&](int seconds) { window.Downloading(seconds); });
+    QObject::connect(
+        &decoder, &Decoder::Loading, &window,
+        [&](double progress, const QString &text) { window.area->OnLoading(progress, text); });
     QObject::connect(&decoder, &Decoder::Error, &window,
                      [&](int code, int detail, const QString &text) {
                          std::fprintf(stderr, "orvella-preview: error %d (%d) %s\n", code, detail,
@@ -210,10 +282,11 @@ int main(int argc, char **argv) {
                       QByteArray::fromHex(parser.value("key").toLatin1()));
     window.show();
     stats.clock.start();
+    window.area->OnLoading(0, QString()); // as opening a row does
     decoder.Play(item);
     app.exec();
     decoder.Stop(true);
-    window.surface->SetFrame(nullptr);
+    window.area->Surface()->SetFrame(nullptr);
     if (wantStats) stats.Print();
     return status;
 }
