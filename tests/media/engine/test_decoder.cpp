@@ -110,6 +110,7 @@ private slots:
         Settings &s = Settings::Instance();
         s.vgpu = false;
         s.pcont = true;
+        QVERIFY(QSqlQuery().exec("DELETE FROM metas"));
         decoder = new Decoder;
         recorder = new Recorder(*decoder);
         decoder->SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
