@@ -1,6 +1,7 @@
 #include "BButton.h"
 #include "LTime.h"
 #include "SVGIconEngine.h"
+#include "TestSupport.h"
 #include "WGain.h"
 #include "WRate.h"
 #include "WSlider.h"
@@ -33,7 +34,13 @@ class TestControls : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    // Under the program's own style sheet, which wraps every widget's style.
+    void initTestCase() {
+        QLocale::setDefault(QLocale::c());
+        QFile theme(TestPaths::Source() + "/tests/app/theme.qss");
+        QVERIFY(theme.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    }
 
     // A seek bar 200 pixels wide over 100 seconds, half downloaded.
     void seekLimitedToDownload_data() {
