@@ -38,6 +38,8 @@ constexpr int statusUnsupported = 550;
 // How finely a delay looks back at a stop, and how much a file read moves.
 constexpr int pauseSliceMs = 20;
 constexpr qint64 chunkBytes = 64 * 1024;
+constexpr size_t workers = 32;
+constexpr time_t keepAliveSeconds = 2;
 
 std::string Json(const QJsonObject &object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
@@ -182,6 +184,14 @@ bool CourseServer::Start(QString *error) {
                          .arg(QString::fromStdString(host));
             return false;
         }
+    }
+    for (httplib::Server *server : servers) {
+        if (!server) continue;
+        // Each kept-alive connection holds a worker, and a delay fault holds
+        // one for its whole length: enough workers that a test's faults never
+        // starve the next request, and idle connections let go soon.
+        server->new_task_queue = [] { return new httplib::ThreadPool(workers); };
+        server->set_keep_alive_timeout(keepAliveSeconds);
     }
     running = true;
     for (httplib::Server *server : servers) {

@@ -1,0 +1,152 @@
+#include "ServerLauncher.h"
+
+#include "BuildProfile.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+
+QByteArray Reply::Header(const QByteArray &name) const {
+    for (const auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) return header.second;
+    }
+    return {};
+}
+
+QJsonObject Reply::Json() const {
+    return QJsonDocument::fromJson(body).object();
+}
+
+ServerLauncher::~ServerLauncher() {
+    Stop();
+}
+
+QString ServerLauncher::CaFolder() {
+    return TestPaths::Binary() + "/tools/server/ca";
+}
+QString ServerLauncher::ServiceHost() {
+    return BuildProfile::serviceHost;
+}
+QString ServerLauncher::ContentDomain() {
+    return BuildProfile::contentDomain;
+}
+QString ServerLauncher::Brand() {
+    return BuildProfile::brandId;
+}
+
+bool ServerLauncher::Start(const QString &root, const QString &state, const QStringList &extra) {
+    const QString ca = CaFolder();
+    QStringList args = {"--root",       root,
+                        "--state",      state,
+                        "--cert",       ca + "/server.pem",
+                        "--key",        ca + "/server.key",
+                        "--wrong-cert", ca + "/wrong.pem",
+                        "--wrong-key",  ca + "/wrong.key"};
+    args << extra;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(TestPaths::Binary() + "/tools/server/orvella-server", args);
+    if (!process.waitForStarted(10000)) return false;
+    // The server prints its ports once every listener is bound.
+    while (!process.canReadLine()) {
+        if (process.state() != QProcess::Running || !process.waitForReadyRead(10000)) return false;
+    }
+    const QJsonObject ports = QJsonDocument::fromJson(process.readLine()).object();
+    https = ports["https"].toInt();
+    http = ports["http"].toInt();
+    control = ports["control"].toInt();
+    NewConnections();
+    return https > 0 && http > 0 && control > 0;
+}
+
+void ServerLauncher::Stop() {
+    if (process.state() == QProcess::NotRunning) return;
+    // Our connections go first, so the server need not wait them out.
+    delete manager;
+    manager = nullptr;
+    process.terminate();
+    if (!process.waitForFinished(15000)) process.kill();
+    process.waitForFinished(5000);
+}
+
+void ServerLauncher::NewConnections() {
+    delete manager;
+    manager = new QNetworkAccessManager;
+}
+
+Reply ServerLauncher::Send(QNetworkRequest request, const QByteArray &verb,
+                           const QByteArray &body) {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!systemOnly) ssl.setCaCertificates(QSslCertificate::fromPath(CaFolder() + "/ca.pem"));
+    request.setSslConfiguration(ssl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QBuffer *data = new QBuffer;
+    data->setData(body);
+    QNetworkReply *reply = manager->sendCustomRequest(request, verb, data);
+    data->setParent(reply);
+    Reply out;
+    QObject::connect(reply, &QNetworkReply::sslErrors,
+                     [&out](const QList<QSslError> &errors) { out.sslErrors = errors; });
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(20000)) {
+        reply->abort();
+        out.error = QNetworkReply::TimeoutError;
+    }
+    if (out.error == QNetworkReply::NoError) out.error = reply->error();
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.body = reply->readAll();
+    out.headers = reply->rawHeaderPairs();
+    out.peerChain = reply->sslConfiguration().peerCertificateChain();
+    if (out.peerChain.isEmpty() && !out.sslErrors.isEmpty())
+        out.peerChain << out.sslErrors.first().certificate();
+    reply->deleteLater();
+    return out;
+}
+
+Reply ServerLauncher::Get(const QUrl &url, const QString &hostHeader, int transferTimeoutMs) {
+    QNetworkRequest request(url);
+    if (!hostHeader.isEmpty()) {
+        request.setRawHeader("Host", hostHeader.toLatin1());
+        // The certificate is checked against the host name, not the address
+        // the connection happened to go to.
+        request.setPeerVerifyName(hostHeader.section(':', 0, 0));
+    }
+    if (transferTimeoutMs > 0) request.setTransferTimeout(transferTimeoutMs);
+    return Send(request, "GET", {});
+}
+
+Reply ServerLauncher::Post(const QByteArray &body, int release, const QString &brand) {
+    QNetworkRequest request(
+        QUrl(QString("https://127.0.0.1:%1/?p=1&v=%2&u=%3").arg(https).arg(release).arg(brand)));
+    request.setRawHeader("Host", QString("%1:%2").arg(ServiceHost()).arg(https).toLatin1());
+    request.setPeerVerifyName(ServiceHost());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    return Send(request, "POST", body);
+}
+
+Reply ServerLauncher::ServiceGet(const QString &pathAndQuery) {
+    return Get(QUrl(QString("https://127.0.0.1:%1%2").arg(https).arg(pathAndQuery)),
+               QString("%1:%2").arg(ServiceHost()).arg(https));
+}
+
+Reply ServerLauncher::ContentGet(int host, const QString &pathAndQuery, bool secure,
+                                 int transferTimeoutMs) {
+    const int port = secure ? https : http;
+    return Get(QUrl(QString("%1://127.0.0.1:%2%3")
+                        .arg(secure ? "https" : "http")
+                        .arg(port)
+                        .arg(pathAndQuery)),
+               QString("dl%1.%2:%3").arg(host).arg(ContentDomain()).arg(port), transferTimeoutMs);
+}
+
+Reply ServerLauncher::Control(const QByteArray &method, const QString &path,
+                              const QJsonObject &body) {
+    QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1%2").arg(control).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    return Send(request, method,
+                body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
+}

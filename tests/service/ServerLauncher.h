@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPair>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+// What came back from one request, read once it finished.
+struct Reply {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QList<QSslError> sslErrors;
+    QList<QSslCertificate> peerChain;
+    QByteArray Header(const QByteArray &name) const;
+    QJsonObject Json() const;
+};
+
+// Runs the real orvella-server on 127.0.0.1 (any free ports) over a content
+// root and a state folder, and talks to it the way the player does: HTTPS
+// that trusts only the build's own authority, host names carried in the Host
+// header and the TLS name while the connection goes to the loopback address.
+class ServerLauncher {
+public:
+    ServerLauncher() = default;
+    ~ServerLauncher();
+    // Starts the server and waits for the line that names its ports.
+    bool Start(const QString &root, const QString &state, const QStringList &extra = {});
+    void Stop();
+
+    static QString CaFolder();
+    static QString ServiceHost();
+    static QString ContentDomain();
+    static QString Brand();
+
+    int HttpsPort() const { return https; }
+    int HttpPort() const { return http; }
+
+    // A POST to the course service address with a binary body.
+    Reply Post(const QByteArray &body, int release = 33, const QString &brand = Brand());
+    // A GET to the service host, path and query as given ("/player/?p=1...").
+    Reply ServiceGet(const QString &pathAndQuery);
+    // A GET to content host dl<host> of the content domain.
+    Reply ContentGet(int host, const QString &pathAndQuery, bool secure = false,
+                     int transferTimeoutMs = 0);
+    // A GET to any address, with the Host header and TLS name given.
+    Reply Get(const QUrl &url, const QString &hostHeader, int transferTimeoutMs = 0);
+    // A control-port call; body empty for none.
+    Reply Control(const QByteArray &method, const QString &path,
+                  const QJsonObject &body = QJsonObject());
+
+    // Trust for the next requests: the build's authority (default), or the
+    // system's store only.
+    void TrustOnlySystem(bool only) { systemOnly = only; }
+    // A fresh access manager, so the next request makes a new TLS connection.
+    void NewConnections();
+
+private:
+    Reply Send(QNetworkRequest request, const QByteArray &verb, const QByteArray &body);
+
+    QProcess process;
+    QNetworkAccessManager *manager = nullptr;
+    int https = 0, http = 0, control = 0;
+    bool systemOnly = false;
+};
