@@ -1,7 +1,8 @@
 #include "MError.h"
 #include "Profile.h"
 
-#include <QDesktopServices>
+#include "UrlSink.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
@@ -10,14 +11,6 @@
 namespace {
 const QStringList kActions = {"redownload", "retry", "courseRetry", "goExam", "support"};
 
-// Receives what the help button would open in the browser.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 } // namespace
 
 class TestErrorOverlay : public QObject {
@@ -178,12 +171,10 @@ private slots:
     void helpOpensPage() {
         Profile::SetHelpBase("English");
         UrlSink sink;
-        QDesktopServices::setUrlHandler("https", &sink, "open");
         overlay->Show(3, 7, {});
         QTest::mouseClick(overlay->findChild<QPushButton *>("help"), Qt::LeftButton);
         overlay->Show(1, 0, {});
         QTest::mouseClick(overlay->findChild<QPushButton *>("help"), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler("https");
         const QString base = "https://" + QString(BuildProfile::siteHost) + "/en/player/help/";
         QCOMPARE(sink.opened.size(), 2);
         QCOMPARE(sink.opened[0].toString(), base + "errors#net7");

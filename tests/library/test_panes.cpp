@@ -8,7 +8,8 @@
 #include "WSPane.h"
 #include "WSide.h"
 
-#include <QDesktopServices>
+#include "UrlSink.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,14 +30,6 @@ public:
 
 protected:
     void Search(const QString &text) override { searches << text; }
-};
-
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
 };
 
 QImage Render(const QIcon &icon, int size) {
@@ -162,7 +155,6 @@ private slots:
 
     void networkHelp() {
         UrlSink sink;
-        QDesktopServices::setUrlHandler("https", &sink, "open");
         Profile::SetHelpBase("English");
         QWidget area;
         MLoad load(&area);
@@ -170,7 +162,6 @@ private slots:
         area.show();
         load.SetProgress(0.3, "Waiting for the network");
         QTest::mouseClick(load.findChild<QPushButton *>("help"), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(sink.opened, QList<QUrl>{QUrl("https://" + Profile::HelpBase() + "/player/")});
     }
 

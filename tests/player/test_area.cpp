@@ -14,7 +14,8 @@
 #include "WMedia.h"
 #include "WSlider.h"
 
-#include <QDesktopServices>
+#include "UrlSink.h"
+
 #include <QLabel>
 #include <QtTest>
 
@@ -37,13 +38,6 @@ AVFrame *Frame(int width, int height) {
     return frame;
 }
 
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 } // namespace
 
 class TestArea : public QObject {
@@ -333,10 +327,8 @@ private slots:
     void titleOpensSite() {
         QCOMPARE(WHead::SiteAddress("help.example.org/fa"), QString("example.org"));
         UrlSink sink;
-        QDesktopServices::setUrlHandler("https", &sink, "open");
         Profile::SetHelpBase("Farsi");
         QTest::mouseClick(area->Head()->title, Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(sink.opened.size(), 1);
         QCOMPARE(sink.opened[0].toString(), "https://" + WHead::SiteAddress(Profile::HelpBase()));
         area->Head()->SetPinned(true);

@@ -32,25 +32,30 @@ void CloseAll() {
     }
 }
 
-// An older database as an earlier release of the program left it.
-void WriteOlderFile(const QString &path) {
+// A database file made outside the program, statement by statement.
+void WriteFile(const QString &path, const QStringList &statements) {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older-writer");
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec("CREATE TABLE licenses (lid BLOB PRIMARY KEY, key BLOB, info TEXT)"));
-        QVERIFY(q.exec("CREATE TABLE courses (lid BLOB, cid BLOB, info TEXT, path TEXT, "
-                       "extra INTEGER, PRIMARY KEY (lid, cid))"));
-        QVERIFY(q.exec("INSERT INTO licenses VALUES (x'0a0b', x'11223344', 'old info')"));
-        QVERIFY(q.exec("INSERT INTO licenses VALUES (x'0c0d', x'5566', '')"));
-        QVERIFY(
-            q.exec("INSERT INTO courses VALUES (x'0a0b', x'01', '{\"name\":\"A\"}', '/c/a', 7)"));
-        QVERIFY(
-            q.exec("INSERT INTO courses VALUES (x'0c0d', x'02', '{\"name\":\"B\"}', '/c/b', 8)"));
+        for (const QString &statement : statements)
+            QVERIFY2(q.exec(statement), qPrintable(statement));
         db.close();
     }
-    QSqlDatabase::removeDatabase("older-writer");
+    QSqlDatabase::removeDatabase("writer");
+}
+
+// An older database as an earlier release of the program left it.
+void WriteOlderFile(const QString &path) {
+    WriteFile(path,
+              {"CREATE TABLE licenses (lid BLOB PRIMARY KEY, key BLOB, info TEXT)",
+               "CREATE TABLE courses (lid BLOB, cid BLOB, info TEXT, path TEXT, extra INTEGER, "
+               "PRIMARY KEY (lid, cid))",
+               "INSERT INTO licenses VALUES (x'0a0b', x'11223344', 'old info')",
+               "INSERT INTO licenses VALUES (x'0c0d', x'5566', '')",
+               "INSERT INTO courses VALUES (x'0a0b', x'01', '{\"name\":\"A\"}', '/c/a', 7)",
+               "INSERT INTO courses VALUES (x'0c0d', x'02', '{\"name\":\"B\"}', '/c/b', 8)"});
 }
 } // namespace
 
@@ -90,17 +95,10 @@ private slots:
         QDir().mkpath(data.storeFolder());
         WriteOlderFile(data.storeFolder() + "/qx.db");
         // A licence already in the new file keeps its own row.
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pre");
-            db.setDatabaseName(data.storeFolder() + "/qx5.db");
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            q.exec("CREATE TABLE licenses (lid BLOB PRIMARY KEY, did BLOB, enc BLOB, key BLBO, "
-                   "sec BLOB, user BLOB, info TEXT)");
-            QVERIFY(q.exec("INSERT INTO licenses (lid, key, info) VALUES (x'0c0d', x'99', 'new')"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("pre");
+        WriteFile(data.storeFolder() + "/qx5.db",
+                  {"CREATE TABLE licenses (lid BLOB PRIMARY KEY, did BLOB, enc BLOB, key BLBO, "
+                   "sec BLOB, user BLOB, info TEXT)",
+                   "INSERT INTO licenses (lid, key, info) VALUES (x'0c0d', x'99', 'new')"});
 
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(OpenStore());
@@ -133,16 +131,9 @@ private slots:
         TempDataDir data;
         QDir().mkpath(data.storeFolder());
         WriteOlderFile(data.storeFolder() + "/qx.db");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pre");
-            db.setDatabaseName(data.storeFolder() + "/qx5.db");
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)"));
-            QVERIFY(q.exec("INSERT INTO configs VALUES ('ver', '2')"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("pre");
+        WriteFile(data.storeFolder() + "/qx5.db",
+                  {"CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
+                   "INSERT INTO configs VALUES ('ver', '2')"});
         QVERIFY(OpenStore());
         QCOMPARE(Rows("SELECT name FROM sqlite_master WHERE type='table'"), QStringList{"configs"});
         QVERIFY(QFile::exists(data.storeFolder() + "/qx.db"));
