@@ -245,37 +245,50 @@ private slots:
         QVERIFY(recorder->positions.last() <= 31);
     }
 
-    // Seeks that are not taken: one while another is pending, one beyond
-    // what the file holds.
-    void seekRefused_data() {
-        QTest::addColumn<int>("clip");
-        QTest::addColumn<int>("refused");
-        QTest::addColumn<int>("taken");
-        QTest::addColumn<bool>("takenFirst");
-        QTest::newRow("while one is pending") << 0 << 40 << 20 << true;
-        QTest::newRow("beyond what is present") << 1 << 50 << 5 << false;
+    // A seek while another is pending is ignored. The decoder thread is
+    // held inside its audio step (a direct connection to Playing) while the
+    // two seeks arrive, so the first is certainly still pending.
+    void seekWhilePending() {
+        QSemaphore parked, release;
+        std::atomic<bool> armed{false};
+        QObject context; // gone before the variables the gate uses
+        connect(
+            decoder, &Decoder::Playing, &context,
+            [&](int, bool) {
+                if (armed.exchange(false)) {
+                    parked.release();
+                    release.acquire();
+                }
+            },
+            Qt::DirectConnection);
+        Start(longClip);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
+        armed = true;
+        QTRY_VERIFY_WITH_TIMEOUT(parked.available() > 0, longWait);
+        const int before = recorder->positions.size();
+        decoder->Seek(20, 0);
+        decoder->Seek(40, 0);
+        release.release();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->afterSeek.mid(before).contains(true), longWait);
+        const int at = before + recorder->afterSeek.mid(before).indexOf(true);
+        QCOMPARE(recorder->positions[at], 20);
+        PauseUntilFull();
+        QVERIFY(!recorder->positions.mid(before).contains(40));
     }
-    void seekRefused() {
-        QFETCH(int, clip);
-        QFETCH(int, refused);
-        QFETCH(int, taken);
-        QFETCH(bool, takenFirst);
-        Start(clip ? partialClip : longClip);
+
+    // A seek beyond what the file holds is dropped; the next one is taken.
+    void seekBeyondPresent() {
+        Start(partialClip);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
         PauseUntilFull();
         const int before = recorder->positions.size();
-        if (takenFirst) {
-            decoder->Seek(taken, 0);
-            decoder->Seek(refused, 0);
-        } else {
-            decoder->Seek(refused, 0);
-            decoder->Seek(taken, 0);
-        }
+        decoder->Seek(50, 0);
+        decoder->Seek(5, 0);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->afterSeek.mid(before).contains(true), longWait);
         const int at = before + recorder->afterSeek.mid(before).indexOf(true);
-        QCOMPARE(recorder->positions[at], taken);
+        QCOMPARE(recorder->positions[at], 5);
         QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
-        QVERIFY(!recorder->positions.mid(before).contains(refused));
+        QVERIFY(!recorder->positions.mid(before).contains(50));
     }
 
     // The size commands reach the scaler on the software route only.
