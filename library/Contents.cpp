@@ -1,0 +1,69 @@
+#include "Contents.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+QVector<ContentEntry> Contents::Plan(const QJsonObject &info, const QJsonArray &data,
+                                     const QJsonObject &user) {
+    const bool confs = user.value("confs").toInt() & 1;
+    const QJsonArray ranges =
+        user.value("limit").toObject().value(info.value("_id").toString()).toArray();
+    const QJsonArray passed = user.value("exams").toArray();
+
+    QVector<ContentEntry> plan;
+    int position = 0, number = 0, gate = -1;
+    for (const QJsonValue &value : data) {
+        ++position;
+        const QJsonObject element = value.toObject();
+        const QString type = element.value("type").toString();
+        if (element.value("stat").toInt() == 0 && !confs) continue;
+        // A media item without a content host cannot be played from anywhere.
+        if ((type == "vid" || type == "aud") && element.value("cdn").toArray().isEmpty()) continue;
+
+        ContentEntry entry;
+        entry.position = position;
+        entry.element = element;
+        if (type == "seg") {
+            entry.kind = ContentEntry::Segment;
+            plan << entry;
+            continue;
+        }
+        entry.accessible = InRanges(ranges, position);
+        entry.number = ++number;
+        entry.gate = gate;
+        if (type == "vid" || type == "aud")
+            entry.kind = ContentEntry::Media;
+        else if (type == "txt" || type == "dls")
+            entry.kind = ContentEntry::Text;
+        else if (type == "exm")
+            entry.kind = ContentEntry::Exam;
+        if (entry.kind == ContentEntry::Exam) {
+            entry.passed = passed.contains(element.value("_id"));
+            plan << entry;
+            // Every later row waits for this exam, until the next one.
+            if (element.value("exam").toObject().value("preq").toInt() != 0) gate = plan.size() - 1;
+            continue;
+        }
+        plan << entry;
+    }
+    return plan;
+}
+
+bool Contents::InRanges(const QJsonArray &ranges, int position) {
+    for (const QJsonValue &range : ranges) {
+        const QJsonArray pair = range.toArray();
+        if (pair.at(0).toInt() <= position && position <= pair.at(1).toInt()) return true;
+    }
+    return false;
+}
+
+QString Contents::TimeText(int seconds) {
+    const QTime time = QTime::fromMSecsSinceStartOfDay(seconds * 1000);
+    if (seconds < 0 || seconds >= 24 * 3600 || !time.isValid()) return QString();
+    static const QRegularExpression leading("^0:0?");
+    return time.toString("h:mm:ss").remove(leading);
+}
+
+QByteArray Contents::Id(const QJsonObject &element) {
+    return QByteArray::fromHex(element.value("_id").toString().toLatin1());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+// One element of a course's contents as the side bar will show it: what it
+// makes, where it stands, and the access rules that hold for it.
+struct ContentEntry {
+    enum Kind { Segment, Media, Text, Exam, Other };
+    Kind kind = Other;
+    int position = 0; // place in the data array from 1, left-out elements included
+    int number = 0;   // item number from 1; 0 for a segment
+    bool accessible = false;
+    int gate = -1;       // index in the plan of the prerequisite exam, -1 for none
+    bool passed = false; // an exam the user has passed
+    QJsonObject element;
+};
+
+// Reads the three description documents of a course: the info object, the
+// data array and the licence's user object. No widgets here, so that the
+// access rules can be checked on their own.
+class Contents {
+public:
+    // Every element that is let in, in display order. Elements of an unknown
+    // type are listed as Other: they use up an item number but make no row.
+    static QVector<ContentEntry> Plan(const QJsonObject &info, const QJsonArray &data,
+                                      const QJsonObject &user);
+    // True when some [first, last] pair of the ranges holds the position.
+    static bool InRanges(const QJsonArray &ranges, int position);
+    // "h:mm:ss" without a leading "0:" and one leading zero of the minutes;
+    // empty outside 0 to 24 hours.
+    static QString TimeText(int seconds);
+    // The 12 bytes of a 24-digit hexadecimal "_id".
+    static QByteArray Id(const QJsonObject &element);
+};

@@ -1,0 +1,67 @@
+#include "SCourse.h"
+
+#include "Contents.h"
+#include "MainWindow.h"
+#include "WExam.h"
+#include "WMedia.h"
+#include "WSegment.h"
+#include "WText.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SCourse::SCourse(MainWindow *main, QWidget *parent) : WSPane(parent), main(main) {}
+
+void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
+                    const QJsonObject &user) {
+    title->setText(main->Elide(info.value("name").toString()));
+    if (QWidget *old = scroll->takeWidget()) old->deleteLater();
+    content = new QWidget;
+    auto *list = new QVBoxLayout(content);
+    list->setSpacing(0);
+    list->setContentsMargins(0, 0, 0, 10);
+    scroll->setWidget(content);
+
+    const QVector<ContentEntry> plan = Contents::Plan(info, data, user);
+    QVector<WExam *> exams(plan.size(), nullptr); // the plan's gate indices name these
+    WSegment *segment = nullptr;
+    for (int i = 0; i < plan.size(); ++i) {
+        const ContentEntry &entry = plan[i];
+        if (entry.kind == ContentEntry::Segment) {
+            segment = new WSegment(main, entry.element, content);
+            list->addWidget(segment);
+            continue;
+        }
+        QWidget *parent = segment ? segment->body : content;
+        WExam *gate = entry.gate >= 0 ? exams[entry.gate] : nullptr;
+        WContent *row = nullptr;
+        switch (entry.kind) {
+        case ContentEntry::Media:
+            row = new WMedia(main, entry.number, entry.element, segment, gate, entry.accessible,
+                             folder, parent);
+            break;
+        case ContentEntry::Text:
+            row = new WText(main, entry.number, entry.element, segment, gate, entry.accessible,
+                            folder, parent);
+            break;
+        case ContentEntry::Exam:
+            row = exams[i] = new WExam(main, entry.number, entry.element, segment, gate,
+                                       entry.accessible, entry.passed, parent);
+            break;
+        default:
+            continue;
+        }
+        if (segment)
+            segment->bodyLayout->addWidget(row);
+        else
+            list->addWidget(row);
+    }
+    list->addStretch();
+    show();
+}
+
+void SCourse::Search(const QString &text) {
+    for (QObject *child : content->children())
+        if (auto *item = qobject_cast<WSearch *>(child)) item->Search(text);
+}

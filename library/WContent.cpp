@@ -1,0 +1,108 @@
+#include "WContent.h"
+
+#include "BuildProfile.h"
+#include "Contents.h"
+#include "MainWindow.h"
+#include "Settings.h"
+#include "WSegHead.h"
+#include "WSegment.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
+namespace {
+QString DirectionMark() {
+    return Settings::Instance().ltr ? QString(QChar(0x200E)) : QString(QChar(0x200F));
+}
+} // namespace
+
+WContent::WContent(int kind, QWidget *parent) : WSearch(parent), kind(kind) {}
+
+WContent::WContent(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
+                   WExam *gate, bool accessible, int kind, QWidget *parent)
+    : WSearch(parent), kind(kind), accessible(accessible), gate(gate), segment(segment),
+      main(main) {
+    const QString name = element.value("name").toString();
+    const QString description = element.value("desc").toString();
+    searchName = name.toLower();
+    searchDesc = description.toLower();
+    id = Contents::Id(element);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(15, 6, 15, 6);
+    layout->setSpacing(0);
+    auto *title = new QWidget(this);
+    title->setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *nameLabel =
+        new QLabel(DirectionMark() + main->Elide(QString::number(number) + ". " + name), title);
+    nameLabel->setObjectName("name");
+    nameLabel->setToolTip(name);
+    row->addWidget(nameLabel);
+    row->addStretch();
+
+    if (kind == Media)
+        duration = element.value("time").toInt() / 1000;
+    else if (kind == Text)
+        duration = element.value("time").toInt() * 60;
+    else
+        duration = element.value("exam").toObject().value("time").toInt() * 60;
+    if (duration != 0) {
+        time = new QLabel(Contents::TimeText(duration), title);
+        time->setObjectName("time");
+        time->setContentsMargins(4, 3, 4, 0);
+        row->addWidget(time);
+    }
+    auto *icon = new QLabel(title);
+    icon->setObjectName("icon");
+    icon->setPixmap(main->Icon(element.value("type").toString()));
+    row->addWidget(icon);
+    layout->addWidget(title);
+
+    static const QRegularExpression space("\\s");
+    if (!QTextDocumentFragment::fromHtml(description).toPlainText().remove(space).isEmpty()) {
+        desc = new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
+                              "}</style><div style='line-height: 1.1;'>" + DirectionMark() +
+                              description + "</div>",
+                          this);
+        desc->setObjectName("desc");
+        desc->setContentsMargins(0, 5, 0, 0);
+        desc->setWordWrap(true);
+        desc->setOpenExternalLinks(true);
+        desc->hide();
+        layout->addWidget(desc);
+    }
+    if (!accessible) {
+        auto *dim = new QGraphicsOpacityEffect(this);
+        dim->setOpacity(0.5);
+        setGraphicsEffect(dim);
+    }
+}
+
+void WContent::SetCurrent(bool current) {
+    setStyleSheet(current ? QString("WContent {background: ") + BuildProfile::currentRowColor +
+                                "} #name {font-weight: bold} #desc, #time, #name {color: " +
+                                BuildProfile::currentRowTextColor + "}"
+                          : QString());
+    if (desc) desc->setVisible(current);
+    if (!segment) return;
+    segment->head->clickable = !current;
+    segment->head->opacity->setOpacity(current ? 0.3 : 0.999);
+    if (current) segment->SetExpanded(true);
+}
+
+bool WContent::Search(const QString &text) {
+    const bool match = text.isEmpty() || searchName.contains(text) || searchDesc.contains(text);
+    setVisible(match);
+    return match;
+}
+
+void WContent::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && main) main->Open(this);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "WSearch.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+class MainWindow;
+class QLabel;
+class WExam;
+class WSegment;
+
+// A numbered row of the course contents: a media item, a text page or an
+// exam. Dimmed when the user may not open it; highlighted, with its
+// description unfolded, while it is the open item.
+class WContent : public WSearch {
+    Q_OBJECT
+public:
+    enum Kind { Media = 0, Text = 1, Exam = 2 };
+
+    WContent(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
+             WExam *gate, bool accessible, int kind, QWidget *parent = nullptr);
+
+    void SetCurrent(bool current);
+    bool Search(const QString &text) override;
+
+    int kind = Media;
+    bool accessible = false;
+    int duration = 0; // seconds; an exam's allowed minutes once built
+    QByteArray id;    // 12 bytes
+    WExam *gate = nullptr;
+    WSegment *segment = nullptr;
+    QLabel *desc = nullptr; // only when the description has visible text
+    QLabel *time = nullptr; // only when the duration is not 0
+
+protected:
+    // A bare row for tools and tests that only carry an item to the player.
+    explicit WContent(int kind, QWidget *parent);
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    MainWindow *main = nullptr;
+};

@@ -1,0 +1,159 @@
+#include "WCourse.h"
+
+#include "CourseAccess.h"
+#include "CourseFiles.h"
+#include "MainWindow.h"
+#include "Profile.h"
+#include "Settings.h"
+#include "WAction.h"
+#include "WDialog.h"
+#include "WSide.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGestureEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTapAndHoldGesture>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
+    : QWidget(parent), main(main) {
+    setObjectName("course");
+    grabGesture(Qt::TapAndHoldGesture);
+    lid = row.value("lid").toByteArray();
+    cid = row.value("cid").toByteArray();
+    path = row.value("path").toString();
+    segment = CourseAccess::Segment(row.value("key").toByteArray());
+    const QJsonObject info = QJsonDocument::fromJson(row.value("info").toByteArray()).object();
+    const QString title = info.value("name").toString();
+    const QString description = info.value("desc").toString();
+    searchName = title.toLower();
+    searchDesc = description.toLower();
+
+    const QString mark = Settings::Instance().ltr ? QString(QChar(0x200E)) : QString(QChar(0x200F));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    name = new QLabel(mark + main->Elide(title), this);
+    name->setObjectName("name");
+    name->setCursor(Qt::PointingHandCursor);
+    name->setToolTip(searchName);
+    layout->addWidget(name);
+    auto *desc =
+        new QLabel("<div style='line-height: 1.1;'>" + mark + description + "</div>", this);
+    desc->setObjectName("desc");
+    desc->setTextInteractionFlags(Qt::NoTextInteraction);
+    desc->setContentsMargins(0, 0, 0, 0);
+    desc->setOpenExternalLinks(true);
+    desc->setWordWrap(true);
+    layout->addWidget(desc);
+}
+
+bool WCourse::event(QEvent *event) {
+    if (!isEnabled()) return QWidget::event(event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            main->Course(lid, cid, false);
+            return true;
+        }
+        if (mouse->button() == Qt::RightButton) {
+            Menu(mapToGlobal(mouse->localPos().toPoint()));
+            return true;
+        }
+    } else if (event->type() == QEvent::Gesture) {
+        auto *gesture = static_cast<QGestureEvent *>(event);
+        if (auto *hold = static_cast<QTapAndHoldGesture *>(gesture->gesture(Qt::TapAndHoldGesture));
+            hold && hold->state() == Qt::GestureStarted) {
+            Menu(hold->position().toPoint());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+QMenu *WCourse::MakeMenu() {
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString base = "https://" + Profile::HelpBase() + "/" + QString::fromLatin1(lid.toHex());
+    const QString course = QString::fromLatin1(cid.toHex());
+    const auto add = [&](const QString &text, auto action) {
+        auto *entry = new WAction(text, menu);
+        connect(entry, &QAction::triggered, this, action);
+        menu->addAction(entry);
+    };
+    add(tr("Support Page"),
+        [base, course] { QDesktopServices::openUrl(QUrl(base + "/" + course)); });
+    add(tr("Download Page"), [this, base, course] {
+        QDesktopServices::openUrl(QUrl(base + "/" + segment + "/#" + course));
+    });
+    add(tr("Show Storage Location"), [this] { ShowStorage(); });
+    add(tr("Change Storage Location"), [this] { ChangeStorage(); });
+    add(tr("Delete Files"), [this] { AskDeleteFiles(); });
+    add(tr("Delete Course"), [this] { AskDeleteCourse(); });
+    return menu;
+}
+
+void WCourse::Menu(const QPoint &global) {
+    MakeMenu()->exec(global);
+}
+
+void WCourse::ShowStorage() {
+    // A local folder, never an address parsed out of the path: a folder
+    // named like "https:..." must not reach the browser.
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    auto *dialog = new WDialog(this);
+    const QString folder = path;
+    dialog->AddButton(tr("Copy"), [folder] { QApplication::clipboard()->setText(folder); });
+    dialog->SetMessage(path, true);
+}
+
+void WCourse::ChangeStorage() {
+    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), path,
+                                                             QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) return;
+    path = chosen;
+    QSqlQuery query;
+    query.prepare("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?");
+    query.addBindValue(path);
+    query.addBindValue(lid);
+    query.addBindValue(cid);
+    query.exec();
+}
+
+void WCourse::AskDeleteFiles() {
+    auto *dialog = new WDialog(this);
+    dialog->AddButton(tr("Cancel"));
+    const QString folder = path;
+    dialog->AddButton(tr("Delete Files"), [folder] { CourseFiles::Remove(folder); });
+    dialog->SetMessage(tr("Delete %1 Files?").arg(searchName), true);
+}
+
+void WCourse::AskDeleteCourse() {
+    auto *dialog = new WDialog(this);
+    dialog->AddButton(tr("Cancel"));
+    dialog->AddButton(tr("Delete Course"), [this] {
+        QSqlQuery query;
+        query.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
+        query.addBindValue(lid);
+        query.addBindValue(cid);
+        query.exec();
+        // The list is rebuilt from the event loop, so this row is not
+        // destroyed inside its own dialog's handler.
+        WSide *side = nullptr;
+        for (QWidget *w = parentWidget(); w && !side; w = w->parentWidget())
+            side = qobject_cast<WSide *>(w);
+        if (side) QTimer::singleShot(1, this, [side] { side->ShowCourses(); });
+    });
+    dialog->SetMessage(tr("Delete %1 Course?").arg(searchName), true);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+class MainWindow;
+class QLabel;
+class QMenu;
+class QSqlRecord;
+
+// A course of the course list: its name and description. A left click
+// opens it; the right button or a long touch opens its menu.
+class WCourse : public QWidget {
+    Q_OBJECT
+public:
+    WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent = nullptr);
+
+    // The row's menu, built afresh; Menu runs it.
+    QMenu *MakeMenu();
+    void Menu(const QPoint &global);
+
+    void ShowStorage();
+    void ChangeStorage();
+    void AskDeleteFiles();
+    void AskDeleteCourse();
+
+    MainWindow *main;
+    QLabel *name;
+    QString searchName;
+    QString searchDesc;
+    QString path; // the storage folder
+    QByteArray lid, cid;
+    QString segment; // the licence's access segment, lowercase hexadecimal
+
+protected:
+    bool event(QEvent *event) override;
+};

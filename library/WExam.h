@@ -1,0 +1,22 @@
+#pragma once
+
+#include "WContent.h"
+
+#include <QJsonArray>
+
+// An exam of the course contents; the exam view reads its settings.
+class WExam : public WContent {
+    Q_OBJECT
+public:
+    WExam(MainWindow *main, int number, const QJsonObject &element, WSegment *segment, WExam *gate,
+          bool accessible, bool passed, QWidget *parent = nullptr);
+
+    bool passed = false;
+    bool active = false; // an attempt runs: from its start to its marking
+    bool prerequisite = false;
+    bool online = false;
+    int mark = 0; // least score that passes, percent
+    int wait = 0; // minutes before a failed exam may be taken again
+    int count = 0;
+    QJsonArray questions;
+};

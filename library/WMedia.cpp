@@ -1,0 +1,92 @@
+#include "WMedia.h"
+
+#include "MainWindow.h"
+#include "Settings.h"
+#include "WAction.h"
+#include "WDialog.h"
+
+#include <QFileInfo>
+#include <QGestureEvent>
+#include <QJsonArray>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTapAndHoldGesture>
+
+WMedia::WMedia(QWidget *parent) : WContent(Media, parent) {}
+
+WMedia::WMedia(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
+               WExam *gate, bool accessible, const QDir &folder, QWidget *parent)
+    : WContent(main, number, element, segment, gate, accessible, Media, parent),
+      audio(element.value("type").toString() == "aud"), name(element.value("name").toString()),
+      picture(element.value("img").toString()), folder(folder) {
+    const QJsonArray sizes = element.value("size").toArray();
+    const QJsonArray hosts = element.value("cdn").toArray();
+    for (int i = 0; i < 2; ++i) {
+        size[i] = qint64(sizes.at(i).toDouble());
+        cdn[i] = hosts.at(i).toInt();
+    }
+    for (const QJsonValue &item : element.value("items").toArray()) {
+        const QJsonObject mark = item.toObject();
+        marks << Mark{mark.value("name").toString(), mark.value("time").toInt()};
+    }
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+bool WMedia::PreferLow() const {
+    return Settings::Instance().vlow && size[1] != 0;
+}
+
+QString WMedia::FilePath(bool low) const {
+    return folder.filePath(QString::fromLatin1(id.toHex()) + (low ? "L" : "") + ".kavo");
+}
+
+QMenu *WMedia::MakeMenu() {
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool low = PreferLow();
+    const QFileInfo file(FilePath(low));
+    const qint64 present = file.exists() ? file.size() : 0;
+    if (present < size[low ? 1 : 0]) {
+        auto *add = new WAction(tr("Add to Download List"), menu);
+        connect(add, &QAction::triggered, this, [this, low] { main->AddDownload(this, low); });
+        menu->addAction(add);
+    }
+    if (file.exists()) {
+        auto *remove = new WAction(tr("Delete File"), menu);
+        connect(remove, &QAction::triggered, this, [this] {
+            auto *dialog = new WDialog(this);
+            dialog->AddButton(tr("Cancel"));
+            dialog->AddButton(tr("Delete File"), [this] { main->DeleteFiles(this); });
+            dialog->SetMessage(tr("Delete %1 File?").arg(name), true);
+        });
+        menu->addAction(remove);
+    }
+    return menu;
+}
+
+void WMedia::Menu(const QPoint &global) {
+    MakeMenu()->exec(global);
+}
+
+bool WMedia::event(QEvent *event) {
+    if (!main || !isEnabled()) return WContent::event(event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            main->Open(this);
+            return true;
+        }
+        if (mouse->button() == Qt::RightButton) {
+            Menu(mapToGlobal(mouse->localPos().toPoint()));
+            return true;
+        }
+    } else if (event->type() == QEvent::Gesture) {
+        auto *gesture = static_cast<QGestureEvent *>(event);
+        if (auto *hold = static_cast<QTapAndHoldGesture *>(gesture->gesture(Qt::TapAndHoldGesture));
+            hold && hold->state() == Qt::GestureStarted) {
+            Menu(hold->position().toPoint());
+            return true;
+        }
+    }
+    return WContent::event(event);
+}

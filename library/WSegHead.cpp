@@ -1,0 +1,39 @@
+#include "WSegHead.h"
+
+#include "BuildProfile.h"
+#include "MainWindow.h"
+#include "WSegment.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+WSegHead::WSegHead(MainWindow *main, WSegment *segment, const QString &name)
+    : QWidget(segment), segment(segment), main(main) {
+    setObjectName("head");
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(15, 15, 15, 0);
+    layout->setSpacing(0);
+    auto *label = new QLabel(main->Elide(name), this);
+    label->setObjectName("name");
+    label->setToolTip(name);
+    layout->addWidget(label);
+    layout->addStretch();
+    arrow = new QLabel(this);
+    opacity = new QGraphicsOpacityEffect(arrow);
+    opacity->setOpacity(1);
+    arrow->setGraphicsEffect(opacity);
+    layout->addWidget(arrow);
+}
+
+void WSegHead::SetExpanded(bool expanded) {
+    const QString variant = BuildProfile::arrowVariant;
+    arrow->setPixmap(main->Icon((expanded ? "d" : "u") + variant));
+}
+
+void WSegHead::mouseReleaseEvent(QMouseEvent *event) {
+    if (!clickable || event->button() != Qt::LeftButton) return;
+    segment->SetExpanded(!segment->expanded);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class MainWindow;
+class QGraphicsOpacityEffect;
+class QLabel;
+class WSegment;
+
+// The clickable header of a segment: its name and the folding arrow.
+class WSegHead : public QWidget {
+    Q_OBJECT
+public:
+    WSegHead(MainWindow *main, WSegment *segment, const QString &name);
+
+    void SetExpanded(bool expanded);
+
+    bool clickable = true; // false while a row of the segment is open
+    QLabel *arrow;
+    WSegment *segment;
+    QGraphicsOpacityEffect *opacity;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    MainWindow *main;
+};

@@ -1,0 +1,58 @@
+#include "WSegment.h"
+
+#include "BuildProfile.h"
+#include "WSegHead.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+
+WSegment::WSegment(MainWindow *main, const QJsonObject &element, QWidget *parent)
+    : WSearch(parent) {
+    const QString name = element.value("name").toString();
+    const QString desc = element.value("desc").toString();
+    // Compared as they stand: the segment's own texts are not lower-cased.
+    searchName = name;
+    searchDesc = desc;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    head = new WSegHead(main, this, name);
+    layout->addWidget(head);
+    body = new QWidget(this);
+    bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 7, 0, 7);
+    bodyLayout->setSpacing(0);
+    layout->addWidget(body);
+
+    static const QRegularExpression space("\\s");
+    if (!QTextDocumentFragment::fromHtml(desc).toPlainText().remove(space).isEmpty()) {
+        auto *label = new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
+                                     "}</style><div style='line-height: 1.1;'>" + desc + "</div>",
+                                 body);
+        label->setObjectName("desc");
+        label->setContentsMargins(15, 0, 15, 7);
+        label->setWordWrap(true);
+        label->setOpenExternalLinks(true);
+        bodyLayout->addWidget(label);
+    }
+    SetExpanded(false);
+}
+
+void WSegment::SetExpanded(bool value) {
+    expanded = value;
+    body->setVisible(value);
+    head->SetExpanded(value);
+}
+
+bool WSegment::Search(const QString &text) {
+    bool any = false;
+    for (QObject *child : body->children())
+        if (auto *row = qobject_cast<WSearch *>(child)) any = row->Search(text) || any;
+    const bool match =
+        text.isEmpty() || any || searchName.contains(text) || searchDesc.contains(text);
+    setVisible(match);
+    return match;
+}

@@ -1,0 +1,168 @@
+#include "Contents.h"
+#include "CourseFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QJsonArray Array(const char *json) {
+    return QJsonDocument::fromJson(json).array();
+}
+QJsonObject Object(const char *json) {
+    return QJsonDocument::fromJson(json).object();
+}
+
+const QJsonObject info = Object(R"({"_id": "c0c0c0c0c0c0c0c0c0c0c0c0", "name": "Intro"})");
+
+// "kind:number:accessible:gate-number" per entry, gate-number 0 for none.
+QString Describe(const QVector<ContentEntry> &plan) {
+    QStringList parts;
+    for (const ContentEntry &e : plan) {
+        const QString kinds = "smtxo";
+        parts << QString("%1%2@%3%4%5")
+                     .arg(kinds[e.kind])
+                     .arg(e.number)
+                     .arg(e.position)
+                     .arg(e.accessible ? "+" : "")
+                     .arg(e.gate >= 0 ? "<" + QString::number(plan[e.gate].number) : "");
+    }
+    return parts.join(' ');
+}
+} // namespace
+
+class TestContents : public QObject {
+    Q_OBJECT
+private slots:
+    void plan_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("expected");
+        const QString all = R"({"limit": {"c0c0c0c0c0c0c0c0c0c0c0c0": [[1, 99]]}})";
+        // s segment, m media, t text, x exam, o other type.
+        QTest::newRow("segments, numbers and one gate")
+            << R"([{"type":"seg","stat":1},{"type":"vid","stat":1,"cdn":[1]},
+                  {"type":"exm","stat":1,"exam":{"preq":1}},{"type":"txt","stat":1},
+                  {"type":"seg","stat":1},{"type":"aud","stat":1,"cdn":[1,0]}])"
+            << all << "s0@1 m1@2+ x2@3+ t3@4+<2 s0@5 m4@6+<2";
+        QTest::newRow("hidden elements still count for positions")
+            << R"([{"type":"vid","stat":0,"cdn":[1]},{"type":"txt","stat":1}])"
+            << R"({"limit": {"c0c0c0c0c0c0c0c0c0c0c0c0": [[2, 2]]}})"
+            << "t1@2+";
+        QTest::newRow("confs bit 0 lets hidden elements in")
+            << R"([{"type":"vid","stat":0,"cdn":[1]},{"type":"txt"}])"
+            << R"({"confs": 3, "limit": {"c0c0c0c0c0c0c0c0c0c0c0c0": [[1, 1]]}})"
+            << "m1@1+ t2@2";
+        QTest::newRow("media without a host is left out, text never")
+            << R"([{"type":"vid","stat":1,"cdn":[]},{"type":"aud","stat":1},{"type":"txt","stat":1}])"
+            << all << "t1@3+";
+        QTest::newRow("an unknown type uses up a number")
+            << R"([{"type":"pdf","stat":1},{"type":"dls","stat":1}])" << all << "o1@1+ t2@2+";
+        QTest::newRow("ranges give access, a reversed pair gives none")
+            << R"([{"type":"txt","stat":1},{"type":"txt","stat":1},{"type":"txt","stat":1},
+                  {"type":"txt","stat":1},{"type":"txt","stat":1}])"
+            << R"({"limit": {"c0c0c0c0c0c0c0c0c0c0c0c0": [[1, 3], [5, 2]]}})"
+            << "t1@1+ t2@2+ t3@3+ t4@4 t5@5";
+        QTest::newRow("no limit entry for the course: nothing opens")
+            << R"([{"type":"txt","stat":1}])"
+            << R"({"limit": {"ffffffffffffffffffffffff": [[1, 9]]}})"
+            << "t1@1";
+        QTest::newRow("the second prerequisite gates what follows it")
+            << R"([{"type":"exm","stat":1,"exam":{"preq":1}},{"type":"exm","stat":1,"exam":{"preq":1}},
+                  {"type":"txt","stat":1}])"
+            << all << "x1@1+ x2@2+<1 t3@3+<2";
+        QTest::newRow("a hidden segment lets its items join the previous one")
+            << R"([{"type":"seg","stat":1},{"type":"seg","stat":0},{"type":"txt","stat":1}])" << all
+            << "s0@1 t1@3+";
+    }
+    void plan() {
+        QFETCH(QString, data);
+        QFETCH(QString, user);
+        const auto plan = Contents::Plan(info, Array(data.toUtf8()), Object(user.toUtf8()));
+        QTEST(Describe(plan), "expected");
+    }
+
+    void passedExams() {
+        const auto plan =
+            Contents::Plan(info, Array(R"([{"type":"exm","stat":1,"_id":"aaaaaaaaaaaaaaaaaaaaaaaa"},
+                      {"type":"exm","stat":1,"_id":"bbbbbbbbbbbbbbbbbbbbbbbb"}])"),
+                           Object(R"({"exams": ["bbbbbbbbbbbbbbbbbbbbbbbb"]})"));
+        QCOMPARE(plan.size(), 2);
+        QVERIFY(!plan[0].passed);
+        QVERIFY(plan[1].passed);
+        QCOMPARE(Contents::Id(plan[1].element), QByteArray(12, char(0xbb)));
+    }
+
+    void timeText_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("under a second") << 0 << "0:00";
+        QTest::newRow("59 s") << 59 << "0:59";
+        QTest::newRow("330 s") << 330 << "5:30";
+        QTest::newRow("45 min") << 2700 << "45:00";
+        QTest::newRow("over an hour") << 3723 << "1:02:03";
+        QTest::newRow("90 min") << 5400 << "1:30:00";
+        QTest::newRow("a day") << 86400 << "";
+        QTest::newRow("negative") << -1 << "";
+    }
+    void timeText() {
+        QFETCH(int, seconds);
+        QTEST(Contents::TimeText(seconds), "text");
+    }
+
+    void mediaNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("media");
+        QTest::newRow("full") << "0123456789abcdef01234567.kavo" << true;
+        QTest::newRow("low") << "0123456789abcdef01234567L.kavo" << true;
+        QTest::newRow("23 digits") << "0123456789abcdef0123456.kavo" << false;
+        QTest::newRow("not hex") << "0123456789abcdef0123456z.kavo" << false;
+        QTest::newRow("other ending") << "0123456789abcdef01234567.mp4" << false;
+        QTest::newRow("suffix after") << "0123456789abcdef01234567.kavo.txt" << false;
+        QTest::newRow("user file") << "notes.kavo" << false;
+    }
+    void mediaNames() {
+        QFETCH(QString, name);
+        QTEST(CourseFiles::IsMediaName(name), "media");
+    }
+
+    // A course stored in a folder of the user's that holds other things.
+    void removeKeepsForeignFiles() {
+        QTemporaryDir root;
+        QDir dir(root.path());
+        const QStringList own = {"0123456789abcdef01234567.kavo", "0123456789abcdef01234567L.kavo"};
+        for (const QString &name :
+             own + QStringList{"thesis.docx", "ffffffffffffffffffffffff.mp4"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QVERIFY(dir.mkpath("data/inner"));
+        QVERIFY(dir.mkpath("Photos"));
+        QFile(dir.filePath("data/inner/a.png")).open(QIODevice::WriteOnly);
+
+        QVERIFY(CourseFiles::Remove(dir.path()));
+        for (const QString &name : own)
+            QVERIFY(!dir.exists(name));
+        QVERIFY(!dir.exists("data"));
+        QVERIFY(dir.exists("thesis.docx"));
+        QVERIFY(dir.exists("ffffffffffffffffffffffff.mp4"));
+        QVERIFY(dir.exists("Photos"));
+        QVERIFY(dir.exists());
+    }
+
+    void removeEmptiedFolder() {
+        QTemporaryDir root;
+        const QString course = QDir(root.path()).filePath("course");
+        QVERIFY(QDir().mkpath(course + "/data"));
+        QFile(course + "/0123456789abcdef01234567.kavo").open(QIODevice::WriteOnly);
+        QVERIFY(CourseFiles::Remove(course));
+        QVERIFY(!QDir(course).exists());
+        QVERIFY(CourseFiles::Remove(course)); // nothing left is no failure
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContents)
+#include "test_contents.moc"
