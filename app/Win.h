@@ -62,6 +62,7 @@ public:
     bool OnTop() const { return onTop; }
     bool Playing() const { return playing; }
     bool CourseOpen() const { return courseOpen; }
+    int LastPosition() const { return position; }
     const QList<QPair<qint16, qint16>> &Watched() const { return watched; }
 
 signals:

@@ -1,0 +1,658 @@
+// The real main window on a real store, driven with real input; the desktop
+// services are those of a private session bus (the test re-runs itself
+// under dbus-run-session), with stand-ins for the inhibit services.
+
+#include "BButton.h"
+#include "CourseFixture.h"
+#include "Decoder.h"
+#include "Desktop.h"
+#include "MError.h"
+#include "SCourse.h"
+#include "SCourses.h"
+#include "Settings.h"
+#include "Startup.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "UrlSink.h"
+#include "WCourse.h"
+#include "WDialog.h"
+#include "WExam.h"
+#include "WFoot.h"
+#include "WGain.h"
+#include "WHead.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WRate.h"
+#include "WSegHead.h"
+#include "WSegment.h"
+#include "WSide.h"
+#include "WSlider.h"
+#include "WText.h"
+#include "Win.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSizeGrip>
+#include <QSqlQuery>
+#include <QtEndian>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+// An inhibit service of the desktop: hands out cookies and takes them back.
+class FakeInhibit : public QObject {
+    Q_OBJECT
+public:
+    QSet<uint> held;
+    uint next = 1;
+public slots:
+    uint Inhibit(const QString &, const QString &) {
+        held << next;
+        return next++;
+    }
+    void UnInhibit(uint cookie) { held.remove(cookie); }
+};
+class FakeScreenSaver : public FakeInhibit {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+};
+class FakePower : public FakeInhibit {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PowerManagement.Inhibit")
+};
+
+const char *busName = "test-desktop";
+
+QDBusConnection Bus() {
+    return QDBusConnection(busName);
+}
+
+QList<WDialog *> OpenDialogs(QWidget *parent) {
+    QList<WDialog *> open;
+    for (WDialog *d : parent->findChildren<WDialog *>())
+        if (d->isVisible()) open << d;
+    return open;
+}
+
+// Answers a dialog the way a user would: by its button.
+void Answer(WDialog *dialog, const QString &button) {
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == button) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    QFAIL(qPrintable("no button " + button));
+}
+
+QString DialogText(WDialog *dialog) {
+    QString text;
+    for (QLabel *l : dialog->findChildren<QLabel *>())
+        if (l->objectName() != "head") text += l->text();
+    return text;
+}
+
+template <class T> QList<T *> Rows(QWidget *list) {
+    return list->findChildren<T *>();
+}
+} // namespace
+
+class TestWin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<Win> win;
+    QTemporaryDir clips;
+    qint64 videoSize = 0, audioSize = 0;
+    FakeScreenSaver screen;
+    FakePower power;
+    QString folder; // Intro Course's storage folder
+
+    MError *Overlay() { return win->Main()->Error(); }
+    QString OverlayText() { return Overlay()->findChild<QLabel *>("message")->text(); }
+    WCourse *CourseRow(const QString &name) {
+        for (WCourse *c : win->Side()->Courses()->findChildren<WCourse *>())
+            if (c->searchName == name) return c;
+        return nullptr;
+    }
+    template <class T> T *Row(const QString &name) {
+        for (T *r : win->Side()->Course()->List()->findChildren<T *>())
+            if (r->searchName == name) return r;
+        return nullptr;
+    }
+    void OpenIntro() {
+        WCourse *intro = CourseRow("intro course");
+        QVERIFY(intro);
+        QTest::mouseClick(intro, Qt::LeftButton);
+        QTRY_VERIFY(win->Side()->Course()->isVisible());
+        QVERIFY(win->CourseOpen());
+    }
+    // Starts the video row and waits for its first positions.
+    void PlayVideo(WMedia **row = nullptr) {
+        OpenIntro();
+        WMedia *video = Row<WMedia>("welcome");
+        QVERIFY(video);
+        QTest::mouseClick(video, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 15000);
+        if (row) *row = video;
+    }
+    QByteArray Stored(const QString &key) {
+        QSqlQuery q;
+        q.prepare("SELECT val FROM configs WHERE key = ?");
+        q.addBindValue(key);
+        return q.exec() && q.next() ? q.value(0).toByteArray() : QByteArray();
+    }
+    QList<QByteArray> Uploads() {
+        QList<QByteArray> bodies;
+        QSqlQuery q("SELECT body FROM uploads ORDER BY id");
+        while (q.next())
+            bodies << q.value(0).toByteArray();
+        return bodies;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(CourseFixture::MakeClips(clips.path(), &videoSize, &audioSize));
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName);
+        QVERIFY2(bus.isConnected(), "no session bus");
+        QVERIFY(bus.registerObject("/org/freedesktop/ScreenSaver", &screen,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService("org.freedesktop.ScreenSaver"));
+        QVERIFY(bus.registerObject("/org/freedesktop/PowerManagement/Inhibit", &power,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService("org.freedesktop.PowerManagement"));
+    }
+
+    void init() {
+        screen.held.clear();
+        power.held.clear();
+        data = std::make_unique<TempDataDir>();
+        QVERIFY(OpenStore());
+        folder = QDir(data->path()).filePath("courses/intro");
+        QVERIFY(QDir().mkpath(folder));
+        for (const QByteArray &id : {CourseFixture::VideoId(), CourseFixture::AudioId()}) {
+            const QString name = id.toHex() + ".kavo";
+            QVERIFY(QFile::copy(QDir(clips.path()).filePath(name), QDir(folder).filePath(name)));
+        }
+        QVERIFY(CourseFixture::Seed(folder, videoSize, audioSize));
+        Settings::Install(new Settings);
+        Settings::Instance().ltr = true;
+        win = std::make_unique<Win>();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+
+    void cleanup() {
+        for (WDialog *d : win->findChildren<WDialog *>())
+            delete d;
+        win->close();
+        win.reset();
+        QSqlDatabase::database().close();
+        data.reset();
+    }
+
+    void layoutFollowsWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("narrow");
+        QTest::newRow("651 wide") << 651 << 0;
+        QTest::newRow("650 narrow") << 650 << 1;
+        QTest::newRow("400 narrow") << 400 << 1;
+    }
+    void layoutFollowsWidth() {
+        QFETCH(int, width);
+        QFETCH(int, narrow);
+        win->resize(width, 600);
+        QTRY_COMPARE(win->Narrow(), narrow);
+        QWidget *side = win->Side();
+        QWidget *area = win->Main();
+        QTRY_VERIFY(side->isVisible());
+        if (narrow) {
+            QTRY_VERIFY(side->geometry().top() > area->geometry().bottom());
+            QCOMPARE(side->maximumWidth(), QWIDGETSIZE_MAX);
+            QCOMPARE(side->width(), area->width());
+        } else {
+            QTRY_VERIFY(side->geometry().left() > area->geometry().right());
+            QCOMPARE(side->width(), 350);
+        }
+        // The grip stays in the corner.
+        QCOMPARE(win->findChild<QSizeGrip *>()->geometry().bottomRight(),
+                 win->rect().bottomRight());
+    }
+
+    // Newest first, a course without its licence left out, search over
+    // names and raw descriptions.
+    void courseListOrderAndSearch() {
+        auto *pane = win->Side()->Courses();
+        QVERIFY(pane->isVisible());
+        const auto rows = pane->findChildren<WCourse *>();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->searchName, QString("intro course"));
+        QCOMPARE(rows[1]->searchName, QString("advanced topics"));
+        QCOMPARE(rows[0]->name->toolTip(), QString("intro course"));
+        QVERIFY(rows[0]->name->text().endsWith("Intro Course"));
+
+        QLineEdit *field = pane->findChild<QLineEdit *>();
+        const auto search = [&](const QString &text) {
+            field->clear();
+            QTest::keyClicks(field, text);
+            if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        };
+        search("Intro");
+        QTRY_VERIFY(rows[1]->isHidden());
+        QVERIFY(!rows[0]->isHidden());
+        search("div"); // only inside the second description's markup
+        QTRY_VERIFY(rows[0]->isHidden());
+        QVERIFY(!rows[1]->isHidden());
+    }
+
+    void courseContents() {
+        OpenIntro();
+        SCourse *pane = win->Side()->Course();
+        QVERIFY(!win->Side()->Courses()->isVisible());
+        QCOMPARE(pane->Title()->text(), QString("Intro Course"));
+        const auto segments = Rows<WSegment>(pane->List());
+        QCOMPARE(segments.size(), 2);
+        QStringList names;
+        for (WContent *row : Rows<WContent>(pane->List()))
+            names << row->findChild<QLabel *>("name")->text().mid(1);
+        QCOMPARE(names, QStringList({"1. Welcome", "2. Entry quiz", "3. Reading list",
+                                     "4. Interview", "5. Locked video"}));
+        // Time labels: 30 s, the exam's 90 minutes, 12 reading minutes.
+        QCOMPARE(Row<WMedia>("welcome")->time->text(), QString("0:30"));
+        QCOMPARE(Row<WExam>("entry quiz")->time->text(), QString("1:30:00"));
+        QCOMPARE(Row<WExam>("entry quiz")->duration, 90);
+        QCOMPARE(Row<WText>("reading list")->time->text(), QString("12:00"));
+        QCOMPARE(Row<WMedia>("locked video")->time->text(), QString("1:02:03"));
+        QVERIFY(
+            Row<WText>("reading list")->page.contains(QDir(folder).filePath("data") + "/a.png"));
+        // Access and gates.
+        QVERIFY(Row<WMedia>("welcome")->accessible);
+        QVERIFY(!Row<WMedia>("welcome")->gate);
+        QCOMPARE(Row<WText>("reading list")->gate, Row<WExam>("entry quiz"));
+        QCOMPARE(Row<WMedia>("interview")->gate, Row<WExam>("entry quiz"));
+        QVERIFY(!Row<WMedia>("locked video")->accessible);
+        QVERIFY(
+            qobject_cast<QGraphicsOpacityEffect *>(Row<WMedia>("locked video")->graphicsEffect()));
+        // The data folder is made on opening.
+        QVERIFY(QDir(folder).exists("data"));
+    }
+
+    void refusedRows_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("outside the licence's range") << "locked video"
+                                                     << "DL Limited.";
+        QTest::newRow("behind an unpassed exam") << "reading list"
+                                                 << "App Exam.";
+        QTest::newRow("audio behind the same exam") << "interview"
+                                                    << "App Exam.";
+    }
+    void refusedRows() {
+        OpenIntro();
+        QFETCH(QString, row);
+        WContent *content = Row<WContent>(row);
+        content->parentWidget()->parentWidget()->findChild<WSegHead *>()->segment->SetExpanded(
+            true);
+        QTest::mouseClick(content, Qt::LeftButton);
+        QTRY_VERIFY(Overlay()->isVisible());
+        QTEST(OverlayText(), "message");
+        QVERIFY(!win->Current());
+        // Going to the exam opens it, and passing it opens the gate.
+        if (content->accessible) {
+            emit Overlay()->GoExam();
+            QCOMPARE(win->Current(), content->gate);
+            content->gate->passed = true;
+            win->Open(content);
+            QCOMPARE(win->Current(), content);
+        }
+    }
+
+    void segmentFolding() {
+        OpenIntro();
+        WSegment *first = Rows<WSegment>(win->Side()->Course()->List()).first();
+        QVERIFY(first->body->isHidden());
+        QTest::mouseClick(first->head, Qt::LeftButton);
+        QVERIFY(first->body->isVisible());
+        QTest::mouseClick(first->head, Qt::LeftButton);
+        QVERIFY(first->body->isHidden());
+        // Opening a row forces its segment open and locks the header.
+        WExam *exam = Row<WExam>("entry quiz");
+        win->Open(exam);
+        QVERIFY(first->body->isVisible());
+        QTest::mouseClick(first->head, Qt::LeftButton);
+        QVERIFY(first->body->isVisible());
+        QCOMPARE(first->head->opacity->opacity(), 0.3);
+        QVERIFY(!exam->styleSheet().isEmpty());
+        // Leaving it unlocks the header and keeps the segment open.
+        win->Stop(false, false);
+        QVERIFY(first->head->clickable);
+        QVERIFY(first->body->isVisible());
+        QVERIFY(exam->styleSheet().isEmpty());
+    }
+
+    void contentSearch() {
+        OpenIntro();
+        SCourse *pane = win->Side()->Course();
+        QLineEdit *field = pane->findChild<QLineEdit *>();
+        QTest::keyClicks(field, "inter");
+        QTRY_VERIFY(Row<WMedia>("welcome")->isHidden());
+        const auto segments = Rows<WSegment>(pane->List());
+        QVERIFY(segments[0]->isHidden());
+        QVERIFY(!segments[1]->isHidden());
+        QVERIFY(!Row<WMedia>("interview")->isHidden());
+        QVERIFY(segments[1]->body->isHidden()); // searching does not unfold
+    }
+
+    void mediaMenu() {
+        OpenIntro();
+        WMedia *video = Row<WMedia>("welcome");
+        const auto entries = [&] {
+            QStringList texts;
+            QMenu *menu = video->MakeMenu();
+            for (QAction *a : menu->actions())
+                texts << a->text();
+            delete menu;
+            return texts;
+        };
+        QCOMPARE(entries(), QStringList({"Delete File"})); // the whole file is there
+        QFile file(video->FilePath(false));
+        QVERIFY(file.resize(100));
+        QCOMPARE(entries(), QStringList({"Add to Download List", "Delete File"}));
+        QSignalSpy asked(win.get(), &Win::DownloadAsked);
+        video->MakeMenu()->actions().first()->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][2].toByteArray(), CourseFixture::VideoId());
+        QCOMPARE(asked[0][4].toLongLong(), videoSize);
+        video->MakeMenu()->actions().last()->trigger();
+        Answer(OpenDialogs(video).first(), "Delete File");
+        QVERIFY(!QFile::exists(video->FilePath(false)));
+        QCOMPARE(entries(), QStringList({"Add to Download List"}));
+    }
+
+    // The storage folder may be the user's own: only the course's files go.
+    void deleteCourseFiles() {
+        QFile foreign(QDir(folder).filePath("my notes.txt"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.close();
+        QVERIFY(QDir(folder).mkpath("data"));
+        WCourse *intro = CourseRow("intro course");
+        intro->MakeMenu()->actions().at(4)->trigger();
+        WDialog *dialog = OpenDialogs(intro).first();
+        QVERIFY(DialogText(dialog).contains("Delete intro course Files?"));
+        Answer(dialog, "Delete Files");
+        QVERIFY(!QFile::exists(QDir(folder).filePath(CourseFixture::VideoId().toHex() + ".kavo")));
+        QVERIFY(!QDir(folder).exists("data"));
+        QVERIFY(foreign.exists());
+        QVERIFY(CourseRow("intro course")); // the course stays listed
+    }
+
+    void showStorageOpensLocalFolder() {
+        UrlSink sink;
+        CourseRow("intro course")->MakeMenu()->actions().at(2)->trigger();
+        QCOMPARE(sink.opened.size(), 1);
+        QCOMPARE(sink.opened[0], QUrl::fromLocalFile(folder));
+        CourseRow("intro course")->MakeMenu()->actions().at(0)->trigger();
+        QVERIFY(sink.opened[1].toString().endsWith(
+            "/aaaaaaaaaaaaaaaaaaaaaaaa/0102030405060708090a0b0c"));
+    }
+
+    void deleteCourse() {
+        WCourse *intro = CourseRow("intro course");
+        intro->MakeMenu()->actions().at(5)->trigger();
+        Answer(OpenDialogs(intro).first(), "Delete Course");
+        QTRY_COMPARE(win->Side()->Courses()->findChildren<WCourse *>().size(), 1);
+        QVERIFY(QFile::exists(QDir(folder).filePath(CourseFixture::VideoId().toHex() + ".kavo")));
+    }
+
+    // Watched intervals: (0, 100) closed by a seek to 300, (300, 312) by
+    // leaving; a seek after less than 6 seconds records nothing.
+    void watchedIntervals() {
+        WMedia *video = nullptr;
+        PlayVideo(&video);
+        win->Play(0);
+        QTest::qWait(300); // reports of the real playback settle before the made ones
+        Decoder *decoder = win->Engine();
+        emit decoder->Playing(0, true);
+        emit decoder->Playing(100, false);
+        emit decoder->Playing(300, true);
+        emit decoder->Playing(305, true);
+        emit decoder->Playing(312, false);
+        QTRY_COMPARE(win->LastPosition(), 312);
+        win->Stop(false, false);
+        const auto bodies = Uploads();
+        QCOMPARE(bodies.size(), 1);
+        QByteArray expected;
+        expected += char(110);
+        expected += char(1);
+        expected += CourseFixture::Did() + CourseFixture::Lid() + CourseFixture::Cid();
+        expected += CourseFixture::VideoId();
+        for (qint16 v : {0, 20, 61, 62}) {
+            char b[2];
+            qToBigEndian(v, b);
+            expected.append(b, 2);
+        }
+        QCOMPARE(bodies[0].toHex(), expected.toHex());
+        QSqlQuery q("SELECT num FROM metas WHERE key = 0");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 312);
+    }
+
+    // Closing stores the position, queues the report for the next start and
+    // saves the rate and the volume.
+    void closeSequence() {
+        Settings::Instance().pratea = true;
+        win->Main()->Foot()->rate->SetValue(25, false); // 3x: the test needs seconds of play
+        win->Main()->Foot()->gain->SetValue(37, false);
+        PlayVideo();
+        QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 8, 15000);
+        win->close();
+        QVERIFY(!win->isVisible());
+        QVERIFY(!win->Engine()->isRunning());
+        QCOMPARE(Stored("prate"), QByteArray("25"));
+        QCOMPARE(Stored("pgain"), QByteArray("37"));
+        QSqlQuery q("SELECT num FROM metas WHERE key = 0");
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toInt() >= 8);
+        QCOMPARE(Uploads().size(), 1);
+        QCOMPARE(Uploads()[0].mid(2 + 16 + 24, 12), CourseFixture::VideoId());
+    }
+
+    void rateWarningOnce() {
+        WRate *rate = win->Main()->Foot()->rate;
+        rate->SetValue(6, false);
+        QCOMPARE(rate->Label()->text(), QString("1.1x"));
+        auto dialogs = OpenDialogs(win.get());
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(DialogText(dialogs[0]).contains("Rate Computation."));
+        Answer(dialogs[0], "Understand");
+        QTRY_VERIFY(OpenDialogs(win.get()).isEmpty());
+        rate->SetValue(15, false);
+        QVERIFY(OpenDialogs(win.get()).isEmpty());
+        QCOMPARE(Stored("pratea"), QByteArray("1"));
+        // A new start with a raised rate stays quiet as well.
+        win->close();
+        win.reset();
+        Settings::Install(new Settings);
+        win = std::make_unique<Win>();
+        QCOMPARE(win->Main()->Foot()->rate->Slider()->value(), 15);
+        QVERIFY(OpenDialogs(win.get()).isEmpty());
+    }
+
+    void rateWarningAtStart() {
+        // A raised rate never acknowledged warns as the window opens.
+        win->close();
+        win.reset();
+        Settings::Instance().SaveNumber("prate", 10);
+        Settings::Install(new Settings);
+        win = std::make_unique<Win>();
+        QCOMPARE(OpenDialogs(win.get()).size(), 1);
+    }
+
+    void keys() {
+        PlayVideo();
+        QTest::keyClick(win.get(), Qt::Key_Space);
+        QVERIFY(!win->Playing());
+        QTest::keyClick(win.get(), Qt::Key_Space);
+        QVERIFY(win->Playing());
+        const int volume = Settings::Instance().pgain;
+        QTest::keyClick(win.get(), Qt::Key_Up);
+        QCOMPARE(int(Settings::Instance().pgain), volume + 1);
+        QTest::keyClick(win.get(), Qt::Key_Down);
+        QCOMPARE(int(Settings::Instance().pgain), volume);
+        Settings::Instance().pratea = true;
+        QTest::keyClick(win.get(), Qt::Key_BracketRight);
+        QCOMPARE(int(Settings::Instance().prate), 6);
+        QTest::keyClick(win.get(), Qt::Key_BracketLeft);
+        QCOMPARE(int(Settings::Instance().prate), 5);
+        // Forward: a seek report arrives and the interval so far is closed.
+        QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 7, 15000);
+        const int before = win->LastPosition();
+        QTest::keyClick(win.get(), Qt::Key_Right);
+        QTRY_VERIFY(win->LastPosition() >= before + 9);
+        QCOMPARE(win->Watched().size(), 1);
+        QCOMPARE(int(win->Watched()[0].first), 0);
+
+        QTest::keyClick(win.get(), Qt::Key_Escape);
+        QVERIFY(!win->isFullScreen());
+        QTest::keyClick(win.get(), Qt::Key_Return);
+        QTRY_VERIFY(win->isFullScreen());
+        QTest::keyClick(win.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!win->isFullScreen());
+    }
+
+    void mouseOnPlayer() {
+        PlayVideo();
+        QWidget *area = win->Main();
+        QTest::mouseDClick(area, Qt::LeftButton);
+        QVERIFY(!win->Playing());
+        QTest::mouseDClick(area, Qt::LeftButton);
+        QVERIFY(win->Playing());
+        const int volume = Settings::Instance().pgain;
+        QWheelEvent up(QPointF(50, 50), QPointF(area->mapToGlobal(QPoint(50, 50))), QPoint(),
+                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &up);
+        QCOMPARE(int(Settings::Instance().pgain), volume + 1);
+        QTest::mouseClick(area, Qt::MiddleButton);
+        QTRY_VERIFY(win->isFullScreen());
+        QTest::mouseClick(area, Qt::MiddleButton);
+        QTRY_VERIFY(!win->isFullScreen());
+    }
+
+    void mediaKeyOverMpris() {
+        PlayVideo();
+        const auto call = [](const QString &method) {
+            QDBusMessage m = QDBusMessage::createMethodCall(
+                "org.mpris.MediaPlayer2.orvella", "/org/mpris/MediaPlayer2",
+                "org.mpris.MediaPlayer2.Player", method);
+            Bus().asyncCall(m);
+        };
+        call("PlayPause");
+        QTRY_VERIFY(!win->Playing());
+        const auto status = [] {
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                "org.mpris.MediaPlayer2.orvella", "/org/mpris/MediaPlayer2",
+                "org.freedesktop.DBus.Properties", "Get");
+            get << "org.mpris.MediaPlayer2.Player"
+                << "PlaybackStatus";
+            QDBusPendingCall pending = Bus().asyncCall(get);
+            QTest::qWaitFor([&] { return pending.isFinished(); });
+            return pending.reply().arguments().value(0).value<QDBusVariant>().variant().toString();
+        };
+        QCOMPARE(status(), QString("Paused"));
+        call("PlayPause");
+        QTRY_VERIFY(win->Playing());
+        QCOMPARE(status(), QString("Playing"));
+        QTRY_VERIFY(win->isActiveWindow());
+    }
+
+    // While a video plays the system and the screen stay awake; while audio
+    // plays only the system; paused or stopped, nothing is held.
+    void keepAwake() {
+        WMedia *video = nullptr;
+        PlayVideo(&video);
+        QTRY_COMPARE(power.held.size(), 1);
+        QTRY_COMPARE(screen.held.size(), 1);
+        win->Play(0);
+        QTRY_VERIFY(power.held.isEmpty());
+        QTRY_VERIFY(screen.held.isEmpty());
+        win->Play(1);
+        QTRY_COMPARE(screen.held.size(), 1);
+
+        Row<WExam>("entry quiz")->passed = true;
+        win->Open(Row<WMedia>("interview"));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 15000);
+        QTRY_VERIFY(screen.held.isEmpty());
+        QTRY_COMPARE(power.held.size(), 1);
+        win->Stop(false, false);
+        QTRY_VERIFY(power.held.isEmpty());
+    }
+
+    void alwaysOnTop() {
+        QTest::mouseClick(win->Main()->Head()->pin, Qt::LeftButton);
+        QVERIFY(win->OnTop());
+        QVERIFY(win->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(win->isVisible());
+        QTest::mouseClick(win->Main()->Head()->pin, Qt::LeftButton);
+        QVERIFY(!(win->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    }
+
+    void closeCourseReturnsToList() {
+        OpenIntro();
+        QTest::mouseClick(win->Side()->Course()->Back(), Qt::LeftButton);
+        QTRY_VERIFY(win->Side()->Courses()->isVisible());
+        QVERIFY(!win->CourseOpen());
+        // The list was rebuilt with the opened course stamped newest.
+        QCOMPARE(win->Side()->Courses()->findChildren<WCourse *>().first()->searchName,
+                 QString("intro course"));
+    }
+
+    void examActiveKeepsWindowOpen() {
+        OpenIntro();
+        WExam *exam = Row<WExam>("entry quiz");
+        win->Open(exam);
+        exam->active = true;
+        win->close();
+        QVERIFY(win->isVisible());
+        QCOMPARE(OpenDialogs(win.get()).size(), 1);
+        QVERIFY(DialogText(OpenDialogs(win.get())[0]).contains("Exam Active."));
+        exam->active = false;
+    }
+
+    void dbErrorOffersReset() {
+        QSqlQuery q;
+        q.exec("DROP TABLE courses");
+        QVERIFY(!win->Side()->Courses()->Reload());
+        auto dialogs = OpenDialogs(win.get());
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(DialogText(dialogs[0]).contains("DB 2 Error."));
+        QVERIFY(DialogText(dialogs[0]).contains("no such table"));
+    }
+};
+
+int main(int argc, char **argv) {
+    // A private session bus of our own, so that the media controls and the
+    // inhibit services are the test's and nobody else's.
+    if (qEnvironmentVariableIsEmpty("ORVELLA_PRIVATE_BUS")) {
+        qputenv("ORVELLA_PRIVATE_BUS", "1");
+        std::vector<char *> args{const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("dbus-run-session", args.data());
+        qWarning("dbus-run-session is missing; using the session bus as it is");
+    }
+    QApplication app(argc, argv);
+    Startup::SetUpApplication(app);
+    TestWin test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_win.moc"
