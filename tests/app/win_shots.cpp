@@ -1,0 +1,95 @@
+// Pictures of the main window for looking at by eye:
+//   win_shots OUTPUT_FOLDER
+// Run under an X server (scripts/with-session.sh). A made store with one
+// licence and its courses; the first video of Intro Course plays, paused.
+
+#include "CourseFixture.h"
+#include "SCourse.h"
+#include "SCourses.h"
+#include "Settings.h"
+#include "Startup.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WCourse.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WSegment.h"
+#include "WSide.h"
+#include "Win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+bool Save(QWidget &window, const QString &path) {
+    QTest::qWait(400);
+    const bool ok = window.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// Opens Intro Course, unfolds its segments and plays its video, paused.
+void OpenCourse(Win &win) {
+    for (WCourse *c : win.Side()->Courses()->findChildren<WCourse *>())
+        if (c->searchName == "intro course") win.Course(c->lid, c->cid, false);
+    (void)QTest::qWaitFor([&] { return win.Side()->Course()->isVisible(); }, 5000);
+    for (WSegment *s : win.Side()->Course()->List()->findChildren<WSegment *>())
+        s->SetExpanded(true);
+    for (WMedia *m : win.Side()->Course()->List()->findChildren<WMedia *>())
+        if (m->searchName == "welcome") win.Open(m);
+    (void)QTest::qWaitFor([&] { return win.LastPosition() >= 2; }, 15000);
+    win.Play(0);
+    win.Main()->ShowBars(true);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    Startup::SetUpApplication(app);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: win_shots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QDir out(argv[1]);
+    out.mkpath(".");
+    TempDataDir data;
+    QTemporaryDir clips;
+    qint64 video = 0, audio = 0;
+    if (!OpenStore() || !CourseFixture::MakeClips(clips.path(), &video, &audio)) return 1;
+    const QString folder = QDir(data.path()).filePath("courses/intro");
+    QDir().mkpath(folder);
+    for (const QByteArray &id : {CourseFixture::VideoId(), CourseFixture::AudioId()})
+        QFile::copy(QDir(clips.path()).filePath(id.toHex() + ".kavo"),
+                    QDir(folder).filePath(id.toHex() + ".kavo"));
+    if (!CourseFixture::Seed(folder, video, audio)) return 1;
+    Settings::Install(new Settings);
+    int failures = 0;
+
+    {
+        Settings::Instance().ltr = true;
+        Win win;
+        win.resize(1100, 650);
+        Save(win, out.filePath("win-list.png")) || ++failures;
+        OpenCourse(win);
+        Save(win, out.filePath("win-wide.png")) || ++failures;
+        win.resize(560, 820);
+        Save(win, out.filePath("win-narrow.png")) || ++failures;
+        win.close();
+    }
+    {
+        QTranslator farsi;
+        Startup::InstallCatalogue(farsi, "Farsi");
+        Settings::Instance().ltr = false;
+        Win win;
+        win.resize(1100, 650);
+        Save(win, out.filePath("win-farsi-list.png")) || ++failures;
+        OpenCourse(win);
+        Save(win, out.filePath("win-farsi.png")) || ++failures;
+        win.close();
+    }
+    return failures;
+}
