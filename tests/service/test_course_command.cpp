@@ -1,0 +1,258 @@
+// The packer's course command from an outline to a served course: clips made
+// with the ffmpeg CLI are packed into a content root, the description's
+// "_id", "size", "time" and "cdn" values are checked against the files, and
+// the real server then serves exactly those files to an activated licence.
+
+#include "CourseCommand.h"
+#include "Kavo.h"
+#include "ServerLauncher.h"
+#include "TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+constexpr int clipSeconds = 2;
+
+bool Clip(const QString &path, bool video) {
+    QStringList args = {"-hide_banner", "-loglevel", "error", "-y"};
+    if (video)
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << "testsrc=size=160x120:rate=25";
+    args << "-f"
+         << "lavfi"
+         << "-i"
+         << "sine=frequency=440:sample_rate=44100";
+    args << "-t" << QString::number(clipSeconds);
+    if (video)
+        args << "-c:v"
+             << "libx264"
+             << "-pix_fmt"
+             << "yuv420p";
+    args << "-c:a"
+         << "aac" << path;
+    QProcess p;
+    p.start("ffmpeg", args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void Write(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QJsonObject Read(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int Run(const QStringList &args) {
+    return RunCourseCommand(QStringList{"orvella-pack", "course"} + args);
+}
+} // namespace
+
+class TestCourseCommand : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir sources, root, state;
+    QString outline;
+
+    QString CourseFolder(const QJsonObject &course) const {
+        return root.filePath("courses/" + course["info"]["_id"].toString());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Clip(sources.filePath("talk.mp4"), true));
+        QVERIFY(Clip(sources.filePath("song.m4a"), false));
+        Write(sources.filePath("cover.png"), QByteArray("cover picture"));
+        Write(sources.filePath("diagram.png"), QByteArray("diagram picture"));
+        const QJsonObject document{
+            {"name", "Packing 101"},
+            {"desc", "<p>About packing.</p>"},
+            {"img", "cover.png"},
+            {"items",
+             QJsonArray{
+                 QJsonObject{{"type", "seg"}, {"name", "First steps"}},
+                 QJsonObject{{"type", "vid"},
+                             {"name", "Talk"},
+                             {"media", "talk.mp4"},
+                             {"low", "talk.mp4"},
+                             {"marks", QJsonArray{QJsonObject{{"name", "Start"}, {"time", 0}},
+                                                  QJsonObject{{"name", "End"}, {"time", 1}}}}},
+                 QJsonObject{{"type", "aud"},
+                             {"name", "Song"},
+                             {"media", "song.m4a"},
+                             {"img", "cover.png"},
+                             {"cdn", QJsonArray{6, 0}}},
+                 QJsonObject{{"type", "txt"},
+                             {"name", "Reading"},
+                             {"time", 4},
+                             {"text", "<p><img src=\"/img/diagram.png\"></p>"}},
+                 QJsonObject{
+                     {"type", "exm"},
+                     {"name", "Quiz"},
+                     {"exam",
+                      QJsonObject{
+                          {"time", 5}, {"mark", 50}, {"wait", 1}, {"preq", 1}, {"online", 1}}},
+                     {"items", QJsonArray{QJsonObject{{"desc", "Two and two?"},
+                                                      {"opts", QJsonArray{"4", "5"}}}}}}}},
+            {"licences", QJsonArray{QJsonObject{{"code", "PACK-0001"}},
+                                    QJsonObject{{"code", "PACK-0002"},
+                                                {"limit", QJsonArray{QJsonArray{1, 2}}}}}}};
+        outline = sources.filePath("outline.json");
+        Write(outline, QJsonDocument(document).toJson());
+    }
+
+    void describesTheFilesItPacked() {
+        QCOMPARE(Run({outline, "--out", root.path()}), 0);
+        const QDir courses(root.filePath("courses"));
+        QCOMPARE(courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        const QJsonObject course = Read(courses.filePath(
+            courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() + "/course.json"));
+        const QString folder = CourseFolder(course);
+        const QByteArray courseId =
+            QByteArray::fromHex(course["info"]["_id"].toString().toLatin1());
+        QCOMPARE(courseId.size(), 12);
+        QCOMPARE(course["key"].toString().size(), 62);
+        const QJsonArray data = course["data"].toArray();
+        QCOMPARE(data.size(), 5);
+
+        for (int i : {1, 2}) {
+            const QJsonObject item = data[i].toObject();
+            const QByteArray itemId = QByteArray::fromHex(item["_id"].toString().toLatin1());
+            QCOMPARE(itemId.size(), 12);
+            const QJsonArray size = item["size"].toArray();
+            for (bool low : {false, true}) {
+                const QString name = item["_id"].toString() + (low ? "L" : "") + ".kavo";
+                const QByteArray file = FileBytes(folder + "/" + name);
+                if (low && i == 2) {
+                    QVERIFY(file.isEmpty());
+                    QCOMPARE(size[1].toInt(), 0);
+                    continue;
+                }
+                // The file names its course and item, and holds header and
+                // exactly "size" payload bytes.
+                QCOMPARE(Kavo::CheckHeader(file, courseId, itemId), 3);
+                QCOMPARE(file.size() - Kavo::HeaderLength(3), size[low ? 1 : 0].toInt());
+            }
+            QVERIFY2(qAbs(item["time"].toInt() - clipSeconds * 1000) <= 100,
+                     qPrintable(QString::number(item["time"].toInt())));
+        }
+        QCOMPARE(data[1]["cdn"].toArray(), (QJsonArray{1, 1}));
+        QCOMPARE(data[2]["cdn"].toArray(), (QJsonArray{6, 0}));
+        QCOMPARE(data[1]["items"].toArray().size(), 2);
+        QCOMPARE(data[4]["items"][0]["_id"].toString().size(), 24);
+        QCOMPARE(data[4]["exam"]["mark"].toInt(), 50);
+        QCOMPARE(FileBytes(folder + "/img/cover.png"), QByteArray("cover picture"));
+        QCOMPARE(FileBytes(folder + "/img/diagram.png"), QByteArray("diagram picture"));
+
+        const QJsonArray licences = Read(root.filePath("licences.json"))["licences"].toArray();
+        QCOMPARE(licences.size(), 2);
+        const QString cid = course["info"]["_id"].toString();
+        QCOMPARE(licences[0]["limit"][cid].toArray(), (QJsonArray{QJsonArray{1, 5}}));
+        QCOMPARE(licences[1]["limit"][cid].toArray(), (QJsonArray{QJsonArray{1, 2}}));
+    }
+
+    void packingAgainKeepsIdsKeysAndLicences() {
+        const QJsonObject before = Read(root.filePath(
+            "courses/" +
+            QDir(root.filePath("courses")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() +
+            "/course.json"));
+        const QJsonObject licencesBefore = Read(root.filePath("licences.json"));
+        QCOMPARE(Run({outline, "--out", root.path()}), 0);
+        const QJsonObject after = Read(CourseFolder(before) + "/course.json");
+        QCOMPARE(after["key"], before["key"]);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(after["data"][i]["_id"], before["data"][i]["_id"]);
+        QCOMPARE(Read(root.filePath("licences.json")), licencesBefore);
+        QVERIFY(after["rev"].toDouble() > before["rev"].toDouble());
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QJsonObject>("document");
+        QTest::addColumn<QStringList>("extra");
+        const QJsonObject good{{"name", "x"}, {"items", QJsonArray{}}};
+        QTest::newRow("no name") << QJsonObject{{"items", QJsonArray{}}} << QStringList();
+        QTest::newRow("missing media")
+            << QJsonObject{{"name", "x"},
+                           {"items", QJsonArray{QJsonObject{{"type", "vid"}, {"media", "no.mp4"}}}}}
+            << QStringList();
+        QTest::newRow("missing picture")
+            << QJsonObject{{"name", "x"}, {"img", "none.png"}} << QStringList();
+        QTest::newRow("bad id") << QJsonObject{{"name", "x"}, {"_id", "12"}} << QStringList();
+        QTest::newRow("licence without code")
+            << QJsonObject{{"name", "x"}, {"licences", QJsonArray{QJsonObject{}}}} << QStringList();
+        QTest::newRow("mark past the end")
+            << QJsonObject{{"name", "x"},
+                           {"items", QJsonArray{QJsonObject{
+                                         {"type", "aud"},
+                                         {"media", "song.m4a"},
+                                         {"marks", QJsonArray{QJsonObject{{"time", 99}}}}}}}}
+            << QStringList();
+        QTest::newRow("bad version") << good << QStringList{"--version", "7"};
+        QTest::newRow("unknown option") << good << QStringList{"--fast"};
+    }
+    void refusals() {
+        QFETCH(QJsonObject, document);
+        QFETCH(QStringList, extra);
+        QTemporaryDir out;
+        const QString path = sources.filePath("bad.json");
+        Write(path, QJsonDocument(document).toJson());
+        QCOMPARE(Run(QStringList{path, "--out", out.path()} + extra), 1);
+    }
+
+    void theServerServesThePackedCourse() {
+        const QString cid =
+            QDir(root.filePath("courses")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first();
+        const QJsonObject course = Read(root.filePath("courses/" + cid + "/course.json"));
+        ServerLauncher server;
+        QVERIFY(server.Start(root.path(), state.path()));
+        const Reply activated = server.Post(QByteArray("\x14\x01PACK-0001"));
+        QCOMPARE(activated.status, 200);
+        const QJsonObject answer = activated.Json();
+        const QByteArray lid = QByteArray::fromHex(answer["lid"].toString().toLatin1());
+        const QByteArray did = QByteArray::fromBase64(answer["did"].toString().toLatin1());
+        const QByteArray key = QByteArray::fromBase64(answer["key"].toString().toLatin1());
+
+        QByteArray sync = QByteArray("\x0b\x01") + did + lid + QByteArray::fromHex(cid.toLatin1());
+        sync += QByteArray(12, 0);
+        const QJsonObject synced = server.Post(sync).Json();
+        QCOMPARE(synced["crs"]["data"].toArray(), course["data"].toArray());
+
+        const QString segment =
+            QString::fromLatin1(QMessageAuthenticationCode::hash("orvella access segment", key,
+                                                                 QCryptographicHash::Sha256)
+                                    .left(16)
+                                    .toHex());
+        const QString item = course["data"][1]["_id"].toString();
+        const Reply media =
+            server.ContentGet(1, QString("/%1/%2/%3/%4L.kavo?bytes=0&r=0&f=3&v=33")
+                                     .arg(answer["lid"].toString(), segment, cid, item));
+        QCOMPARE(media.status, 200);
+        QCOMPARE(media.body, FileBytes(root.filePath("courses/" + cid + "/" + item + "L.kavo")));
+        const Reply picture =
+            server.ServiceGet("/img/diagram.png?p=1&v=33&u=" + ServerLauncher::Brand());
+        QCOMPARE(picture.body, QByteArray("diagram picture"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCourseCommand)
+#include "test_course_command.moc"

@@ -1,0 +1,325 @@
+#include "CourseCommand.h"
+
+#include "Packer.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <cstdio>
+
+namespace {
+constexpr int idBytes = 12;
+constexpr int contentKeyBytes = 31;
+constexpr int licenceKeyBytes = 32;
+// Host mask of an item that names none: host index 0, the names dl0 and dl1.
+constexpr int defaultHostMask = 1;
+
+struct CourseError {
+    QString message;
+};
+
+QByteArray RandomBytes(int size) {
+    QByteArray out(size, 0);
+    for (char &c : out)
+        c = char(QRandomGenerator::system()->bounded(256));
+    return out;
+}
+
+// Ids the outline leaves out are derived from what names the element, so
+// packing the same outline again gives the same ids and the player's marks
+// and downloads stay valid.
+QByteArray DerivedId(const QByteArray &seed) {
+    return QCryptographicHash::hash("orvella id " + seed, QCryptographicHash::Sha256).left(idBytes);
+}
+
+QByteArray HexValue(const QJsonValue &value, int bytes, const QString &what) {
+    const QByteArray raw = value.toString().toLatin1();
+    const QByteArray decoded = QByteArray::fromHex(raw);
+    if (raw.size() != 2 * bytes || decoded.size() != bytes || decoded.toHex() != raw.toLower())
+        throw CourseError{QString("%1 needs %2 hexadecimal digits").arg(what).arg(2 * bytes)};
+    return decoded;
+}
+
+QByteArray IdOf(const QJsonObject &element, const QByteArray &seed, const QString &what) {
+    return element.contains("_id") ? HexValue(element["_id"], idBytes, what + " \"_id\"")
+                                   : DerivedId(seed);
+}
+
+QJsonObject ReadObject(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw CourseError{path + ": " + file.errorString()};
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (!document.isObject()) throw CourseError{path + ": " + parse.errorString()};
+    return document.object();
+}
+
+void WriteObject(const QString &path, const QJsonObject &object) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
+        !file.commit())
+        throw CourseError{path + ": " + file.errorString()};
+}
+
+class CourseBuilder {
+public:
+    CourseBuilder(const QString &outline, const QString &root, int version)
+        : outlineDir(QFileInfo(outline).absoluteDir()), root(root), version(version),
+          outline(ReadObject(outline)) {}
+
+    void Build() {
+        const QString name = outline["name"].toString();
+        if (name.isEmpty()) throw CourseError{"the outline needs a \"name\""};
+        courseId = IdOf(outline, "course " + name.toUtf8(), "the course's");
+        contentKey = outline.contains("key") ? HexValue(outline["key"], contentKeyBytes, "\"key\"")
+                                             : ExistingKey();
+        if (contentKey.isEmpty()) contentKey = RandomBytes(contentKeyBytes);
+        folder = QDir(root).filePath("courses/" + courseId.toHex());
+        if (!QDir().mkpath(folder + "/img")) throw CourseError{"cannot create " + folder};
+
+        QJsonObject info{{"_id", QString::fromLatin1(courseId.toHex())}, {"name", name}};
+        for (const char *key : {"desc", "img"}) {
+            if (outline.contains(key)) info[key] = outline[key];
+        }
+        Picture(info["img"].toString());
+
+        QJsonArray data;
+        const QJsonArray items = outline["items"].toArray();
+        for (int i = 0; i < items.size(); ++i)
+            data.append(Element(items[i].toObject(), i + 1));
+
+        // The revision tells the service's answer whether the player's copy
+        // of the description is current; a new packing is a new revision.
+        const qint64 revision = outline.contains("rev") ? qint64(outline["rev"].toDouble())
+                                                        : QDateTime::currentMSecsSinceEpoch();
+        WriteObject(folder + "/course.json",
+                    QJsonObject{{"info", info},
+                                {"data", data},
+                                {"rev", double(revision)},
+                                {"key", QString::fromLatin1(contentKey.toHex())}});
+        MergeLicences(items.size());
+        std::printf("course %s: %d elements, revision %lld\n", courseId.toHex().constData(),
+                    int(data.size()), static_cast<long long>(revision));
+    }
+
+private:
+    // A course packed again keeps its content key, so files packed before
+    // (and downloaded by players) stay readable.
+    QByteArray ExistingKey() const {
+        const QString path = QDir(root).filePath("courses/" + courseId.toHex() + "/course.json");
+        if (!QFileInfo::exists(path)) return {};
+        return QByteArray::fromHex(ReadObject(path)["key"].toString().toLatin1());
+    }
+
+    QString Source(const QString &relative) const {
+        const QString path = outlineDir.filePath(relative);
+        if (!QFileInfo(path).isFile()) throw CourseError{"missing file " + path};
+        return path;
+    }
+
+    // Picture names are one namespace on the service: "/img/" + name.
+    void Picture(const QString &name) {
+        if (name.isEmpty() || pictures.contains(name)) return;
+        if (name.contains('/') || name.contains('\\') || name.startsWith('.'))
+            throw CourseError{"picture names are plain file names: " + name};
+        const QString target = folder + "/img/" + name;
+        QFile::remove(target);
+        if (!QFile::copy(Source(name), target)) throw CourseError{"cannot copy " + name};
+        pictures.insert(name);
+    }
+
+    void PicturesOfText(const QString &html) {
+        static const QRegularExpression reference("/img/([^\"'\\s)<>?#]+)");
+        for (auto it = reference.globalMatch(html); it.hasNext();)
+            Picture(it.next().captured(1));
+    }
+
+    PackResult PackMedia(const QString &input, const QByteArray &itemId, bool low) {
+        PackOptions o;
+        o.input = Source(input);
+        o.outDir = folder;
+        o.version = version;
+        o.low = low;
+        o.courseId = courseId;
+        o.itemId = itemId;
+        o.contentKey = version == 3 ? QByteArray() : contentKey;
+        try {
+            const PackResult r = Packer::Pack(o);
+            std::printf("%s\n\"size\": %lld\n\"time\": %lld\n", qPrintable(r.path),
+                        static_cast<long long>(r.payloadSize), static_cast<long long>(r.timeMs));
+            return r;
+        } catch (const PackError &e) {
+            throw CourseError{input + ": " + e.message};
+        }
+    }
+
+    QJsonObject Element(QJsonObject in, int position) {
+        const QString type = in["type"].toString();
+        const QByteArray seed = courseId + QByteArray::number(position) + type.toUtf8() +
+                                in["name"].toString().toUtf8();
+        QJsonObject out{{"type", type},
+                        {"name", in["name"].toString()},
+                        {"stat", in.contains("stat") ? in["stat"].toInt() : 1}};
+        if (in.contains("desc")) out["desc"] = in["desc"];
+        if (type == "seg") return out;
+        const QByteArray id = IdOf(in, seed, QString("element %1's").arg(position));
+        out["_id"] = QString::fromLatin1(id.toHex());
+
+        if (type == "vid" || type == "aud") {
+            if (!in.contains("media"))
+                throw CourseError{QString("element %1 needs \"media\"").arg(position)};
+            const PackResult full = PackMedia(in["media"].toString(), id, false);
+            qint64 lowSize = 0;
+            if (in.contains("low")) lowSize = PackMedia(in["low"].toString(), id, true).payloadSize;
+            out["size"] = QJsonArray{double(full.payloadSize), double(lowSize)};
+            out["time"] = double(full.timeMs);
+            out["cdn"] = in.contains("cdn")
+                             ? in["cdn"].toArray()
+                             : QJsonArray{defaultHostMask, lowSize ? defaultHostMask : 0};
+            if (in.contains("img")) {
+                out["img"] = in["img"];
+                Picture(in["img"].toString());
+            }
+            // Chapter marks: a name and the second they start at.
+            QJsonArray marks;
+            for (const QJsonValue &mark : in["marks"].toArray()) {
+                const QJsonObject m = mark.toObject();
+                if (m["time"].toDouble() * 1000 > full.timeMs)
+                    throw CourseError{
+                        QString("element %1: a mark lies past the end").arg(position)};
+                marks.append(
+                    QJsonObject{{"name", m["name"].toString()}, {"time", m["time"].toInt()}});
+            }
+            if (!marks.isEmpty()) out["items"] = marks;
+        } else if (type == "txt" || type == "dls") {
+            QString text = in["text"].toString();
+            if (in.contains("file")) {
+                QFile page(Source(in["file"].toString()));
+                if (!page.open(QIODevice::ReadOnly)) throw CourseError{page.fileName()};
+                text = QString::fromUtf8(page.readAll());
+            }
+            out["text"] = text;
+            out["time"] = in["time"].toInt();
+            PicturesOfText(text);
+        } else if (type == "exm") {
+            const QJsonObject exam = in["exam"].toObject();
+            out["exam"] = QJsonObject{{"time", exam["time"].toInt()},
+                                      {"mark", exam["mark"].toInt(50)},
+                                      {"wait", exam["wait"].toInt()},
+                                      {"preq", exam["preq"].toInt()},
+                                      {"online", exam["online"].toInt()}};
+            QJsonArray questions;
+            const QJsonArray list = in["items"].toArray();
+            for (int q = 0; q < list.size(); ++q) {
+                QJsonObject question = list[q].toObject();
+                if (question["opts"].toArray().size() < 2)
+                    throw CourseError{
+                        QString("element %1: a question needs two options at least").arg(position)};
+                question["_id"] = QString::fromLatin1(
+                    IdOf(question, id + "question" + QByteArray::number(q), "a question's")
+                        .toHex());
+                Picture(question["img"].toString());
+                questions.append(question);
+            }
+            out["items"] = questions;
+        } else {
+            // Unknown types pass through: the player shows no row for them.
+            for (auto it = in.begin(); it != in.end(); ++it) {
+                if (!out.contains(it.key())) out[it.key()] = it.value();
+            }
+        }
+        return out;
+    }
+
+    void MergeLicences(int elements) {
+        const QString path = QDir(root).filePath("licences.json");
+        QJsonObject file = QFileInfo::exists(path) ? ReadObject(path) : QJsonObject();
+        QJsonArray list = file["licences"].toArray();
+        const QString cid = QString::fromLatin1(courseId.toHex());
+        for (const QJsonValue &value : outline["licences"].toArray()) {
+            const QJsonObject wanted = value.toObject();
+            const QString code = wanted["code"].toString();
+            if (code.isEmpty()) throw CourseError{"every licence needs a \"code\""};
+            int at = 0;
+            while (at < list.size() && list[at].toObject()["code"].toString() != code)
+                ++at;
+            QJsonObject licence = at < list.size() ? list[at].toObject() : QJsonObject();
+            if (licence.isEmpty()) {
+                licence["code"] = code;
+                licence["lid"] = QString::fromLatin1(RandomBytes(idBytes).toHex());
+                licence["key"] = QString::fromLatin1(RandomBytes(licenceKeyBytes).toHex());
+            }
+            QJsonArray courses = licence["courses"].toArray();
+            if (!courses.contains(cid)) courses.append(cid);
+            licence["courses"] = courses;
+            QJsonObject limit = licence["limit"].toObject();
+            limit[cid] = wanted.contains("limit") ? wanted["limit"].toArray()
+                                                  : QJsonArray{QJsonArray{1, elements}};
+            licence["limit"] = limit;
+            for (const char *key : {"confs", "info", "expired"}) {
+                if (wanted.contains(key)) licence[key] = wanted[key];
+            }
+            if (at < list.size())
+                list[at] = licence;
+            else
+                list.append(licence);
+            std::printf("licence %s: %s\n", qPrintable(code),
+                        qPrintable(licence["lid"].toString()));
+        }
+        file["licences"] = list;
+        WriteObject(path, file);
+    }
+
+    const QDir outlineDir;
+    const QString root;
+    const int version;
+    const QJsonObject outline;
+    QByteArray courseId;
+    QByteArray contentKey; // never printed
+    QString folder;
+    QSet<QString> pictures;
+};
+} // namespace
+
+int RunCourseCommand(const QStringList &args) {
+    try {
+        QString outline, root;
+        int version = 3;
+        for (int i = 2; i < args.size(); ++i) {
+            const QString &arg = args[i];
+            if (arg == "--out" || arg == "--version") {
+                if (++i == args.size()) throw CourseError{arg + " needs a value"};
+                if (arg == "--out") {
+                    root = args[i];
+                } else {
+                    bool number = false;
+                    version = args[i].toInt(&number);
+                    if (!number || version < 1 || version > 3)
+                        throw CourseError{"--version is 1, 2 or 3"};
+                }
+            } else if (arg.startsWith("--")) {
+                throw CourseError{"unknown option " + arg};
+            } else if (outline.isEmpty()) {
+                outline = arg;
+            } else {
+                throw CourseError{"exactly one outline is needed"};
+            }
+        }
+        if (outline.isEmpty() || root.isEmpty())
+            throw CourseError{"usage: orvella-pack course OUTLINE.json --out ROOT [--version N]"};
+        CourseBuilder(outline, root, version).Build();
+        return 0;
+    } catch (const CourseError &e) {
+        std::fprintf(stderr, "orvella-pack: %s\n", qPrintable(e.message));
+        return 1;
+    }
+}
