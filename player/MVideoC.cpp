@@ -10,6 +10,9 @@ extern "C" {
 MVideoC::MVideoC(QWidget *parent) : QWidget(parent) {
     lower();
     setAutoFillBackground(false);
+    // Every paint covers the whole rectangle (picture or black), so nothing
+    // behind the surface needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void MVideoC::SetGeometry(QPoint position, QSize size) {

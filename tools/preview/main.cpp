@@ -2,16 +2,20 @@
 // program's own playback engine, inside the player area with its bars, for
 // publishers checking their files and for our benchmarks.
 //
-//   orvella-preview --course HEX [--key HEX] [--gpu] [--quit-at-end] [--stats] FILE.kavo
+//   orvella-preview --course HEX [--key HEX] [--gpu] [--bare] [--quit-at-end] [--stats]
+//                   FILE.kavo
 //
 // Keys: space pauses and plays, left and right arrows seek ten seconds,
-// [ and ] lower and raise the speed, up and down the volume.
+// [ and ] lower and raise the speed, up and down the volume. --bare shows the
+// surface alone (the benchmarks measure the engine that way).
 
 #include "BButton.h"
 #include "Decoder.h"
 #include "Kavo.h"
 #include "LTime.h"
 #include "MVideo.h"
+#include "MVideoC.h"
+#include "MVideoG.h"
 #include "Player.h"
 #include "Settings.h"
 #include "Startup.h"
@@ -65,9 +69,90 @@ struct Stats {
     }
 };
 
+// What main drives: the player area with its bars, or the bare surface.
+class View {
+public:
+    virtual ~View() = default;
+    virtual QWidget *Widget() = 0;
+    virtual void Started(int width, int height) = 0;
+    virtual void Position(int seconds) = 0;
+    virtual void Downloading(int) {}
+    virtual void Picture(AVFrame *frame) = 0;
+    virtual void Loading(double, const QString &) {}
+    virtual void Release() = 0;
+};
+
+// --bare: the engine's surface alone in the window, at the video's aspect
+// ratio, as the benchmarks measure the engine without the bars.
+class Bare : public QWidget, public View {
+public:
+    Bare(Decoder &decoder, bool gpu) : decoder(decoder) {
+        setWindowTitle("orvella-preview");
+        setStyleSheet("background: black;");
+        resize(windowWidth, windowHeight);
+        if (gpu)
+            surface = new MVideoG(this);
+        else
+            surface = new MVideoC(this);
+    }
+    QWidget *Widget() override { return this; }
+    void Started(int width, int height) override {
+        videoSize = QSize(width, height);
+        surface->Reset(width, height);
+        Layout();
+    }
+    void Position(int seconds) override {
+        if (seconds >= 0) position = seconds;
+    }
+    void Picture(AVFrame *frame) override { surface->SetFrame(frame); }
+    void Release() override { surface->SetFrame(nullptr); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { Layout(); }
+    void keyPressEvent(QKeyEvent *event) override {
+        switch (event->key()) {
+        case Qt::Key_Space:
+            decoder.SetPlaying(-1);
+            break;
+        case Qt::Key_Left:
+            decoder.Seek(std::max(position - 10, 0), 1);
+            break;
+        case Qt::Key_Right:
+            decoder.Seek(position + 10, 16);
+            break;
+        case Qt::Key_BracketLeft:
+            rate = std::max(0.5, rate - 0.25);
+            decoder.SetRate(rate);
+            break;
+        case Qt::Key_BracketRight:
+            rate = std::min(2.0, rate + 0.25);
+            decoder.SetRate(rate);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    void Layout() {
+        QSize box = size();
+        if (videoSize.width() > 0) box = videoSize.scaled(size(), Qt::KeepAspectRatio);
+        surface->SetGeometry(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2),
+                             box);
+        const qreal ratio = devicePixelRatioF();
+        decoder.SetSize(qRound(box.width() * ratio), qRound(box.height() * ratio));
+    }
+
+    Decoder &decoder;
+    MVideo *surface;
+    QSize videoSize;
+    int position = 0;
+    double rate = 1.0;
+};
+
 // The file inside the program's own player area, with its bars and
 // controls wired to the decoder as the main window wires them.
-class Window : public QWidget {
+class Window : public QWidget, public View {
 public:
     Window(Decoder &decoder, const QString &title) : decoder(decoder) {
         setWindowTitle("orvella-preview");
@@ -104,9 +189,13 @@ public:
         startTimer(1000, Qt::CoarseTimer);
     }
 
-    void Started(int width, int height) { area->OnStarted(&row, width, height); }
+    QWidget *Widget() override { return this; }
+    void Started(int width, int height) override { area->OnStarted(&row, width, height); }
+    void Picture(AVFrame *frame) override { area->OnPaint(frame); }
+    void Loading(double progress, const QString &text) override { area->OnLoading(progress, text); }
+    void Release() override { area->Surface()->SetFrame(nullptr); }
     // A whole local file reports its full length once it has started.
-    void Downloading(int seconds) {
+    void Downloading(int seconds) override {
         WFoot *foot = area->Foot();
         if (seconds > row.duration) {
             row.duration = seconds;
@@ -116,7 +205,7 @@ public:
         }
         foot->seek->SetAvailable(seconds);
     }
-    void Position(int seconds) {
+    void Position(int seconds) override {
         if (seconds == -1 || seconds == -2) {
             playing = seconds == -1;
             area->Foot()->SetPlaying(playing);
@@ -212,15 +301,26 @@ bool ItemOf(const QString &path, MediaItem &item, bool &low) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The software route never draws with OpenGL: without --gpu the X
+    // platform does not load a GL driver it would not use (tens of MiB).
+    bool gpu = false;
+    for (int i = 1; i < argc; ++i)
+        gpu = gpu || QByteArray(argv[i]) == "--gpu";
+    if (!gpu && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    bool bare = false;
+    for (int i = 1; i < argc; ++i)
+        bare = bare || QByteArray(argv[i]) == "--bare";
     QApplication app(argc, argv);
-    Startup::SetUpApplication(app); // fonts and the theme the bars are drawn with
+    if (!bare) Startup::SetUpApplication(app); // fonts and the theme the bars are drawn with
     QCommandLineParser parser;
     parser.addPositionalArgument("file", "the media file (.kavo)");
     parser.addOptions({{"course", "course id, 24 hexadecimal digits", "hex"},
                        {"key", "content key, 62 hexadecimal digits (versions 1 and 2)", "hex"},
                        {"gpu", "show the pictures through the OpenGL surface"},
                        {"quit-at-end", "quit when the file has played to its end"},
-                       {"stats", "print start-up and audio/video offset figures at the end"}});
+                       {"stats", "print start-up and audio/video offset figures at the end"},
+                       {"bare", "the surface alone, without the player area's bars"}});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1 || !parser.isSet("course")) parser.showHelp(1);
@@ -242,7 +342,13 @@ int main(int argc, char **argv) {
     settings->pcont = false;
 
     Decoder decoder;
-    Window window(decoder, QFileInfo(path).fileName());
+    std::unique_ptr<View> view;
+    if (bare)
+        view = std::make_unique<Bare>(decoder, settings->vgpu);
+    else
+        view = std::make_unique<Window>(decoder, QFileInfo(path).fileName());
+    View &window = *view;
+    QWidget *const widget = window.Widget();
     Stats stats;
     const bool wantStats = parser.isSet("stats");
     if (wantStats)
@@ -253,23 +359,22 @@ int main(int argc, char **argv) {
         };
 
     int status = 0;
-    QObject::connect(&decoder, &Decoder::Started, &window,
+    QObject::connect(&decoder, &Decoder::Started, widget,
                      [&](WMedia *, int width, int height) { window.Started(width, height); });
-    QObject::connect(&decoder, &Decoder::Paint, &window, [&](AVFrame *frame) {
+    QObject::connect(&decoder, &Decoder::Paint, widget, [&](AVFrame *frame) {
         if (stats.firstPicture < 0) stats.firstPicture = stats.clock.elapsed();
         ++stats.pictures;
-        window.area->OnPaint(frame);
+        window.Picture(frame);
     });
-    QObject::connect(&decoder, &Decoder::Playing, &window, [&](int position, bool) {
+    QObject::connect(&decoder, &Decoder::Playing, widget, [&](int position, bool) {
         window.Position(position);
         if (position == -2 && parser.isSet("quit-at-end")) app.quit();
     });
-    QObject::connect(&decoder, &Decoder::Downloading, &window,
+    QObject::connect(&decoder, &Decoder::Downloading, widget,
                      [&](int seconds) { window.Downloading(seconds); });
-    QObject::connect(
-        &decoder, &Decoder::Loading, &window,
-        [&](double progress, const QString &text) { window.area->OnLoading(progress, text); });
-    QObject::connect(&decoder, &Decoder::Error, &window,
+    QObject::connect(&decoder, &Decoder::Loading, widget,
+                     [&](double progress, const QString &text) { window.Loading(progress, text); });
+    QObject::connect(&decoder, &Decoder::Error, widget,
                      [&](int code, int detail, const QString &text) {
                          std::fprintf(stderr, "orvella-preview: error %d (%d) %s\n", code, detail,
                                       qPrintable(text));
@@ -280,13 +385,13 @@ int main(int argc, char **argv) {
     decoder.SetCourse(QByteArray::fromHex(parser.value("course").toLatin1()),
                       QFileInfo(path).absolutePath(), QString(),
                       QByteArray::fromHex(parser.value("key").toLatin1()));
-    window.show();
+    widget->show();
     stats.clock.start();
-    window.area->OnLoading(0, QString()); // as opening a row does
+    window.Loading(0, QString()); // as opening a row does
     decoder.Play(item);
     app.exec();
     decoder.Stop(true);
-    window.area->Surface()->SetFrame(nullptr);
+    window.Release();
     if (wantStats) stats.Print();
     return status;
 }
