@@ -223,6 +223,10 @@ void Win::Layout() {
         grid->addWidget(side, 1, 0);
         side->setMaximumWidth(QWIDGETSIZE_MAX);
     }
+    // Stacked, the player and the side bar share the height evenly; left to
+    // the panes' size hints, the player shrank to a strip.
+    grid->setRowStretch(0, narrow);
+    grid->setRowStretch(1, narrow);
 }
 
 // ---- Course opening ----
