@@ -34,20 +34,20 @@ const QByteArray contentKey =
 constexpr qint64 revision = 1700000000123;
 constexpr int headerLength = 184;
 
-struct LicenceSpec {
+struct LicenceFixture {
     QString code;
     QByteArray lid;
     QByteArray key;
     bool expired;
 };
-const LicenceSpec active{"ORV-1111", QByteArray::fromHex("1111000000000000000000a1"),
-                         QByteArray(32, '\x11'), false};
-const LicenceSpec expired{"ORV-2222", QByteArray::fromHex("2222000000000000000000a2"),
-                          QByteArray(32, '\x22'), true};
-const LicenceSpec spare{"ORV-3333", QByteArray::fromHex("3333000000000000000000a3"),
-                        QByteArray(32, '\x33'), false};
-const LicenceSpec spaced{"ORV-4444", QByteArray::fromHex("4444000000000000000000a4"),
-                         QByteArray(32, '\x44'), false};
+const LicenceFixture active{"ORV-1111", QByteArray::fromHex("1111000000000000000000a1"),
+                            QByteArray(32, '\x11'), false};
+const LicenceFixture expired{"ORV-2222", QByteArray::fromHex("2222000000000000000000a2"),
+                             QByteArray(32, '\x22'), true};
+const LicenceFixture spare{"ORV-3333", QByteArray::fromHex("3333000000000000000000a3"),
+                           QByteArray(32, '\x33'), false};
+const LicenceFixture spaced{"ORV-4444", QByteArray::fromHex("4444000000000000000000a4"),
+                            QByteArray(32, '\x44'), false};
 
 QString Hex(const QByteArray &bytes) {
     return QString::fromLatin1(bytes.toHex());
@@ -126,7 +126,7 @@ class TestCourseServer : public QObject {
     QByteArray ReportBody(int kind, const QByteArray &payload) const {
         return QByteArray(1, char(kind)) + '\x01' + did + active.lid + courseId + payload;
     }
-    QString ContentPath(const LicenceSpec &licence, const QByteArray &item, bool low = false,
+    QString ContentPath(const LicenceFixture &licence, const QByteArray &item, bool low = false,
                         qint64 bytes = 0, int format = 3, int release = 33) const {
         return QString("/%1/%2/%3/%4%5.kavo?bytes=%6&r=0&f=%7&v=%8")
             .arg(Hex(licence.lid), Segment(licence.key), Hex(courseId), Hex(item), low ? "L" : "")
@@ -199,7 +199,7 @@ class TestCourseServer : public QObject {
         WriteFile(CourseFolder() + "/img/page.png", files["page.png"]);
 
         QJsonArray licences;
-        for (const LicenceSpec *l : {&active, &expired, &spare, &spaced}) {
+        for (const LicenceFixture *l : {&active, &expired, &spare, &spaced}) {
             licences.append(
                 QJsonObject{{"code", l->code},
                             {"lid", Hex(l->lid)},
@@ -337,7 +337,7 @@ private slots:
             << Sync(QByteArray(16, 'x'), active.lid, courseId, 0) << 33 << brand << 403;
         QTest::newRow("unknown licence")
             << Sync(did, QByteArray(12, 'y'), courseId, 0) << 33 << brand << 403;
-        QTest::newRow("not activated")
+        QTest::newRow("no did at all")
             << Sync(QByteArray(), spare.lid, courseId, 0) << 33 << brand << 400;
         QTest::newRow("course not in licence")
             << Sync(did, active.lid, QByteArray(12, 'z'), 0) << 33 << brand << 404;

@@ -49,9 +49,9 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
     return rule;
 }
 
-std::optional<FaultRule> FaultRule::FromSpec(const QString &spec, QString *error) {
+std::optional<FaultRule> FaultRule::FromText(const QString &text, QString *error) {
     QJsonObject object;
-    for (const QString &pair : spec.split(',', Qt::SkipEmptyParts)) {
+    for (const QString &pair : text.split(',', Qt::SkipEmptyParts)) {
         const int eq = pair.indexOf('=');
         if (eq < 1) {
             *error = "expected key=value in \"" + pair + "\"";

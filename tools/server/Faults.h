@@ -23,7 +23,7 @@ struct FaultRule {
     QJsonObject ToJson() const;
     // From a control request's JSON or a command-line "key=value,..." text.
     static std::optional<FaultRule> FromJson(const QJsonObject &object, QString *error);
-    static std::optional<FaultRule> FromSpec(const QString &spec, QString *error);
+    static std::optional<FaultRule> FromText(const QString &text, QString *error);
 };
 
 // The server's fault switches, changed by the command line at start and by

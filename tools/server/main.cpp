@@ -83,10 +83,10 @@ int main(int argc, char **argv) {
     if (range.size() != 2) return fail("--releases is lowest-newest");
     faults.lowestRelease = range[0].toInt();
     faults.newestRelease = range[1].toInt();
-    for (const QString &spec : parser.values(fault)) {
+    for (const QString &text : parser.values(fault)) {
         QString error;
-        const std::optional<FaultRule> rule = FaultRule::FromSpec(spec, &error);
-        if (!rule) return fail("--fault " + spec + ": " + error);
+        const std::optional<FaultRule> rule = FaultRule::FromText(text, &error);
+        if (!rule) return fail("--fault " + text + ": " + error);
         faults.Add(*rule);
     }
     if (parser.isSet(wrongNow)) {
