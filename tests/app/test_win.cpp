@@ -549,6 +549,21 @@ private slots:
         QTRY_VERIFY(!win->isFullScreen());
     }
 
+    // With "ppause" the item pauses when the window loses focus and goes on
+    // when it comes back; without it focus changes nothing.
+    void pauseWithFocus() {
+        PlayVideo();
+        QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+        Settings::Instance().ppause = true;
+        QApplication::sendEvent(win.get(), &deactivate);
+        QVERIFY(!win->Playing());
+        QApplication::sendEvent(win.get(), &activate);
+        QVERIFY(win->Playing());
+        Settings::Instance().ppause = false;
+        QApplication::sendEvent(win.get(), &deactivate);
+        QVERIFY(win->Playing());
+    }
+
     void mediaKeyOverMpris() {
         PlayVideo();
         const auto call = [](const QString &method) {

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QMenu>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdio>
 
@@ -76,6 +78,21 @@ int main(int argc, char **argv) {
         Save(win, out.filePath("win-list.png")) || ++failures;
         OpenCourse(win);
         Save(win, out.filePath("win-wide.png")) || ++failures;
+        // The media menu is a window of its own: take the screen.
+        win.move(0, 0);
+        for (WMedia *m : win.Side()->Course()->List()->findChildren<WMedia *>())
+            if (m->searchName == "interview") {
+                QMenu *menu = m->MakeMenu();
+                menu->popup(m->mapToGlobal(QPoint(m->width() / 2, m->height() / 2)));
+                QTest::qWait(400);
+                const bool ok = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, 0, 0, 1100, 650)
+                                    .save(out.filePath("win-menu.png"));
+                std::printf("%s %s\n", ok ? "wrote" : "FAILED",
+                            qPrintable(out.filePath("win-menu.png")));
+                ok || ++failures;
+                menu->close();
+            }
         win.resize(560, 820);
         Save(win, out.filePath("win-narrow.png")) || ++failures;
         win.close();
@@ -89,6 +106,8 @@ int main(int argc, char **argv) {
         Save(win, out.filePath("win-farsi-list.png")) || ++failures;
         OpenCourse(win);
         Save(win, out.filePath("win-farsi.png")) || ++failures;
+        win.resize(560, 820);
+        Save(win, out.filePath("win-farsi-narrow.png")) || ++failures;
         win.close();
     }
     return failures;
