@@ -6,6 +6,7 @@
 //
 // Every failure ends with one line on stderr and exit status 1.
 
+#include "CourseCommand.h"
 #include "Packer.h"
 #include "Settings.h"
 #include "Verifier.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 extern "C" {
@@ -24,7 +26,8 @@ namespace {
 const char usage[] =
     "usage: orvella-pack pack --course HEX --item HEX [--key HEX] [--version 1|2|3] [--low]\n"
     "                         [--out DIR] INPUT\n"
-    "       orvella-pack verify --course HEX [--key HEX] [--output FILE] FILE.kavo\n";
+    "       orvella-pack verify --course HEX [--key HEX] [--output FILE] FILE.kavo\n"
+    "       orvella-pack course OUTLINE.json --out ROOT [--version 1|2|3]\n";
 
 QByteArray Hex(const QString &option, const QString &value, int bytes) {
     const QByteArray raw = value.toLatin1();
@@ -117,6 +120,8 @@ int main(int argc, char **argv) {
     // The reader reads its two settings from the record; a tool has no
     // database, so the defaults stand.
     Settings::Install(new Settings);
+    if (argc > 1 && std::strcmp(argv[1], "course") == 0)
+        return RunCourseCommand(app.arguments());
     try {
         return Run(app.arguments());
     } catch (const PackError &e) {
