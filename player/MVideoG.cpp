@@ -109,8 +109,17 @@ void MVideoG::paintGL() {
         glBindTexture(GL_TEXTURE_2D, textures[plane]);
         // Rows of a plane are linesize bytes apart, often more than its width.
         glPixelStorei(GL_UNPACK_ROW_LENGTH, frame->linesize[plane]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                     frame->data[plane]);
+        // Same size as the last picture: the texture's storage is reused and
+        // only its texels are replaced, which is the same picture for less
+        // work in the driver.
+        if (QSize(w, h) == planeSizes[plane]) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                            frame->data[plane]);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                         frame->data[plane]);
+            planeSizes[plane] = QSize(w, h);
+        }
     }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

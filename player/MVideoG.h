@@ -32,4 +32,5 @@ protected:
 private:
     QOpenGLShaderProgram *program = nullptr; // child of this widget
     GLuint textures[3] = {0, 0, 0};          // Y, U, V
+    QSize planeSizes[3];                     // of each texture's storage
 };

@@ -31,7 +31,7 @@ AVFrame *RgbFrame(int width, int height) {
 // A planar YUV frame, left half white and right half black, whose line sizes
 // exceed the plane widths; the padding holds values that would show up as
 // stripes if rows were read at the width.
-AVFrame *YuvFrame(int width, int height, int padding) {
+AVFrame *YuvFrame(int width, int height, int padding, bool whiteLeft = true) {
     AVFrame *f = av_frame_alloc();
     f->format = AV_PIX_FMT_YUV420P;
     f->width = width;
@@ -42,7 +42,7 @@ AVFrame *YuvFrame(int width, int height, int padding) {
         for (int y = 0; y < h; ++y) {
             uint8_t *row = f->data[plane] + y * f->linesize[plane];
             for (int x = 0; x < f->linesize[plane]; ++x)
-                row[x] = x >= w ? 0 : plane ? 128 : (x < w / 2 ? 235 : 16);
+                row[x] = x >= w ? 0 : plane ? 128 : ((x < w / 2) == whiteLeft ? 235 : 16);
         }
     }
     return f;
@@ -109,6 +109,14 @@ private slots:
             QVERIFY2(Near(shot.pixel(236, y), qRgb(0, 0, 0)), qPrintable(QString::number(y)));
         }
         QVERIFY(surface->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        // The next picture of the same size replaces the texels in place.
+        surface->SetFrame(YuvFrame(100, 50, 64, false));
+        QTRY_VERIFY((shot = surface->grabFramebuffer(), Near(shot.pixel(20, 64), qRgb(0, 0, 0))));
+        for (int y : {5, 40, 64, 90, 122}) {
+            QVERIFY2(Near(shot.pixel(20, y), qRgb(0, 0, 0)), qPrintable(QString::number(y)));
+            QVERIFY2(Near(shot.pixel(236, y), qRgb(255, 255, 255)), qPrintable(QString::number(y)));
+        }
     }
 
     void shaderPrecision_data() {
