@@ -2,6 +2,7 @@
 
 #include "BButton.h"
 #include "BuildProfile.h"
+#include "AccessMaterial.h"
 #include "CourseAccess.h"
 #include "Decoder.h"
 #include "Desktop.h"
@@ -9,6 +10,7 @@
 #include "MError.h"
 #include "SCourse.h"
 #include "SCourses.h"
+#include "Service.h"
 #include "Settings.h"
 #include "Store.h"
 #include "WDialog.h"
@@ -31,8 +33,14 @@
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -56,6 +64,10 @@ constexpr int jumpSeconds = 10;
 // when the licence holds no content key for it.
 constexpr int courseMissing = 404;
 constexpr int accessUnusable = 583;
+// Error overlay codes of the service's answers.
+constexpr int offlineNotice = 18;
+constexpr int newVersionCode = 1;
+constexpr int updateRequiredCode = 550;
 
 QPixmap Render(const QString &path, int size, bool turned) {
     QPixmap picture(size, size);
@@ -149,10 +161,10 @@ Win::Win() : QFrame(nullptr) {
     main->Foot()->rate->SetValue(Settings::Instance().prate, false);
 
     network = new QNetworkAccessManager(this);
-    network->setTransferTimeout(60000);
+    network->setTransferTimeout(Service::transferTimeoutMs);
     network->setAutoDeleteReplies(true);
-    // The queued uploads and the version check are sent here once the
-    // course-service client exists; until then the queue keeps every row.
+    FlushUploads();
+    CheckVersion();
 
     connect(desktop, &Desktop::PlayPause, this, [this] {
         if (Play(-1)) {
@@ -161,6 +173,10 @@ Win::Win() : QFrame(nullptr) {
             activateWindow();
         }
     });
+    askFolder = [this](const QString &name, const QString &suggested) {
+        QDir().mkpath(suggested);
+        return QFileDialog::getExistingDirectory(this, tr("Course Folder %1").arg(name), suggested);
+    };
     startTimer(1000, Qt::CoarseTimer);
     setCursor(Qt::ArrowCursor);
 }
@@ -192,6 +208,8 @@ void Win::Connect() {
     connect(foot->gain->Slider(), &QSlider::valueChanged, this, &Win::Volume);
     connect(foot->rate->Slider(), &QSlider::valueChanged, this, &Win::Rate);
     const auto toggleSide = [this] {
+        // Without a supported release no course may be chosen.
+        if (updateRequired) return;
         side->setVisible(side->isHidden());
         main->SetSideOpen(side->isVisible());
     };
@@ -207,7 +225,16 @@ void Win::Connect() {
     });
     connect(error, &MError::GoExam, this, [this] { Open(gateExam); });
     connect(error, &MError::Support, this, &Win::Support);
-    connect(error, &MError::CourseRetry, this, [this] { Course(lid, cid, false); });
+    connect(error, &MError::CourseRetry, this, [this] {
+        // The offline notice stays over a course that opened from the
+        // store; retrying opens that course again.
+        if (courseOpen) {
+            if (ExamActive()) return;
+            Stop(false, false);
+            courseOpen = false;
+        }
+        Course(lid, cid, false);
+    });
 }
 
 void Win::Layout() {
@@ -254,27 +281,73 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid, bool)
     }
     const QSqlRecord row = query.record();
     did = row.value("did").toByteArray();
-    const QByteArray access = CourseAccess::ContentKey(row.value("key").toByteArray(),
-                                                       row.value("enc").toByteArray(), cid);
-    // The sync request to the course service goes here; its answer renews
-    // the stored description before the course opens. Until then the
-    // course opens from what the store holds.
-    Opened(row, access);
+    // Unwrapped here, kept only in memory for the decoder.
+    const CourseKeys keys = CourseAccess::FromRow(row.value("key").toByteArray(),
+                                                  row.value("enc").toByteArray(), cid);
+    const QByteArray body = Service::SyncBody(did, lid, cid, row.value("sync").toLongLong(),
+                                              row.value("sec").toByteArray());
+    QNetworkReply *reply = network->post(Service::PostRequest(), body);
+    Service::Bound(reply, Service::maxAnswerBytes);
+    const QByteArray content = keys.content;
+    const QString segment = keys.segment;
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, row, content, segment] { Synced(reply, row, content, segment); });
 }
 
-void Win::Opened(const QSqlRecord &row, const QByteArray &access) {
+void Win::Synced(QNetworkReply *reply, const QSqlRecord &row, const QByteArray &access,
+                 const QString &segment) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300) {
+        Finish(status, 0, QString());
+        return;
+    }
     // With both tables joined, "info" is the course's: its column comes first.
-    const QJsonObject info = QJsonDocument::fromJson(row.value("info").toByteArray()).object();
-    const QJsonArray data = QJsonDocument::fromJson(row.value("data").toByteArray()).array();
+    QJsonObject info = QJsonDocument::fromJson(row.value("info").toByteArray()).object();
+    QJsonArray data = QJsonDocument::fromJson(row.value("data").toByteArray()).array();
     user = QJsonDocument::fromJson(row.value("user").toByteArray()).object();
 
-    const QString segment = CourseAccess::Segment(row.value("key").toByteArray());
     const QString contentPath = "." + QString(BuildProfile::contentDomain) + "/" +
                                 QString::fromLatin1(lid.toHex()) + "/" + segment + "/" +
                                 QString::fromLatin1(cid.toHex()) + "/";
     courseDir = QDir(row.value("path").toString());
     courseDir.mkpath("data");
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+
+    int offline = Service::NetworkError(reply);
+    Service::SyncAnswer answer;
+    if (offline == 0) {
+        answer = Service::ParseSync(reply->readAll(), now);
+        // An answer of the wrong shape renews nothing: the course opens
+        // from the store as if the service had not been reached.
+        if (!answer.valid) offline = QNetworkReply::ProtocolFailure;
+    }
+    if (offline != 0) {
+        main->ShowError(offlineNotice, offline, QString());
+    } else {
+        if (answer.course) {
+            QSqlQuery update;
+            update.prepare("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?");
+            update.addBindValue(QJsonDocument(answer.info).toJson(QJsonDocument::Compact));
+            update.addBindValue(QJsonDocument(answer.data).toJson(QJsonDocument::Compact));
+            update.addBindValue(Service::SyncMarker(answer.session));
+            update.addBindValue(lid);
+            update.addBindValue(cid);
+            update.exec();
+            info = answer.info;
+            data = answer.data;
+        }
+        QSqlQuery update;
+        update.prepare(QString("UPDATE licenses SET sec = ?, user = ? %2 WHERE lid = ?")
+                           .arg(answer.licenceInfo ? ", info = ?" : ""));
+        update.addBindValue(answer.session);
+        update.addBindValue(QJsonDocument(answer.user).toJson(QJsonDocument::Compact));
+        if (answer.licenceInfo)
+            update.addBindValue(
+                QString::fromUtf8(QJsonDocument(answer.licence).toJson(QJsonDocument::Compact)));
+        update.addBindValue(lid);
+        update.exec();
+        user = answer.user;
+    }
 
     if (access.size() != CourseAccess::contentKeyLength) {
         Finish(accessUnusable, 0, QString());
@@ -288,15 +361,84 @@ void Win::Opened(const QSqlRecord &row, const QByteArray &access) {
     side->ShowCourse(courseDir, info, data, user);
     Finish(0, 0, QString());
 
-    // The course picture is fetched here once the course-service client
-    // exists; a picture already in the "data" folder shows now.
-    main->OpenCourse(info.value("img").toString(), courseDir.filePath("data"));
+    const QString picture = info.value("img").toString();
+    const QString pictures = courseDir.filePath("data");
+    Image(picture, [this, picture, pictures] { main->OpenCourse(picture, pictures); });
+    Images(data);
     QSqlQuery stamp;
     stamp.prepare("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?");
     stamp.addBindValue(now);
     stamp.addBindValue(lid);
     stamp.addBindValue(cid);
     stamp.exec();
+}
+
+// ---- Course service ----
+
+void Win::CheckVersion() {
+    QNetworkReply *reply = network->get(Service::Request(Service::VersionAddress()));
+    Service::Bound(reply, Service::maxAnswerBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (reply->error() != QNetworkReply::NoError) return;
+        const Service::Versions versions = Service::ParseVersions(reply->readAll());
+        if (!versions.valid || versions.newest <= BuildProfile::release) return;
+        if (versions.lowest > BuildProfile::release) {
+            updateRequired = true;
+            main->ShowError(updateRequiredCode, 0, QString());
+            side->hide();
+            main->SetSideOpen(false);
+        } else {
+            main->ShowError(newVersionCode, 0, QString());
+        }
+    });
+}
+
+void Win::Image(const QString &name, const std::function<void()> &then) {
+    QApplication::processEvents();
+    const auto run = [then] {
+        if (then) then();
+    };
+    // The name comes from the service and becomes a file name in the
+    // course's folder: anything but a plain name is refused unwritten.
+    if (name.isEmpty() || !Service::PlainName(name)) {
+        run();
+        return;
+    }
+    const QString path = courseDir.filePath("data/" + name);
+    if (QFile::exists(path)) {
+        run();
+        return;
+    }
+    QNetworkReply *reply = network->get(Service::Request(Service::ImageAddress(name)));
+    Service::Bound(reply, Service::maxPictureBytes);
+    connect(reply, &QNetworkReply::finished, this, [reply, path, run] {
+        if (reply->error() == QNetworkReply::NoError) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(reply->readAll());
+        }
+        run();
+    });
+}
+
+void Win::Images(const QJsonArray &array) {
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        if (element.contains("items")) Images(element.value("items").toArray());
+        if (element.contains("img")) Image(element.value("img").toString(), {});
+        if (element.contains("imgs"))
+            for (const QJsonValue &name : element.value("imgs").toArray())
+                Image(name.toString(), {});
+    }
+}
+
+void Win::AskWait(const QByteArray &payload, const std::function<void(int, int)> &handler) {
+    QNetworkReply *reply =
+        network->post(Service::PostRequest(), Service::WaitBody(lid, payload));
+    Service::Bound(reply, Service::maxAnswerBytes);
+    connect(reply, &QNetworkReply::finished, this, [reply, handler] {
+        if (handler)
+            handler(Service::NetworkError(reply), Service::WaitSeconds(reply->rawHeader("x-wait")));
+    });
 }
 
 void Win::Finish(int code, int detail, const QString &text) {
@@ -495,16 +637,108 @@ void Win::Support() {
         QUrl(site + QString::fromLatin1(lid.toHex()) + "/" + QString::fromLatin1(cid.toHex())));
 }
 
+// ---- Adding a course ----
+
+namespace {
+// A course name made into one folder name: the name comes from the
+// service, so nothing in it may reach another folder.
+QString FolderName(QString name, const QByteArray &cid) {
+    name.remove(QChar(0x200E)).remove(QChar(0x200F));
+    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
+    name = name.trimmed();
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QString::fromLatin1(cid.toHex()) : name.left(120);
+}
+} // namespace
+
+void Win::AddCourse() {
+    auto *dialog = new WDialog(this);
+    auto *edit = new QLineEdit(dialog);
+    edit->setObjectName("code");
+    edit->setPlaceholderText(tr("Licence Code"));
+    edit->setLayoutDirection(Qt::LeftToRight);
+    dialog->SetTitle(tr("Add Course"));
+    dialog->SetBody(edit);
+    dialog->AddButton(tr("Activate"), [this, edit] {
+        const QString code = edit->text().trimmed();
+        if (!code.isEmpty()) Activate(code);
+    });
+    dialog->AddButton(QCoreApplication::translate("WDialog", "Close"));
+    dialog->open();
+    edit->setFocus();
+}
+
+void Win::Activate(const QString &code, const std::function<void(int)> &done) {
+    setCursor(Qt::WaitCursor);
+    QNetworkReply *reply = network->post(Service::PostRequest(), Service::ActivationBody(code));
+    Service::Bound(reply, Service::maxAnswerBytes);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, done] { Activated(reply, done); });
+}
+
+void Win::Activated(QNetworkReply *reply, const std::function<void(int)> &done) {
+    setCursor(Qt::ArrowCursor);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int error = Service::NetworkError(reply);
+    const auto refuse = [this, done](int result, const QString &message) {
+        auto *dialog = new WDialog(this);
+        dialog->AddButton(QCoreApplication::translate("WDialog", "Close"));
+        dialog->SetMessage(message, true);
+        if (done) done(result);
+    };
+    if (status == 404) return refuse(WrongCode, tr("Lcn Wrong."));
+    if (status == 409) return refuse(UsedCode, tr("Lcn Used."));
+    if (status == 0 && error != 0) return refuse(NoNetwork, tr("Lcn Net %1.").arg(error));
+    const Service::Activation answer =
+        status >= 300 ? Service::Activation() : Service::ParseActivation(reply->readAll());
+    if (!answer.valid) return refuse(Refused, tr("Lcn Failed %1.").arg(status));
+
+    const QByteArray wrapped = AccessMaterial::Wrap(answer.key);
+    QSqlDatabase db = QSqlDatabase::database();
+    db.transaction();
+    QSqlQuery query;
+    query.prepare("REPLACE INTO licenses (lid, did, enc, key, sec, user, info) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    query.addBindValue(answer.lid);
+    query.addBindValue(answer.did);
+    query.addBindValue(answer.enc);
+    query.addBindValue(wrapped);
+    query.addBindValue(QByteArray());
+    query.addBindValue(QJsonDocument(answer.user).toJson(QJsonDocument::Compact));
+    query.addBindValue(QString::fromUtf8(QJsonDocument(answer.licence).toJson(QJsonDocument::Compact)));
+    bool stored = !wrapped.isEmpty() && query.exec();
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    qint64 last = QDateTime::currentMSecsSinceEpoch();
+    for (const Service::Course &course : answer.courses) {
+        if (!stored) break;
+        const QString name = course.info.value("name").toString();
+        const QString suggested = QDir(videos).filePath(FolderName(name, course.cid));
+        QString folder = askFolder ? askFolder(name, suggested) : QString();
+        if (folder.isEmpty()) folder = suggested;
+        QDir().mkpath(folder);
+        QSqlQuery insert;
+        insert.prepare("INSERT OR IGNORE INTO courses (lid, cid, info, path, last) "
+                       "VALUES (?, ?, ?, ?, ?)");
+        insert.addBindValue(answer.lid);
+        insert.addBindValue(course.cid);
+        insert.addBindValue(QString::fromUtf8(QJsonDocument(course.info).toJson(QJsonDocument::Compact)));
+        insert.addBindValue(QDir(folder).absolutePath());
+        insert.addBindValue(last--); // the licence's courses in the service's order
+        stored = insert.exec();
+    }
+    if (!stored || !db.commit()) {
+        db.rollback();
+        return refuse(StoreFailed, tr("Lcn Store."));
+    }
+    if (!courseOpen) side->ShowCourses();
+    if (done) done(Added);
+}
+
 // ---- Upload queue ----
 
 void Win::Upload(int kind, const QByteArray &payload, bool sendLater) {
-    QByteArray body;
-    body.append(char(109 - kind));
-    body.append(char(1));
-    body.append(did);
-    body.append(lid);
-    body.append(cid);
-    body.append(payload);
+    const QByteArray body = Service::ReportBody(kind, did, lid, cid, payload);
     QSqlQuery query;
     query.prepare("INSERT INTO uploads (body) VALUES (?)");
     query.addBindValue(body);
@@ -512,9 +746,38 @@ void Win::Upload(int kind, const QByteArray &payload, bool sendLater) {
     if (!sendLater) Send(row, body);
 }
 
-void Win::Send(qint64, const QByteArray &) {
-    // Posting to the course service arrives with its client; the row stays
-    // in the queue and goes out at a later start.
+void Win::Send(qint64 row, const QByteArray &body) {
+    QNetworkReply *reply = network->post(Service::PostRequest(), body);
+    Service::Bound(reply, Service::maxAnswerBytes);
+    connect(reply, &QNetworkReply::finished, this, [reply, row] {
+        // Only an answer the service gave without error takes the report
+        // out of the queue; anything else keeps it for the next start.
+        if (reply->error() != QNetworkReply::NoError || row == 0) return;
+        QSqlQuery query;
+        query.prepare("DELETE FROM uploads WHERE id = ?");
+        query.addBindValue(row);
+        query.exec();
+    });
+}
+
+void Win::FlushUploads() {
+    QSqlQuery query;
+    query.exec("SELECT * FROM uploads");
+    while (query.next())
+        Send(query.value("id").toLongLong(), query.value("body").toByteArray());
+}
+
+void Win::ExamResult(WExam *row, const QByteArray &record) {
+    Upload(-2, record, false);
+    if (!row || !row->passed) return;
+    QJsonArray exams = user.value("exams").toArray();
+    exams.append(QString::fromLatin1(row->id.toHex()));
+    user.insert("exams", exams);
+    QSqlQuery query;
+    query.prepare("UPDATE licenses SET user=? WHERE lid=?");
+    query.addBindValue(QJsonDocument(user).toJson(QJsonDocument::Compact));
+    query.addBindValue(lid);
+    query.exec();
 }
 
 // ---- Input ----

@@ -9,11 +9,13 @@
 #include <QPair>
 #include <QPoint>
 #include <QSqlRecord>
+#include <functional>
 
 class Decoder;
 class Desktop;
 class QGridLayout;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QSizeGrip;
 class QSqlError;
 class WContent;
@@ -51,6 +53,34 @@ public:
     // Queues a report for the course service: kind -1 a watch report, -2 an
     // exam result. With sendLater it waits for the next start.
     void Upload(int kind, const QByteArray &payload, bool sendLater);
+    // Posts a queued report; its row leaves the queue only once the service
+    // has accepted it.
+    void Send(qint64 row, const QByteArray &body);
+    // Posts every queued report, all at once; called once at start.
+    void FlushUploads();
+    // Reports an exam attempt and, when it passed, keeps the exam among the
+    // user's passed ones.
+    void ExamResult(WExam *row, const QByteArray &record);
+    // Asks the service how long the user must still wait before retaking an
+    // online exam; handler gets the network error (0 on success) and the
+    // seconds.
+    void AskWait(const QByteArray &payload, const std::function<void(int, int)> &handler);
+    void CheckVersion();
+    // Makes sure the course picture name is in the course's "data" folder,
+    // then runs then.
+    void Image(const QString &name, const std::function<void()> &then);
+    void Images(const QJsonArray &array);
+    // Adds the courses of a licence code to the library: asks the service,
+    // stores the licence and its courses, and asks where to keep each
+    // course's files. done gets 0, or the code of the message shown.
+    enum ActivationResult { Added, WrongCode, UsedCode, NoNetwork, Refused, StoreFailed };
+    void Activate(const QString &code, const std::function<void(int)> &done = {});
+    // Asks for a licence code and activates it.
+    void AddCourse() override;
+    // Where a new course's files go; by default a folder dialog that starts
+    // at suggested. Tests answer it themselves.
+    std::function<QString(const QString &name, const QString &suggested)> askFolder;
+    bool UpdateRequired() const { return updateRequired; }
 
     WMain *Main() const { return main; }
     WSide *Side() const { return side; }
@@ -80,8 +110,9 @@ private:
     void Connect();
     void Position(int seconds, bool afterSeek);
     void CloseInterval();
-    void Opened(const QSqlRecord &row, const QByteArray &access);
-    void Send(qint64 row, const QByteArray &body);
+    void Synced(QNetworkReply *reply, const QSqlRecord &row, const QByteArray &access,
+                const QString &segment);
+    void Activated(QNetworkReply *reply, const std::function<void(int)> &done);
     void KeyPress(QKeyEvent *event);
     void ToggleFullScreen();
     void SetPlatformAwake();
@@ -90,6 +121,7 @@ private:
     bool dragging = false;
     bool courseOpen = false;
     bool playing = false;
+    bool updateRequired = false; // the service no longer serves this release
     int position = 0;      // seconds, as last reported
     int intervalStart = 0; // seconds
     int narrow = -1;       // -1 not yet laid out, 0 wide, 1 narrow

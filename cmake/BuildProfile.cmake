@@ -26,3 +26,14 @@ string(LENGTH "${ORVELLA_BRAND_ID}" _brand_len)
 if(NOT _brand_len EQUAL 24)
     message(FATAL_ERROR "ORVELLA_BRAND_ID must have 24 hex digits")
 endif()
+
+# Development builds only (the demo, local trials): every request for the
+# service host or a content host goes to this "address:port" instead, keeping
+# the real host name in the Host header and as the TLS name to verify; and
+# the authority in this PEM file is trusted besides the system's. Both empty
+# in release builds.
+set(ORVELLA_LOCAL_ENDPOINT "" CACHE STRING "address:port standing in for the service and content hosts (development only)")
+set(ORVELLA_TRUSTED_CA "" CACHE FILEPATH "Extra certificate authority to trust (development only)")
+if(ORVELLA_LOCAL_ENDPOINT AND NOT ORVELLA_LOCAL_ENDPOINT MATCHES "^[0-9.]+:[0-9]+$")
+    message(FATAL_ERROR "ORVELLA_LOCAL_ENDPOINT must be an IPv4 address and a port, like 127.0.0.1:47443")
+endif()

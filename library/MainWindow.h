@@ -24,6 +24,8 @@ public:
     virtual void DeleteFiles(WMedia *row) = 0;
     // True when an error occurred (and its dialog opened).
     virtual bool DbError(const QSqlError &error) = 0;
+    // Asks for a licence code and adds its courses to the library.
+    virtual void AddCourse() = 0;
 
     // Drawing helpers made once by the window and shared by every row.
     // Titles are elided to 2300 pixels with these metrics: their font has

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,6 +19,9 @@ SCourses::SCourses(MainWindow *main, QWidget *parent) : WSPane(parent), main(mai
     title->setText(tr("Courses List"));
     downloads = new BButton("download", tr("Scheduled Downloads"), 18, 30, 30, 0, head);
     settings = new BButton("setting", tr("Settings"), 18, 30, 30, 0, head);
+    add = new BButton("add", tr("Add Course"), 18, 30, 30, 0, head);
+    connect(add, &QPushButton::clicked, this, [this] { this->main->AddCourse(); });
+    row->addWidget(add);
     row->addWidget(downloads);
     row->addWidget(settings);
 }
@@ -43,7 +47,24 @@ bool SCourses::Reload() {
         list->addWidget(new WCourse(main, query.record(), content));
         ++rows;
     }
-    if (rows == 0) return false;
+    if (rows == 0) {
+        // An empty library leads to the one thing that fills it.
+        auto *empty = new QLabel(tr("No Courses."), content);
+        empty->setObjectName("desc");
+        empty->setWordWrap(true);
+        empty->setAlignment(Qt::AlignCenter);
+        auto *button = new QPushButton(tr("Add Course"), content);
+        button->setObjectName("submit");
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this] { this->main->AddCourse(); });
+        list->addStretch();
+        list->addWidget(empty);
+        list->addWidget(button, 0, Qt::AlignHCenter);
+        list->addStretch();
+        show();
+        setEnabled(true);
+        return false;
+    }
     list->addStretch();
     show();
     QApplication::processEvents();

@@ -12,13 +12,14 @@ class SCourses : public WSPane {
 public:
     explicit SCourses(MainWindow *main, QWidget *parent = nullptr);
 
-    // False when the store holds no course or the query failed: the pane
-    // then stays hidden.
+    // False when the store holds no course (the pane then offers to add
+    // one) or the query failed (the pane stays hidden).
     bool Reload();
     void Leave();
 
     BButton *downloads;
     BButton *settings;
+    BButton *add;
 
 protected:
     void Search(const QString &text) override;

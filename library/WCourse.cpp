@@ -33,7 +33,7 @@ WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
     lid = row.value("lid").toByteArray();
     cid = row.value("cid").toByteArray();
     path = row.value("path").toString();
-    segment = CourseAccess::Segment(row.value("key").toByteArray());
+    segment = CourseAccess::FromRow(row.value("key").toByteArray(), QByteArray(), QByteArray()).segment;
     const QJsonObject info = QJsonDocument::fromJson(row.value("info").toByteArray()).object();
     const QString title = info.value("name").toString();
     const QString description = info.value("desc").toString();

@@ -2,6 +2,19 @@
 
 #include <QByteArray>
 
-// Turns the licence key kept by the older database into the form this
-// program stores.
+// The licence key never lies in the database as it was issued: it is kept
+// wrapped under a key of this installation that lives in a file of its own
+// beside the database (owner-only), and unwrapped in memory when a course
+// opens. The database file alone therefore opens no course.
+namespace AccessMaterial {
+// The stored form of a licence key; empty when the installation key cannot
+// be made.
+QByteArray Wrap(const QByteArray &licenceKey);
+// The licence key again; empty when stored is not a value Wrap made with
+// this installation's key.
+QByteArray Unwrap(const QByteArray &stored);
+} // namespace AccessMaterial
+
+// Turns the licence key kept by the older database (as it was issued) into
+// the wrapped form this program stores.
 QByteArray ConvertOlderKey(const QByteArray &older);

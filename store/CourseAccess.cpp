@@ -1,5 +1,7 @@
 #include "CourseAccess.h"
 
+#include "AccessMaterial.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
@@ -29,4 +31,11 @@ QByteArray CourseAccess::ContentKey(const QByteArray &licenceKey, const QByteArr
         return key;
     }
     return {};
+}
+
+CourseKeys CourseAccess::FromRow(const QByteArray &storedKey, const QByteArray &enc,
+                                 const QByteArray &courseId) {
+    const QByteArray licenceKey = AccessMaterial::Unwrap(storedKey);
+    if (licenceKey.isEmpty()) return {};
+    return {Segment(licenceKey), ContentKey(licenceKey, enc, courseId)};
 }

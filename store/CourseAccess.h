@@ -16,3 +16,13 @@ QString Segment(const QByteArray &licenceKey);
 QByteArray ContentKey(const QByteArray &licenceKey, const QByteArray &enc,
                       const QByteArray &courseId);
 } // namespace CourseAccess
+
+// The access data of one course, unwrapped from a licence row in memory
+// only. Never written anywhere, logged or shown.
+struct CourseKeys {
+    QString segment;    // empty when the stored key cannot be unwrapped
+    QByteArray content; // contentKeyLength bytes, or empty
+};
+namespace CourseAccess {
+CourseKeys FromRow(const QByteArray &storedKey, const QByteArray &enc, const QByteArray &courseId);
+} // namespace CourseAccess

@@ -220,6 +220,14 @@
         <source>Settings</source>
         <translation>الإعدادات</translation>
     </message>
+    <message>
+        <source>Add Course</source>
+        <translation>إضافة دورة</translation>
+    </message>
+    <message>
+        <source>No Courses.</source>
+        <translation>لا تحتوي مكتبتك على دورات بعد. أضف دورة برمز الترخيص الذي استلمته.</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -308,6 +316,42 @@
     <message>
         <source>Understand</source>
         <translation>فهمت</translation>
+    </message>
+    <message>
+        <source>Licence Code</source>
+        <translation>رمز الترخيص</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>إضافة دورة</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>تفعيل</translation>
+    </message>
+    <message>
+        <source>Lcn Wrong.</source>
+        <translation>رمز الترخيص هذا غير معروف. يرجى التحقق منه والمحاولة مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Lcn Used.</source>
+        <translation>تم استخدام رمز الترخيص هذا من قبل.</translation>
+    </message>
+    <message>
+        <source>Lcn Net %1.</source>
+        <translation>خطأ في الشبكة %1: تعذّر الوصول إلى خدمة الدورات. يرجى التحقق من الاتصال والمحاولة مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Lcn Failed %1.</source>
+        <translation>تعذّر على خدمة الدورات تفعيل هذا الرمز (%1). يرجى المحاولة لاحقاً.</translation>
+    </message>
+    <message>
+        <source>Lcn Store.</source>
+        <translation>تعذّر حفظ الدورة في المكتبة.</translation>
+    </message>
+    <message>
+        <source>Course Folder %1</source>
+        <translation>مجلد ملفات %1</translation>
     </message>
 </context>
 </TS>

@@ -224,6 +224,14 @@
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>Add Course</source>
+        <translation>Add Course</translation>
+    </message>
+    <message>
+        <source>No Courses.</source>
+        <translation>Your library has no courses yet. Add one with the licence code you received.</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -312,6 +320,42 @@
     <message>
         <source>Understand</source>
         <translation>Understand</translation>
+    </message>
+    <message>
+        <source>Licence Code</source>
+        <translation>Licence code</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>Add Course</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>Lcn Wrong.</source>
+        <translation>This licence code is not known. Please check it and try again.</translation>
+    </message>
+    <message>
+        <source>Lcn Used.</source>
+        <translation>This licence code has already been used.</translation>
+    </message>
+    <message>
+        <source>Lcn Net %1.</source>
+        <translation>Network error %1: the course service could not be reached. Please check your connection and try again.</translation>
+    </message>
+    <message>
+        <source>Lcn Failed %1.</source>
+        <translation>The course service could not activate this code (%1). Please try again later.</translation>
+    </message>
+    <message>
+        <source>Lcn Store.</source>
+        <translation>The course could not be saved in the library.</translation>
+    </message>
+    <message>
+        <source>Course Folder %1</source>
+        <translation>Folder for the files of %1</translation>
     </message>
 </context>
 </TS>

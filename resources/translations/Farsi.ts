@@ -224,6 +224,14 @@
         <source>Settings</source>
         <translation>تنظیمات</translation>
     </message>
+    <message>
+        <source>Add Course</source>
+        <translation>افزودن دوره</translation>
+    </message>
+    <message>
+        <source>No Courses.</source>
+        <translation>کتابخانه‌ی شما هنوز دوره‌ای ندارد. با کد مجوزی که دریافت کرده‌اید یک دوره اضافه کنید.</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -312,6 +320,42 @@
     <message>
         <source>Understand</source>
         <translation>متوجه شدم</translation>
+    </message>
+    <message>
+        <source>Licence Code</source>
+        <translation>کد مجوز</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>افزودن دوره</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>فعال‌سازی</translation>
+    </message>
+    <message>
+        <source>Lcn Wrong.</source>
+        <translation>این کد مجوز شناخته نشد. لطفاً آن را بررسی کنید و دوباره امتحان کنید.</translation>
+    </message>
+    <message>
+        <source>Lcn Used.</source>
+        <translation>این کد مجوز پیش‌تر استفاده شده است.</translation>
+    </message>
+    <message>
+        <source>Lcn Net %1.</source>
+        <translation>خطای شبکه %1: دسترسی به سرویس دوره‌ها ممکن نشد. لطفاً اتصال خود را بررسی کنید و دوباره امتحان کنید.</translation>
+    </message>
+    <message>
+        <source>Lcn Failed %1.</source>
+        <translation>سرویس دوره‌ها نتوانست این کد را فعال کند (%1). لطفاً بعداً دوباره امتحان کنید.</translation>
+    </message>
+    <message>
+        <source>Lcn Store.</source>
+        <translation>دوره در کتابخانه ذخیره نشد.</translation>
+    </message>
+    <message>
+        <source>Course Folder %1</source>
+        <translation>پوشه‌ی فایل‌های %1</translation>
     </message>
 </context>
 </TS>

@@ -224,6 +224,14 @@
         <source>Settings</source>
         <translation>ڕێکخستنەکان</translation>
     </message>
+    <message>
+        <source>Add Course</source>
+        <translation>زیادکردنی خول</translation>
+    </message>
+    <message>
+        <source>No Courses.</source>
+        <translation>کتێبخانەکەت هێشتا هیچ خولێکی تێدا نییە. بە کۆدی مۆڵەتەکەی وەرتگرتووە خولێک زیاد بکە.</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -312,6 +320,42 @@
     <message>
         <source>Understand</source>
         <translation>تێگەیشتم</translation>
+    </message>
+    <message>
+        <source>Licence Code</source>
+        <translation>کۆدی مۆڵەت</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>زیادکردنی خول</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>چالاککردن</translation>
+    </message>
+    <message>
+        <source>Lcn Wrong.</source>
+        <translation>ئەم کۆدی مۆڵەتە نەناسرایەوە. تکایە بیپشکنە و دووبارە هەوڵ بدەرەوە.</translation>
+    </message>
+    <message>
+        <source>Lcn Used.</source>
+        <translation>ئەم کۆدی مۆڵەتە پێشتر بەکارهاتووە.</translation>
+    </message>
+    <message>
+        <source>Lcn Net %1.</source>
+        <translation>هەڵەی تۆڕ %1: نەتوانرا بگەیتە خزمەتگوزاریی خولەکان. تکایە پەیوەندییەکەت بپشکنە و دووبارە هەوڵ بدەرەوە.</translation>
+    </message>
+    <message>
+        <source>Lcn Failed %1.</source>
+        <translation>خزمەتگوزاریی خولەکان نەیتوانی ئەم کۆدە چالاک بکات (%1). تکایە دواتر هەوڵ بدەرەوە.</translation>
+    </message>
+    <message>
+        <source>Lcn Store.</source>
+        <translation>خولەکە لە کتێبخانەدا پاشەکەوت نەکرا.</translation>
+    </message>
+    <message>
+        <source>Course Folder %1</source>
+        <translation>بوخچەی پەڕگەکانی %1</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "CourseFixture.h"
 
+#include "AccessMaterial.h"
 #include "CourseAccess.h"
 #include "EngineFixtures.h"
 
@@ -120,7 +121,7 @@ bool Seed(const QString &courseFolder, qint64 videoSize, qint64 audioSize) {
     q.addBindValue(Lid());
     q.addBindValue(Did());
     q.addBindValue(Enc());
-    q.addBindValue(LicenceKey());
+    q.addBindValue(AccessMaterial::Wrap(LicenceKey()));
     q.addBindValue(QByteArray());
     q.addBindValue(Compact(User()));
     q.addBindValue("{}");

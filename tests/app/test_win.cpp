@@ -9,6 +9,7 @@
 #include "MError.h"
 #include "SCourse.h"
 #include "SCourses.h"
+#include "Service.h"
 #include "Settings.h"
 #include "Startup.h"
 #include "Store.h"
@@ -165,6 +166,9 @@ class TestWin : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(CourseFixture::MakeClips(clips.path(), &videoSize, &audioSize));
+        // No course service runs here: its requests go to a closed local
+        // port and fail at once, so courses open from the store.
+        Service::SetEndpoint("127.0.0.1:9");
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName);
         QVERIFY2(bus.isConnected(), "no session bus");
         QVERIFY(bus.registerObject("/org/freedesktop/ScreenSaver", &screen,

@@ -86,6 +86,7 @@ Reply ServerLauncher::Send(QNetworkRequest request, const QByteArray &verb,
                          QNetworkRequest::ManualRedirectPolicy);
     QBuffer *data = new QBuffer;
     data->setData(body);
+    data->open(QIODevice::ReadOnly);
     QNetworkReply *reply = manager->sendCustomRequest(request, verb, data);
     data->setParent(reply);
     Reply out;

@@ -1,3 +1,4 @@
+#include "AccessMaterial.h"
 #include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
@@ -102,8 +103,15 @@ private slots:
 
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(OpenStore());
-        QCOMPARE(Rows("SELECT hex(lid), hex(key), info FROM licenses ORDER BY lid"),
-                 QStringList({"0A0B|11223344|NULL", "0C0D|99|new"}));
+        QCOMPARE(Rows("SELECT hex(lid), info FROM licenses ORDER BY lid"),
+                 QStringList({"0A0B|NULL", "0C0D|new"}));
+        // The older key is kept wrapped under this installation's key.
+        QSqlQuery keys("SELECT key FROM licenses ORDER BY lid");
+        QVERIFY(keys.next());
+        QVERIFY(!keys.value(0).toByteArray().contains(QByteArray::fromHex("11223344")));
+        QCOMPARE(AccessMaterial::Unwrap(keys.value(0).toByteArray()).toHex(), QByteArray("11223344"));
+        QVERIFY(keys.next());
+        QCOMPARE(keys.value(0).toByteArray().toHex(), QByteArray("99"));
         QCOMPARE(Rows("SELECT hex(lid), hex(cid), data, info, path, sync, star, last FROM courses "
                       "ORDER BY cid"),
                  QStringList({"0A0B|01|NULL|{\"name\":\"A\"}|/c/a|NULL|NULL|NULL",

@@ -1,0 +1,457 @@
+// The main window against the real orvella-server over real HTTPS on
+// 127.0.0.1: adding a course by its licence code, the course sync, the
+// version check, the pictures and the upload queue, checked in the store
+// and in the server's own journal of what it received.
+
+#include "AccessMaterial.h"
+#include "Decoder.h"
+#include "MError.h"
+#include "SCourse.h"
+#include "SCourses.h"
+#include "ServerLauncher.h"
+#include "Service.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WCourse.h"
+#include "WDialog.h"
+#include "WMain.h"
+#include "WSide.h"
+#include "Win.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QtEndian>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString code = "ORV-TEST-0001";
+const QString secondCode = "ORV-TEST-0002";
+const QByteArray lid = QByteArray::fromHex("7e57000000000000000000a1");
+const QByteArray secondLid = QByteArray::fromHex("7e57000000000000000000a2");
+const QByteArray licenceKey = QByteArray(32, '\x61');
+const QByteArray cid = QByteArray::fromHex("c0c0000000000000000000c1");
+const QByteArray videoId = QByteArray::fromHex("e1e1e1e1e1e1e1e1e1e1e1e1");
+constexpr qint64 revision = 1700000000123;
+
+QString Hex(const QByteArray &b) {
+    return QString::fromLatin1(b.toHex());
+}
+
+bool Write(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QJsonObject Info() {
+    return {{"_id", Hex(cid)}, {"name", "Server Course"}, {"img", "cover.png"}};
+}
+
+QJsonArray Data() {
+    return {QJsonObject{{"type", "seg"}, {"stat", 1}, {"name", "Part"}, {"img", "seg.png"}},
+            QJsonObject{{"type", "vid"},
+                        {"stat", 1},
+                        {"_id", Hex(videoId)},
+                        {"name", "Talk"},
+                        {"time", 30000},
+                        {"size", QJsonArray{1000, 0}},
+                        {"cdn", QJsonArray{1, 0}},
+                        {"items", QJsonArray{QJsonObject{{"name", "Start"}, {"time", 0}}}}},
+            QJsonObject{
+                {"type", "txt"},
+                {"stat", 1},
+                {"_id", "e4e4e4e4e4e4e4e4e4e4e4e4"},
+                {"name", "Page"},
+                {"imgs", QJsonArray{"page.png", "../evil.png", "/tmp/evil.png", "sub/evil.png"}}}};
+}
+
+QList<QJsonObject> Lines(const QString &path) {
+    QList<QJsonObject> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+} // namespace
+
+class TestWinService : public QObject {
+    Q_OBJECT
+    QTemporaryDir root;
+    ServerLauncher server;
+    std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<Win> win;
+    QString videos;
+
+    QString State() { return root.filePath("state"); }
+    QList<QJsonObject> Received(const QString &route) {
+        QList<QJsonObject> out;
+        for (const QJsonObject &o : Lines(State() + "/received.jsonl"))
+            if (o["route"].toString() == route) out << o;
+        return out;
+    }
+    QList<QJsonObject> Requests(const QString &route) {
+        QList<QJsonObject> out;
+        for (const QJsonObject &o : Lines(State() + "/requests.jsonl"))
+            if (o["route"].toString() == route) out << o;
+        return out;
+    }
+    void Journals() {
+        QFile::remove(State() + "/received.jsonl");
+        QFile::remove(State() + "/requests.jsonl");
+    }
+    QString OverlayText() { return win->Main()->Error()->findChild<QLabel *>("message")->text(); }
+    bool OverlayShown() { return win->Main()->Error()->isVisible(); }
+    void Start() {
+        win = std::make_unique<Win>();
+        win->askFolder = [this](const QString &, const QString &suggested) {
+            // The suggestion is checked by the test; the files go to its own folder.
+            lastSuggested = suggested;
+            return QDir(videos).filePath("chosen");
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+    // Closing the window quits the application's loop, which would end
+    // every later wait of the test; the window is stopped and deleted
+    // instead, as the entry point does after the loop.
+    void Close() {
+        win->Stop(true, true);
+        win->Engine()->Stop(true);
+        win.reset();
+    }
+    void Restart() {
+        Close();
+        Start();
+    }
+    int Activate(const QString &text) {
+        int result = -1;
+        win->Activate(text, [&result](int r) { result = r; });
+        if (!QTest::qWaitFor([&] { return result >= 0; }, 20000)) return -2;
+        return result;
+    }
+    QVariant Value(const QString &sql) {
+        QSqlQuery q(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    void OpenCourse() {
+        win->Course(lid, cid, false);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Side()->isEnabled(), 20000);
+    }
+    QString lastSuggested;
+    // A fresh connection for each call: the launcher's empty-bodied posts
+    // are cancelled on a kept-alive connection.
+    int Control(const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
+        server.NewConnections();
+        return server.Control(method, path, body).status;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(root.isValid());
+        const QJsonObject licences{
+            {"licences", QJsonArray{QJsonObject{{"code", code},
+                                                {"lid", Hex(lid)},
+                                                {"key", Hex(licenceKey)},
+                                                {"courses", QJsonArray{Hex(cid)}},
+                                                {"confs", 0},
+                                                {"info", QJsonObject{{"name", "Test licence"}}}},
+                                    QJsonObject{{"code", secondCode},
+                                                {"lid", Hex(secondLid)},
+                                                {"key", Hex(QByteArray(32, '\x62'))},
+                                                {"courses", QJsonArray{Hex(cid)}},
+                                                {"confs", 0},
+                                                {"info", QJsonObject{{"name", "Second"}}}}}}};
+        QVERIFY(Write(root.filePath("content/licences.json"), QJsonDocument(licences).toJson()));
+        const QJsonObject course{{"info", Info()},
+                                 {"data", Data()},
+                                 {"rev", double(revision)},
+                                 {"key", QString(62, 'a')}};
+        const QString folder = root.filePath("content/courses/" + Hex(cid));
+        QVERIFY(Write(folder + "/course.json", QJsonDocument(course).toJson()));
+        for (const char *name : {"cover.png", "seg.png", "page.png"})
+            QVERIFY(Write(folder + "/img/" + name, QByteArray("picture ") + name));
+        QVERIFY(server.Start(root.filePath("content"), State()));
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        Service::SetTrustedCa(ServerLauncher::CaFolder() + "/ca.pem");
+    }
+
+    void init() {
+        QCOMPARE(Control("POST", "/reset", {{"all", true}}), 200);
+        QCOMPARE(Control("POST", "/version", {{"lowest", 33}, {"newest", 33}}), 200);
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        Journals();
+        data = std::make_unique<TempDataDir>();
+        videos = QDir(data->path()).filePath("videos");
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+        Settings::Instance().ltr = true;
+        Start();
+    }
+
+    void cleanup() {
+        for (WDialog *d : win->findChildren<WDialog *>())
+            delete d;
+        Close();
+        QSqlDatabase::database().close();
+        data.reset();
+    }
+
+    void cleanupTestCase() { server.Stop(); }
+
+    // A code becomes a stored licence with its key wrapped, the course is
+    // listed, opens through a real sync and fetches its pictures.
+    void activationThenOpening() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Value("SELECT hex(lid) FROM licenses").toString().toLower(), Hex(lid));
+        const QByteArray stored = Value("SELECT key FROM licenses").toByteArray();
+        QVERIFY(!stored.contains(licenceKey));
+        QCOMPARE(AccessMaterial::Unwrap(stored), licenceKey);
+        QCOMPARE(Value("SELECT length(did) FROM licenses").toInt(), 16);
+        QCOMPARE(Value("SELECT length(enc) FROM licenses").toInt(), 43);
+        QVERIFY(lastSuggested.endsWith("/Server Course"));
+        QCOMPARE(Value("SELECT path FROM courses").toString(), QDir(videos).filePath("chosen"));
+        // The new course is listed at once.
+        QTRY_COMPARE(win->Side()->Courses()->findChildren<WCourse *>().size(), 1);
+
+        QVERIFY(Value("SELECT sync FROM courses").isNull());
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QVERIFY(win->Side()->Course()->isVisible());
+        QVERIFY(!OverlayShown());
+        QCOMPARE(Value("SELECT sync FROM courses").toLongLong(), revision);
+        QCOMPARE(QJsonDocument::fromJson(Value("SELECT info FROM courses").toByteArray())
+                     .object()
+                     .value("name")
+                     .toString(),
+                 QString("Server Course"));
+        QCOMPARE(Value("SELECT length(sec) FROM licenses").toInt(), 20);
+        // The body the server took: did, lid, cid, marker 0 for NULL and
+        // four zero bytes before any session.
+        const auto syncs = Received("sync");
+        QCOMPARE(syncs.size(), 1);
+        QCOMPARE(syncs[0]["status"].toInt(), 200);
+        QCOMPARE(syncs[0]["lid"].toString(), Hex(lid));
+        QCOMPARE(syncs[0]["cid"].toString(), Hex(cid));
+        QCOMPARE(syncs[0]["did"].toString(), Hex(Value("SELECT did FROM licenses").toByteArray()));
+        QCOMPARE(syncs[0]["sync"].toDouble(), 0.0);
+        QCOMPARE(syncs[0]["tag"].toString(), QString("00000000"));
+        // Pictures of the description and of the contents.
+        const QDir pictures(QDir(videos).filePath("chosen/data"));
+        for (const char *name : {"cover.png", "seg.png", "page.png"})
+            QTRY_VERIFY2(pictures.exists(name), name);
+        QCOMPARE(QFile(pictures.filePath("seg.png")).size(), qint64(strlen("picture seg.png")));
+    }
+
+    // The second sync sends the kept marker and session bytes and gets no
+    // description: info, data and sync stay, sec and user are renewed.
+    void syncWithoutDescription() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        const QByteArray sec = Value("SELECT sec FROM licenses").toByteArray();
+        win->CloseCourse(0, 0, QString());
+        QVERIFY(QSqlQuery().exec("UPDATE courses SET info='{\"name\":\"Kept\"}', data='[]'"));
+        QVERIFY(QSqlQuery().exec("UPDATE licenses SET user='{\"old\":1}'"));
+        Journals();
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        const auto syncs = Received("sync");
+        QCOMPARE(syncs.size(), 1);
+        QCOMPARE(syncs[0]["sync"].toDouble(), double(revision));
+        QCOMPARE(syncs[0]["tag"].toString(), Hex(sec.mid(8, 4)));
+        QVERIFY(syncs[0]["tagMatches"].toBool());
+        QCOMPARE(Value("SELECT info FROM courses").toString(), QString("{\"name\":\"Kept\"}"));
+        QCOMPARE(Value("SELECT data FROM courses").toString(), QString("[]"));
+        QCOMPARE(Value("SELECT sync FROM courses").toLongLong(), revision);
+        const QByteArray renewed = Value("SELECT sec FROM licenses").toByteArray();
+        QCOMPARE(renewed.size(), 20);
+        QVERIFY(renewed != sec);
+        const QJsonObject user =
+            QJsonDocument::fromJson(Value("SELECT user FROM licenses").toByteArray()).object();
+        QVERIFY(!user.contains("old"));
+        QVERIFY(user.contains("limit"));
+    }
+
+    void refusedCodes() {
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+        QTRY_VERIFY(!win->findChildren<WDialog *>().isEmpty());
+        QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 0);
+        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(Win::UsedCode));
+        QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
+        Service::SetEndpoint("127.0.0.1:9");
+        QCOMPARE(Activate(secondCode), int(Win::NoNetwork));
+        QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
+    }
+
+    void statusEndsOpening() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Control("POST", "/faults", {{"route", "sync"}, {"status", 404}}), 200);
+        OpenCourse();
+        QVERIFY(!win->CourseOpen());
+        QVERIFY(OverlayShown());
+        QCOMPARE(OverlayText(), QString("Unknown Error 404-0."));
+        QVERIFY(!win->Side()->Course()->isVisible());
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    void offlineNoticeAndRetry_data() {
+        QTest::addColumn<bool>("wrongCertificate");
+        QTest::addColumn<int>("detail");
+        QTest::newRow("server down") << false << int(QNetworkReply::ConnectionRefusedError);
+        QTest::newRow("certificate not trusted")
+            << true << int(QNetworkReply::SslHandshakeFailedError);
+    }
+    void offlineNoticeAndRetry() {
+        QFETCH(bool, wrongCertificate);
+        QFETCH(int, detail);
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        win->CloseCourse(0, 0, QString());
+        const QByteArray sec = Value("SELECT sec FROM licenses").toByteArray();
+        if (wrongCertificate) {
+            QCOMPARE(Control("POST", "/tls", {{"wrong", true}}), 200);
+            // The switch shows at the next handshake: a new start.
+            Restart();
+        } else
+            Service::SetEndpoint("127.0.0.1:9");
+        Journals();
+        OpenCourse();
+        // Opened from the store, with the notice and its detail.
+        QVERIFY(win->CourseOpen());
+        QVERIFY(win->Side()->Course()->isVisible());
+        QVERIFY(OverlayShown());
+        QCOMPARE(OverlayText(), QString("Lcn Offline %1.").arg(detail));
+        QCOMPARE(Value("SELECT sec FROM licenses").toByteArray(), sec);
+        QVERIFY(Received("sync").isEmpty());
+
+        // Back online, the notice's retry syncs again.
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        emit win->Main()->Error()->CourseRetry();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("sync").size(), 1, 20000);
+        QTRY_VERIFY(win->Side()->isEnabled());
+        QVERIFY(win->CourseOpen());
+        QVERIFY(Value("SELECT sec FROM licenses").toByteArray() != sec);
+    }
+
+    void versionCheck_data() {
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("newest");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sideShown");
+        QTest::newRow("30-34: new version") << 30 << 34 << "App UpNew." << true;
+        QTest::newRow("34-35: update required") << 34 << 35 << "App UpReq." << false;
+        QTest::newRow("30-33: nothing") << 30 << 33 << "" << true;
+    }
+    void versionCheck() {
+        QFETCH(int, lowest);
+        QFETCH(int, newest);
+        QFETCH(QString, message);
+        QFETCH(bool, sideShown);
+        QCOMPARE(Control("POST", "/version", {{"lowest", lowest}, {"newest", newest}}), 200);
+        Journals();
+        Restart();
+        QTRY_COMPARE_WITH_TIMEOUT(Requests("version").size(), 1, 20000);
+        if (message.isEmpty()) {
+            // The answer has arrived once a later request has been answered.
+            QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+            QVERIFY(!OverlayShown());
+        } else {
+            QTRY_VERIFY(OverlayShown());
+            QCOMPARE(OverlayText(), message);
+        }
+        QCOMPARE(win->Side()->isVisible(), sideShown);
+        QCOMPARE(win->UpdateRequired(), !sideShown);
+    }
+
+    // Pictures come once, and names that are not plain file names are
+    // neither asked for nor written.
+    void picturesOnceAndPlainNamesOnly() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        const QDir pictures(QDir(videos).filePath("chosen/data"));
+        QTRY_VERIFY(pictures.exists("page.png"));
+        QTRY_COMPARE(Requests("image").size(), 3);
+        win->CloseCourse(0, 0, QString());
+        OpenCourse();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("sync").size(), 2, 20000);
+        // A later request proves the pictures would have been asked by now.
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+        QCOMPARE(Requests("image").size(), 3);
+        for (const QJsonObject &r : Requests("image"))
+            QVERIFY2(!r["path"].toString().contains("evil"), qPrintable(r["path"].toString()));
+        QVERIFY(!QFile::exists(QDir(videos).filePath("chosen/evil.png")));
+        QVERIFY(!QFile::exists("/tmp/evil.png"));
+        QVERIFY(!pictures.exists("sub"));
+    }
+
+    // A watch report leaves the queue once the server took it; its body is
+    // the one the server logged.
+    void watchReportDelivered() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QByteArray payload = videoId;
+        payload += QByteArray::fromHex("00000014");
+        win->Upload(-1, payload, false);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        const QJsonObject report = Received("report")[0];
+        QCOMPARE(report["status"].toInt(), 200);
+        QCOMPARE(report["kind"].toInt(), 110);
+        const QByteArray expected = QByteArray::fromHex("6e01") +
+                                    Value("SELECT did FROM licenses").toByteArray() + lid + cid +
+                                    payload;
+        QCOMPARE(QByteArray::fromBase64(report["body"].toString().toLatin1()).toHex(),
+                 expected.toHex());
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+    }
+
+    // A refused post keeps its row for the next start, which posts it
+    // again and deletes it once accepted.
+    void failedPostKeptForNextStart() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
+        win->Upload(-1, videoId + QByteArray::fromHex("00010003"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 500);
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 1);
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Restart();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 2, 20000);
+        QCOMPARE(Received("report")[1]["status"].toInt(), 200);
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+    }
+
+    // A report queued while closing is not posted; the next start posts
+    // it and deletes it only after the server accepted it.
+    void queuedWhileClosingDeliveredNextStart() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        win->Upload(-1, videoId + QByteArray::fromHex("00020004"), true);
+        win->Upload(-2, QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e300"), true);
+        Close();
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 2);
+        QVERIFY(Received("report").isEmpty());
+        // The server holds the answers back: the rows stay until they come.
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"delayMs", 1500}}), 200);
+        Start();
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 2, 20000);
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        QSet<int> kinds;
+        for (const QJsonObject &r : Received("report")) {
+            QCOMPARE(r["status"].toInt(), 200);
+            kinds << r["kind"].toInt();
+        }
+        QCOMPARE(kinds, QSet<int>({110, 111}));
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+};
+
+QTEST_MAIN(TestWinService)
+#include "test_win_service.moc"
