@@ -8,8 +8,9 @@ all: build
 deps:
 	bash scripts/install-deps.sh
 
+# The demo's local-server settings are cleared here: only the demo build has them.
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DORVELLA_LOCAL_ENDPOINT= -DORVELLA_TRUSTED_CA= $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD)
@@ -17,7 +18,7 @@ build: configure
 test: build
 	bash scripts/run-tests.sh $(BUILD)
 
-demo: build
+demo: deps
 	bash scripts/demo.sh $(BUILD)
 
 format:
