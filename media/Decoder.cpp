@@ -80,6 +80,7 @@ void Decoder::SetCourse(const QByteArray &courseId, const QString &folder, const
 
 void Decoder::Play(const MediaItem &item, WMedia *row) {
     ++pendingPlays;
+    startPaused = false;
     int start = 0;
     if (Settings::Instance().pcont) {
         // GUI thread: the only one that uses the store.
@@ -108,7 +109,13 @@ void Decoder::Seek(int seconds, int flags) {
 
 bool Decoder::SetPlaying(int value) {
     if (stop) return false;
-    if (value == 0 && !player->running) return false;
+    if (value == 0 && !player->running) {
+        // Kept for the moment the player starts; checked again in case it
+        // started meanwhile, so the pause is never lost.
+        startPaused = true;
+        if (!player->running) return false;
+    }
+    if (value != 0) startPaused = false;
     const bool play = value < 0 ? !player->playing : value != 0;
     player->playing = play;
     if (play) player->Wake();
@@ -220,7 +227,7 @@ void Decoder::Open(const MediaItem &) {
                 QMutexLocker locked(&availableLock);
                 audio = std::move(built);
             }
-            player->Begin(audio->device, audio->output.format);
+            player->Begin(audio->device, audio->output.format, startPaused);
         }
     }
 }

@@ -96,6 +96,9 @@ private:
     std::atomic<bool> seekRequested{false}; // also raised by the decoder thread
     std::atomic<bool> afterSeek{false};     // decoder thread
     std::atomic<bool> active{false};        // written by the decoder thread
+    // A pause asked for before the player runs; GUI thread writes, the
+    // decoder thread reads it when it starts the player.
+    std::atomic<bool> startPaused{false};
     std::atomic<int> seekTarget{0};
     std::atomic<int> seekFlags{0};
     std::atomic<int> targetWidth{0};

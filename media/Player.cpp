@@ -107,12 +107,13 @@ void Player::Wake() {
     resume.wakeOne();
 }
 
-void Player::Begin(const QAudioDeviceInfo &chosen, const QAudioFormat &chosenFormat) {
+void Player::Begin(const QAudioDeviceInfo &chosen, const QAudioFormat &chosenFormat,
+                   const std::atomic<bool> &paused) {
     wait();
     device = chosen;
     format = chosenFormat;
     running = true;
-    playing = true;
+    playing = !paused;
     start(QThread::TimeCriticalPriority);
 }
 

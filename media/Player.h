@@ -43,7 +43,9 @@ public:
     void Halt();
     // Waits for the previous run to end, then starts a new one on this
     // device and format, playing.
-    void Begin(const QAudioDeviceInfo &device, const QAudioFormat &format);
+    // Starts paused when `paused` holds once the player counts as running.
+    void Begin(const QAudioDeviceInfo &device, const QAudioFormat &format,
+               const std::atomic<bool> &paused);
     // Wakes a paused writer (after playing was set, or a seek).
     void Wake();
 

@@ -144,8 +144,7 @@ class TestWin : public QObject {
         QVERIFY(video);
         QTest::mouseClick(video, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 15000);
-        // A pause asked for before the pipelines run is not kept by the
-        // engine yet; wait for real positions.
+        // Real positions first, so the cases start from running playback.
         QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 1, 15000);
         if (row) *row = video;
     }

@@ -245,6 +245,19 @@ private slots:
         QVERIFY(recorder->positions.last() <= 31);
     }
 
+    // A pause asked for while the item is still opening is kept when the
+    // player starts, so the window and the engine agree.
+    void pauseWhileOpening() {
+        Start(longClip);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(-1), longWait);
+        decoder->SetPlaying(0);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QVERIFY(!decoder->Clock().playing);
+        QVERIFY(!recorder->positions.contains(1));
+        QVERIFY(decoder->SetPlaying(1));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
+    }
+
     // A seek while another is pending is ignored. The decoder thread is
     // held inside its audio step (a direct connection to Playing) while the
     // two seeks arrive, so the first is certainly still pending.
