@@ -15,7 +15,7 @@ constexpr qint64 second = 1000000;
 // table entry: 'a' audio, 'v' video frame, 'k' video key frame. Every stored
 // packet is its flags byte and its storage index as four bytes, so a
 // delivered packet tells where it came from.
-struct Spec {
+struct Plan {
     QByteArray layout;
     uint32_t duration = 7;
     int64_t audioCount = -1; // the header's counts; -1: as the layout has them
@@ -29,7 +29,7 @@ void Put(QByteArray &out, uint64_t v, int bytes) {
         out.append(char(v >> (8 * i)));
 }
 
-QByteArray Build(const Spec &s) {
+QByteArray Build(const Plan &s) {
     const bool video =
         s.hasVideo >= 0 ? s.hasVideo != 0 : (s.layout.contains('v') || s.layout.contains('k'));
     QByteArray out("mp4s");
@@ -92,14 +92,14 @@ struct Opened {
 // Storage indexes 0..11; audio packets k = 0..6 at 0, 2, 4, 6, 8, 10, 11;
 // key frames at 1 and 7. Seven seconds: one audio packet per second, and a
 // five-second step of five packets.
-const Spec shortSpec{"akavavakavaa"};
+const Plan shortPlan{"akavavakavaa"};
 // 240 entries "kava" repeated: key frames at multiples of 4, audio packet k
 // at 4(k/2)+1+2(k%2). Twelve seconds of 120 audio packets; step 50.
-Spec LongSpec() {
+Plan LongPlan() {
     return {QByteArray("kava").repeated(60), 12};
 }
 // 120 audio packets, one key frame at 120, nine more audio packets.
-Spec LateKeySpec() {
+Plan LateKeyPlan() {
     return {QByteArray(120, 'a') + "k" + QByteArray(9, 'a'), 129};
 }
 } // namespace
@@ -128,7 +128,7 @@ private slots:
     }
 
     void streamsFromHeader() {
-        Opened o(Build(shortSpec));
+        Opened o(Build(shortPlan));
         QCOMPARE(o.result, 0);
         AVFormatContext *s = o.format.get();
         QCOMPARE(s->nb_streams, 2u);
@@ -166,12 +166,12 @@ private slots:
     // The audio stream's index: one entry per packet, storage index in the
     // distance field, position of the stored packet.
     void audioIndex() {
-        Opened o(Build(shortSpec));
+        Opened o(Build(shortPlan));
         QCOMPARE(o.result, 0);
         AVStream *a = o.format->streams[0];
         QCOMPARE(avformat_index_get_entries_count(a), 7);
         const int places[] = {0, 2, 4, 6, 8, 10, 11};
-        const int64_t dataStart = Build(shortSpec).size() - 12 * 5;
+        const int64_t dataStart = Build(shortPlan).size() - 12 * 5;
         for (int k = 0; k < 7; ++k) {
             const AVIndexEntry *e = avformat_index_get_entry(a, k);
             QCOMPARE(qint64(e->timestamp), k * second);
@@ -182,9 +182,9 @@ private slots:
     }
 
     void packetsInTableOrder() {
-        Spec spec = shortSpec;
-        spec.flags = {{3, AV_PKT_FLAG_DISCARD}, {4, AV_PKT_FLAG_CORRUPT}};
-        QByteArray bytes = Build(spec);
+        Plan plan = shortPlan;
+        plan.flags = {{3, AV_PKT_FLAG_DISCARD}, {4, AV_PKT_FLAG_CORRUPT}};
+        QByteArray bytes = Build(plan);
         bytes.append("trailing bytes are not packets");
         Opened o(bytes);
         QCOMPARE(o.result, 0);
@@ -193,14 +193,14 @@ private slots:
         const qint64 times[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
         for (int place = 0; place < 12; ++place) {
             QCOMPARE(o.Next(pkt.get()), place);
-            const char kind = shortSpec.layout[place];
+            const char kind = shortPlan.layout[place];
             QCOMPARE(pkt->stream_index, kind == 'a' ? 0 : 1);
             QCOMPARE(qint64(pkt->pts), times[place] * second);
             QCOMPARE(qint64(pkt->dts), times[place] * second);
             // The flags byte is gone from the data and joins the key flag.
             QCOMPARE(pkt->size, 4);
             int flags = kind == 'v' ? 0 : AV_PKT_FLAG_KEY;
-            flags |= spec.flags.value(place, 0);
+            flags |= plan.flags.value(place, 0);
             QCOMPARE(pkt->flags, flags);
         }
         QCOMPARE(o.Next(pkt.get()), AVERROR_EOF);
@@ -244,20 +244,20 @@ private slots:
     void brokenStreams_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("result");
-        const QByteArray good = Build(shortSpec);
+        const QByteArray good = Build(shortPlan);
         const int tableStart = good.size() - 12 * 5 - 12 * 2;
         QTest::newRow("table cut short") << good.left(tableStart + 9) << AVERROR_EXIT;
         QTest::newRow("header cut short") << good.left(20) << AVERROR_EXIT;
-        Spec s = shortSpec;
+        Plan s = shortPlan;
         s.duration = 0;
         QTest::newRow("zero duration") << Build(s) << AVERROR_INVALIDDATA;
-        s = shortSpec;
+        s = shortPlan;
         s.layout = "";
         QTest::newRow("no audio packets") << Build(s) << AVERROR_INVALIDDATA;
         s = {"aaaa", 1, 2000000};
         QTest::newRow("audio packets shorter than a microsecond")
             << Build(s) << AVERROR_INVALIDDATA;
-        s = shortSpec;
+        s = shortPlan;
         s.audioCount = 5;
         s.videoCount = 6;
         QTest::newRow("more audio entries than counted") << Build(s) << AVERROR_INVALIDDATA;
@@ -267,7 +267,7 @@ private slots:
         s = {"aava"};
         s.hasVideo = 0;
         QTest::newRow("video entry without video") << Build(s) << AVERROR_INVALIDDATA;
-        s = shortSpec;
+        s = shortPlan;
         s.audioCount = 0xFFFFFFF0;
         // Read on into the packet data, whose zero bytes are no valid entry;
         // nothing was allocated for the counts.
@@ -293,7 +293,7 @@ private slots:
         QTest::addColumn<qint64>("time");
         QTest::addColumn<int>("flags");
         QTest::addColumn<uint>("expected");
-        const QByteArray s = shortSpec.layout;
+        const QByteArray s = shortPlan.layout;
         // Flags 0: the key frame nearer to the audio packet, on a tie the later.
         QTest::newRow("0: start, tie") << s << 7u << 12u << 0ll << 0 << 1u;
         QTest::newRow("0: tie between 1 and 7") << s << 7u << 0u << 2 * second << 0 << 7u;
@@ -313,7 +313,7 @@ private slots:
         QTest::newRow("past the end") << s << 7u << 0u << 7 * second << 0 << 12u;
         QTest::newRow("negative") << s << 7u << 0u << -1ll << 0 << 12u;
         // The last 100 places fall back to the key frame before the target.
-        const QByteArray l = LongSpec().layout;
+        const QByteArray l = LongPlan().layout;
         const qint64 tenth = second / 10;
         QTest::newRow("long: before the last 100") << l << 12u << 0u << 20 * tenth << 0 << 40u;
         QTest::newRow("long: 16 into the last 100")
@@ -325,7 +325,7 @@ private slots:
             << l << 12u << 0u << 21 * tenth << 16 << 44u;
         QTest::newRow("long: 16 earlier a step ahead")
             << l << 12u << 0u << 61 * tenth << 16 << 120u;
-        const QByteArray late = LateKeySpec().layout;
+        const QByteArray late = LateKeyPlan().layout;
         QTest::newRow("late: after the key frame")
             << late << 129u << 0u << 125 * second << 0 << 120u;
         QTest::newRow("late: no key frame before")
@@ -351,7 +351,7 @@ private slots:
     // Through FFmpeg's own seek call: the next packet is the chosen one, and
     // a cursor left past the end reads as the end of the stream.
     void seekThenRead() {
-        Opened o(Build(LongSpec()));
+        Opened o(Build(LongPlan()));
         QCOMPARE(o.result, 0);
         PacketPtr pkt(av_packet_alloc());
         for (int i = 0; i < 200; ++i)
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(av_seek_frame(o.format.get(), 1, 0, 0), 0);
         QCOMPARE(o.Next(pkt.get()), 0);
 
-        Opened late(Build(LateKeySpec()));
+        Opened late(Build(LateKeyPlan()));
         QCOMPARE(av_seek_frame(late.format.get(), 0, 110 * second, 0), 0);
         QCOMPARE(late.Next(pkt.get()), AVERROR_EOF);
     }
@@ -370,7 +370,7 @@ private slots:
     // A packet whose bytes are not all there yet: AVERROR(EAGAIN), nothing
     // consumed, and the same packet once the bytes arrive.
     void missingBytesRetry() {
-        const QByteArray bytes = Build(shortSpec);
+        const QByteArray bytes = Build(shortPlan);
         // Packets 0 to 6 present, three bytes of packet 7.
         Opened o(bytes, bytes.size() - 5 * 5 + 3);
         QCOMPARE(o.result, 0);
@@ -389,7 +389,7 @@ private slots:
     // A failure thrown by the source inside FFmpeg's callback comes back as
     // an FFmpeg error, and the caller gets the very failure afterwards.
     void failureKeptAcrossFFmpeg() {
-        const QByteArray bytes = Build(shortSpec);
+        const QByteArray bytes = Build(shortPlan);
         Opened o(bytes);
         QCOMPARE(o.result, 0);
         avio_flush(o.format->pb);
