@@ -1,5 +1,7 @@
 #include "WCourse.h"
 
+#include "RowInput.h"
+
 #include "CourseAccess.h"
 #include "CourseFiles.h"
 #include "MainWindow.h"
@@ -13,15 +15,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QGestureEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTapAndHoldGesture>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -33,7 +32,8 @@ WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
     lid = row.value("lid").toByteArray();
     cid = row.value("cid").toByteArray();
     path = row.value("path").toString();
-    segment = CourseAccess::FromRow(row.value("key").toByteArray(), QByteArray(), QByteArray()).segment;
+    segment =
+        CourseAccess::FromRow(row.value("key").toByteArray(), QByteArray(), QByteArray()).segment;
     const QJsonObject info = QJsonDocument::fromJson(row.value("info").toByteArray()).object();
     const QString title = info.value("name").toString();
     const QString description = info.value("desc").toString();
@@ -61,24 +61,10 @@ WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
 
 bool WCourse::event(QEvent *event) {
     if (!isEnabled()) return QWidget::event(event);
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            main->Course(lid, cid, false);
-            return true;
-        }
-        if (mouse->button() == Qt::RightButton) {
-            Menu(mapToGlobal(mouse->localPos().toPoint()));
-            return true;
-        }
-    } else if (event->type() == QEvent::Gesture) {
-        auto *gesture = static_cast<QGestureEvent *>(event);
-        if (auto *hold = static_cast<QTapAndHoldGesture *>(gesture->gesture(Qt::TapAndHoldGesture));
-            hold && hold->state() == Qt::GestureStarted) {
-            Menu(hold->position().toPoint());
-            return true;
-        }
-    }
+    if (HandleRowInput(
+            this, event, [this] { main->Course(lid, cid, false); },
+            [this](const QPoint &at) { Menu(at); }))
+        return true;
     return QWidget::event(event);
 }
 

@@ -1,16 +1,15 @@
 #include "WMedia.h"
 
+#include "RowInput.h"
+
 #include "MainWindow.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
 
 #include <QFileInfo>
-#include <QGestureEvent>
 #include <QJsonArray>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QTapAndHoldGesture>
 
 WMedia::WMedia(QWidget *parent) : WContent(Media, parent) {}
 
@@ -70,23 +69,8 @@ void WMedia::Menu(const QPoint &global) {
 
 bool WMedia::event(QEvent *event) {
     if (!main || !isEnabled()) return WContent::event(event);
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            main->Open(this);
-            return true;
-        }
-        if (mouse->button() == Qt::RightButton) {
-            Menu(mapToGlobal(mouse->localPos().toPoint()));
-            return true;
-        }
-    } else if (event->type() == QEvent::Gesture) {
-        auto *gesture = static_cast<QGestureEvent *>(event);
-        if (auto *hold = static_cast<QTapAndHoldGesture *>(gesture->gesture(Qt::TapAndHoldGesture));
-            hold && hold->state() == Qt::GestureStarted) {
-            Menu(hold->position().toPoint());
-            return true;
-        }
-    }
+    if (HandleRowInput(
+            this, event, [this] { main->Open(this); }, [this](const QPoint &at) { Menu(at); }))
+        return true;
     return WContent::event(event);
 }
