@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QtEndian>
@@ -450,6 +451,43 @@ private slots:
         }
         QCOMPARE(kinds, QSet<int>({110, 111}));
         QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    // A player killed while a report's post is on the way leaves a sound
+    // store with the row still queued; the next start delivers it and
+    // deletes it only after the server accepted it.
+    void reportSurvivesKill() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        Close();
+        QSqlDatabase::database().close();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"delayMs", 20000}}), 200);
+        const QByteArray payload = videoId + QByteArray::fromHex("00050007");
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(UPLOAD_CHILD,
+                    {QString("127.0.0.1:%1").arg(server.HttpsPort()),
+                     ServerLauncher::CaFolder() + "/ca.pem", Hex(lid), Hex(cid), Hex(payload)});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("queued") ||
+                                     child.state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(child.state() == QProcess::Running,
+                 qPrintable(QString("child ended with %1").arg(child.exitCode())));
+        child.kill(); // SIGKILL: no clean-up of any kind
+        QVERIFY(child.waitForFinished());
+
+        QVERIFY(OpenStore());
+        QCOMPARE(Value("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 1);
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Journals();
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!Received("report").isEmpty(), 20000);
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        const QJsonObject report = Received("report").last();
+        QCOMPARE(report["status"].toInt(), 200);
+        QVERIFY(QByteArray::fromBase64(report["body"].toString().toLatin1()).endsWith(payload));
     }
 };
 
