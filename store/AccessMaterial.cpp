@@ -2,26 +2,30 @@
 
 #include "Store.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <memory>
+#include <openssl/evp.h>
 
 namespace {
 const char *const kKeyFile = "access.key";
 constexpr char kFormat = 1;
 constexpr int kInstallationKeyLength = 32;
-constexpr int kNonceLength = 16;
+constexpr int kNonceLength = 12; // the size GCM is made for
 constexpr int kTagLength = 16;
 
-QByteArray Mac(const QByteArray &key, const QByteArray &message) {
-    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+unsigned char *Bytes(QByteArray &b) {
+    return reinterpret_cast<unsigned char *>(b.data());
+}
+const unsigned char *Bytes(const QByteArray &b) {
+    return reinterpret_cast<const unsigned char *>(b.constData());
 }
 
 QByteArray Random(int size) {
     QByteArray bytes(size, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                          qsizetype(size / 4));
     return bytes;
 }
 
@@ -46,22 +50,40 @@ QByteArray InstallationKey(bool create) {
     return key;
 }
 
-QByteArray Stream(const QByteArray &key, const QByteArray &nonce, int size) {
-    QByteArray stream;
-    for (quint32 block = 0; stream.size() < size; ++block)
-        stream += Mac(key, "orvella wrap stream" + nonce +
-                               QByteArray(reinterpret_cast<const char *>(&block), 4));
-    return stream.left(size);
+// AES-256-GCM from libcrypto: the licence key sealed and authenticated
+// under the installation key. Empty on any failure.
+QByteArray Seal(const QByteArray &key, const QByteArray &nonce, const QByteArray &plain,
+                QByteArray *tag) {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
+    QByteArray sealed(plain.size(), '\0');
+    int n = 0, last = 0;
+    tag->resize(kTagLength);
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, Bytes(key), Bytes(nonce)) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), Bytes(sealed), &n, Bytes(plain), plain.size()) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), Bytes(sealed) + n, &last) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagLength, tag->data()) != 1)
+        return {};
+    return sealed;
 }
 
-QByteArray Xor(QByteArray bytes, const QByteArray &stream) {
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(bytes[i] ^ stream[i]);
-    return bytes;
-}
-
-QByteArray Tag(const QByteArray &key, const QByteArray &nonce, const QByteArray &sealed) {
-    return Mac(key, "orvella wrap tag" + nonce + sealed).left(kTagLength);
+QByteArray Open(const QByteArray &key, const QByteArray &nonce, const QByteArray &sealed,
+                QByteArray tag) {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
+    QByteArray plain(sealed.size(), '\0');
+    int n = 0, last = 0;
+    // The tag is checked by the final step; nothing is returned before it.
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, Bytes(key), Bytes(nonce)) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), Bytes(plain), &n, Bytes(sealed), sealed.size()) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagLength, tag.data()) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), Bytes(plain) + n, &last) != 1)
+        return {};
+    return plain;
 }
 } // namespace
 
@@ -69,25 +91,19 @@ QByteArray AccessMaterial::Wrap(const QByteArray &licenceKey) {
     const QByteArray key = InstallationKey(true);
     if (key.isEmpty()) return {};
     const QByteArray nonce = Random(kNonceLength);
-    const QByteArray sealed = Xor(licenceKey, Stream(key, nonce, licenceKey.size()));
-    return kFormat + nonce + sealed + Tag(key, nonce, sealed);
+    QByteArray tag;
+    const QByteArray sealed = Seal(key, nonce, licenceKey, &tag);
+    if (sealed.isEmpty() && !licenceKey.isEmpty()) return {};
+    return kFormat + nonce + sealed + tag;
 }
 
 QByteArray AccessMaterial::Unwrap(const QByteArray &stored) {
     if (stored.size() <= 1 + kNonceLength + kTagLength || stored[0] != kFormat) return {};
     const QByteArray key = InstallationKey(false);
     if (key.isEmpty()) return {};
-    const QByteArray nonce = stored.mid(1, kNonceLength);
-    const QByteArray sealed =
-        stored.mid(1 + kNonceLength, stored.size() - 1 - kNonceLength - kTagLength);
-    const QByteArray tag = stored.right(kTagLength);
-    // Compared in full so the time taken says nothing about the tag.
-    const QByteArray expected = Tag(key, nonce, sealed);
-    char differ = 0;
-    for (int i = 0; i < kTagLength; ++i)
-        differ |= char(tag[i] ^ expected[i]);
-    if (differ != 0) return {};
-    return Xor(sealed, Stream(key, nonce, sealed.size()));
+    return Open(key, stored.mid(1, kNonceLength),
+                stored.mid(1 + kNonceLength, stored.size() - 1 - kNonceLength - kTagLength),
+                stored.right(kTagLength));
 }
 
 QByteArray ConvertOlderKey(const QByteArray &older) {
