@@ -53,15 +53,13 @@ template <typename F> double Rate(double seconds, F work) {
 // Bytes per second that `openssl speed` reports for AES-128-CTR on our block size.
 double OpensslSpeed() {
     QProcess p;
-    p.start("openssl", {"speed", "-evp", "aes-128-ctr", "-bytes", QString::number(block),
-                        "-seconds", "2"});
+    p.start("openssl",
+            {"speed", "-evp", "aes-128-ctr", "-bytes", QString::number(block), "-seconds", "2"});
     p.waitForFinished(60000);
     const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
-    if (lines.isEmpty())
-        return 0;
+    if (lines.isEmpty()) return 0;
     QByteArray last = lines.last().simplified().split(' ').last();
-    if (!last.endsWith('k'))
-        return 0;
+    if (!last.endsWith('k')) return 0;
     last.chop(1);
     return last.toDouble() * 1000;
 }
@@ -92,15 +90,23 @@ QString MakeFile(const QString &folder, int64_t size) {
     return f.fileName();
 }
 
-double ReadThroughReader(const QString &folder, int64_t size) {
+// The bench item opened the way the player opens it.
+struct OpenItem {
     LocalFetcher fetcher;
     QuietHost host;
-    MediaReader reader(fetcher, host);
-    reader.SetCourse(course, folder, {});
-    MediaItem m;
-    m.id = item;
-    m.size[0] = size;
-    reader.OpenMediaFile(m);
+    MediaReader reader{fetcher, host};
+    OpenItem(const QString &folder, int64_t size) {
+        reader.SetCourse(course, folder, {});
+        MediaItem m;
+        m.id = item;
+        m.size[0] = size;
+        reader.OpenMediaFile(m);
+    }
+};
+
+double ReadThroughReader(const QString &folder, int64_t size) {
+    OpenItem open(folder, size);
+    MediaReader &reader = open.reader;
     std::vector<uint8_t> buffer(block);
     QElapsedTimer t;
     t.start();
@@ -125,14 +131,8 @@ double ReadAndCopy(const QString &path) {
 }
 
 int64_t DemuxKavo(const QString &folder, int64_t size) {
-    LocalFetcher fetcher;
-    QuietHost host;
-    MediaReader reader(fetcher, host);
-    reader.SetCourse(course, folder, {});
-    MediaItem m;
-    m.id = item;
-    m.size[0] = size;
-    reader.OpenMediaFile(m);
+    OpenItem open(folder, size);
+    MediaReader &reader = open.reader;
     PacketStream stream(reader);
     stream.Open();
     PacketPtr pkt(av_packet_alloc());
@@ -189,14 +189,16 @@ int main(int argc, char **argv) {
     QFile::remove(path);
 
     const QString source = dir.filePath("source.mp4");
-    QProcess::execute("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                 "testsrc=size=64x48:rate=25", "-f", "lavfi", "-i", "sine",
-                                 "-t", "120", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                                 "aac", "-b:a", "32k", source});
+    QProcess::execute(
+        "ffmpeg",
+        {"-v",      "error",   "-y",        "-f",   "lavfi", "-i",   "testsrc=size=64x48:rate=25",
+         "-f",      "lavfi",   "-i",        "sine", "-t",    "120",  "-c:v",
+         "libx264", "-preset", "ultrafast", "-c:a", "aac",   "-b:a", "32k",
+         source});
     QProcess::execute(ORVELLA_PACK, {"pack", "--course", course.toHex(), "--item", item.toHex(),
                                      "--out", dir.path(), source});
-    const int64_t payload = QFile(dir.path() + "/" + MediaReader::FileName(item, false)).size() -
-                            Kavo::shortHeader;
+    const int64_t payload =
+        QFile(dir.path() + "/" + MediaReader::FileName(item, false)).size() - Kavo::shortHeader;
     const double kavo = Rate(3, [&] { return double(DemuxKavo(dir.path(), payload)); });
     const double mp4 = Rate(3, [&] { return double(DemuxMp4(source)); });
     std::printf("demuxing (open included): kavo %.0f packets/s; FFmpeg's MP4 demuxer %.0f "
