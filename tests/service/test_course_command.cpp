@@ -5,6 +5,7 @@
 
 #include "CourseCommand.h"
 #include "Kavo.h"
+#include "MediaFixtures.h"
 #include "ServerLauncher.h"
 #include "TestSupport.h"
 
@@ -14,7 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
-#include <QProcess>
+
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -23,27 +24,10 @@ namespace {
 constexpr int clipSeconds = 2;
 
 bool Clip(const QString &path, bool video) {
-    QStringList args = {"-hide_banner", "-loglevel", "error", "-y"};
-    if (video)
-        args << "-f"
-             << "lavfi"
-             << "-i"
-             << "testsrc=size=160x120:rate=25";
-    args << "-f"
-         << "lavfi"
-         << "-i"
-         << "sine=frequency=440:sample_rate=44100";
-    args << "-t" << QString::number(clipSeconds);
-    if (video)
-        args << "-c:v"
-             << "libx264"
-             << "-pix_fmt"
-             << "yuv420p";
-    args << "-c:a"
-         << "aac" << path;
-    QProcess p;
-    p.start("ffmpeg", args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const QStringList codecs =
+        video ? QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}
+              : QStringList{"-c:a", "aac"};
+    return Fixtures::Clip(path, video, true, codecs, clipSeconds);
 }
 
 void Write(const QString &path, const QByteArray &data) {
