@@ -12,9 +12,9 @@
 #include "LocalFetcher.h"
 #include "MediaReader.h"
 #include "PacketStream.h"
-#include "ReaderHost.h"
 #include "Scrambler.h"
 #include "Settings.h"
+#include "ToolHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,14 +30,6 @@ namespace {
 constexpr int block = Kavo::ioBufferSize;
 const QByteArray course = QByteArray::fromHex("5f0a1b2c3d4e5f6071829304");
 const QByteArray item = QByteArray::fromHex("64a0b1c2d3e4f50617283940");
-
-class QuietHost : public ReaderHost {
-public:
-    bool Stopping() const override { return false; }
-    bool SeekRequested() const override { return false; }
-    void Loading(double, const QString &) override {}
-    void WaitDrained() override {}
-};
 
 // Runs work repeatedly for about `seconds`; returns units of work per second.
 template <typename F> double Rate(double seconds, F work) {
@@ -93,7 +85,7 @@ QString MakeFile(const QString &folder, int64_t size) {
 // The bench item opened the way the player opens it.
 struct OpenItem {
     LocalFetcher fetcher;
-    QuietHost host;
+    ToolHost host;
     MediaReader reader{fetcher, host};
     OpenItem(const QString &folder, int64_t size) {
         reader.SetCourse(course, folder, {});

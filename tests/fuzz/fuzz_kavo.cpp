@@ -9,7 +9,7 @@
 
 #include "EX.h"
 #include "Kavo.h"
-#include "PayloadSource.h"
+#include "MemorySource.h"
 #include "Scrambler.h"
 
 #include <QByteArray>
@@ -27,28 +27,8 @@ const QByteArray item = QByteArray::fromHex("64a0b1c2d3e4f50617283940");
 const QByteArray key =
     QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddee");
 
-class Memory : public PayloadSource {
-public:
-    explicit Memory(const QByteArray &bytes) : bytes(bytes) {}
-    int Read(uint8_t *buffer, int size) override {
-        const int n = int(std::clamp<int64_t>(bytes.size() - position, 0, size));
-        std::memcpy(buffer, bytes.constData() + position, size_t(n));
-        position += n;
-        return n ? n : AVERROR_EOF;
-    }
-    int64_t Seek(int64_t offset, int whence) override {
-        if (whence & AVSEEK_SIZE) return bytes.size();
-        position = offset;
-        return 0;
-    }
-
-private:
-    const QByteArray &bytes;
-    int64_t position = 0;
-};
-
 void Stream(const QByteArray &payload) {
-    Memory source(payload);
+    MemorySource source(payload);
     auto *buffer = static_cast<uint8_t *>(av_malloc(4096));
     AVIOContext *io =
         avio_alloc_context(buffer, 4096, 0, &source, ReadPayload, nullptr, SeekPayload);

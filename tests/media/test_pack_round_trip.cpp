@@ -10,10 +10,10 @@
 #include "MediaFixtures.h"
 #include "MediaReader.h"
 #include "PacketStream.h"
-#include "ReaderHost.h"
 #include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
+#include "ToolHost.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -23,14 +23,6 @@ namespace {
 const QString course = "5f0a1b2c3d4e5f6071829304";
 const QString item = "64a0b1c2d3e4f50617283940";
 const QString key = "00112233445566778899aabbccddeeff00112233445566778899aabbccddee";
-
-class QuietHost : public ReaderHost {
-public:
-    bool Stopping() const override { return false; }
-    bool SeekRequested() const override { return false; }
-    void Loading(double, const QString &) override {}
-    void WaitDrained() override {}
-};
 
 QByteArray PictureHash(const AVFrame *f) {
     QCryptographicHash h(QCryptographicHash::Md5);
@@ -127,7 +119,7 @@ private slots:
         QVERIFY2(packed.exit == 0, packed.err.constData());
 
         LocalFetcher fetcher;
-        QuietHost host;
+        ToolHost host;
         MediaReader reader(fetcher, host);
         reader.SetCourse(QByteArray::fromHex(course.toLatin1()), out, {});
         MediaItem m;
