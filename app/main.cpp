@@ -2,6 +2,7 @@
 #include "Startup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 int main(int argc, char **argv) {
     // The program takes no files and no options of its own. A line is
@@ -17,5 +18,7 @@ int main(int argc, char **argv) {
         if (!parser.positionalArguments().isEmpty())
             return CommandLine::Refuse(parser, "takes no files; courses are opened in the window");
     }
+    // Lets the desktop match the window to the installed menu entry.
+    QGuiApplication::setDesktopFileName("orvella");
     return Startup::Run(argc, argv);
 }
