@@ -121,7 +121,9 @@ QString Theme() {
                      "QToolButton:hover, QFileDialog QPushButton:hover {background: "
                      "#444}QFileDialog QPushButton {background: #333; padding: 5px 15px; "
                      "border-radius: 3px; min-width: 60px}QFileDialog QPushButton:default "
-                     "{background: %1}QFileDialog QPushButton:disabled {color: #888}")
+                     "{background: %1}QFileDialog QPushButton:disabled {color: #888}QFileDialog "
+                     "QComboBox:disabled {background: #222; color: #888}QFileDialog QScrollBar "
+                     "{background: #111}")
                  .arg(QLatin1String(accentColor));
     return sheet;
 }

@@ -26,8 +26,8 @@ done
 
 (cd "$build" && cpack -G DEB > /dev/null)
 deb=$(ls "$build"/orvella_*_amd64.deb)
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb"
 # Errors fail the check; warnings are shown for the reader.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "package check passed: $deb"
