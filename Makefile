@@ -1,7 +1,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo format clean
+.PHONY: all deps configure build test package install demo format clean
 
 all: build
 
@@ -17,6 +17,14 @@ build: configure
 
 test: build
 	bash scripts/run-tests.sh $(BUILD)
+
+# build/orvella_<version>_amd64.deb, checked as CI checks it.
+package: build
+	bash scripts/check-package.sh $(BUILD)
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 demo: deps
 	bash scripts/demo.sh $(BUILD)

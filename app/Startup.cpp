@@ -9,6 +9,8 @@
 #include "Win.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QLocale>
@@ -33,8 +35,7 @@ public:
             {"Kurdi", QString::fromUtf8("کوردی")},
         };
         const QString own = native.value(index.data().toString());
-        if (own.isEmpty())
-            return;
+        if (own.isEmpty()) return;
         painter->save();
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(option.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
@@ -102,10 +103,20 @@ void Startup::SettleLanguage(Settings &settings) {
         settings.SetLanguage(AskLanguage(BuildProfile::languages, BuildProfile::defaultLanguage));
 }
 
-bool Startup::InstallCatalogue(QTranslator &translator, const QString &language) {
-    // The catalogues are stored without the ".qm" ending; the loader's
-    // fallback that drops the ending finds them.
-    const bool loaded = translator.load(":/qm/" + language + ".qm");
+QString Startup::InstalledCatalogues() {
+    const QDir folder(QCoreApplication::applicationDirPath() + "/../share/orvella/translations");
+    return folder.exists() ? folder.canonicalPath() : QString();
+}
+
+bool Startup::InstallCatalogue(QTranslator &translator, const QString &language,
+                               const QString &folder) {
+    // A catalogue installed beside the program may be newer than the one
+    // built in. The built-in ones are stored without the ".qm" ending; the
+    // loader's fallback that drops the ending finds them.
+    const QString file = language + ".qm";
+    const bool loaded = (!folder.isEmpty() && QFileInfo::exists(folder + '/' + file) &&
+                         translator.load(file, folder)) ||
+                        translator.load(":/qm/" + file);
     QApplication::installTranslator(&translator);
     return loaded;
 }

@@ -19,8 +19,13 @@ int FatalStoreDialog();
 QString AskLanguage(const QString &languages, const QString &defaultLanguage);
 // Asks for the language on the first start and stores the answer at once.
 void SettleLanguage(Settings &settings);
-// Loads ":/qm/<name>" into the translator and installs it; false if missing.
-bool InstallCatalogue(QTranslator &translator, const QString &language);
+// Where an installed program keeps its catalogues: share/orvella/translations
+// beside its bin/ folder (empty when the program runs from its build folder).
+QString InstalledCatalogues();
+// Loads "<name>.qm" from `folder` when it is there, otherwise ":/qm/<name>",
+// into the translator and installs it; false if both are missing.
+bool InstallCatalogue(QTranslator &translator, const QString &language,
+                      const QString &folder = InstalledCatalogues());
 // True when the installed catalogue says the language reads left to right.
 bool LanguageIsLtr();
 // The whole program: start-up, main window, event loop.

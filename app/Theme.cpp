@@ -107,5 +107,23 @@ QString Theme() {
         sheet += QLatin1String(piece.text);
         if (piece.colour) sheet += QLatin1String(piece.colour);
     }
+    // Qt's own file dialog, where the desktop offers none: its views and
+    // buttons would otherwise keep the light system colours on the dark
+    // dialog background.
+    sheet += QString("QFileDialog QAbstractItemView {background: #111; color: #FFF; border: 1px "
+                     "solid #444; selection-background-color: %1; selection-color: #FFF; "
+                     "font-family: qxfont; font-size: 13px}QFileDialog QHeaderView::section "
+                     "{background: #222; color: #FFF; border: 0; border-right: 1px solid #444; "
+                     "padding: 3px 5px}QFileDialog QComboBox, QFileDialog QComboBox "
+                     "QAbstractItemView {background: #111; color: #FFF; border: 1px solid "
+                     "#444}QFileDialog QLineEdit {padding: 4px; border-color: #444}QFileDialog "
+                     "QToolButton {background: transparent; border: 0; padding: 3px}QFileDialog "
+                     "QToolButton:hover, QFileDialog QPushButton:hover {background: "
+                     "#444}QFileDialog QPushButton {background: #333; padding: 5px 15px; "
+                     "border-radius: 3px; min-width: 60px}QFileDialog QPushButton:default "
+                     "{background: %1}QFileDialog QPushButton:disabled {color: #888}QFileDialog "
+                     "QComboBox:disabled {background: #222; color: #888}QFileDialog QScrollBar "
+                     "{background: #111}")
+                 .arg(QLatin1String(accentColor));
     return sheet;
 }

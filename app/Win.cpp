@@ -6,6 +6,7 @@
 #include "CourseAccess.h"
 #include "Decoder.h"
 #include "Desktop.h"
+#include "FolderDialog.h"
 #include "LTime.h"
 #include "MError.h"
 #include "SCourse.h"
@@ -33,7 +34,6 @@
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -175,7 +175,7 @@ Win::Win() : QFrame(nullptr) {
     });
     askFolder = [this](const QString &name, const QString &suggested) {
         QDir().mkpath(suggested);
-        return QFileDialog::getExistingDirectory(this, tr("Course Folder %1").arg(name), suggested);
+        return AskFolder(this, tr("Course Folder %1").arg(name), suggested);
     };
     startTimer(1000, Qt::CoarseTimer);
     setCursor(Qt::ArrowCursor);

@@ -288,7 +288,7 @@
     </message>
     <message>
         <source>Delete %1 File?</source>
-        <translation>هل أنت متأكد من حذف ملفات %1؟</translation>
+        <translation>هل أنت متأكد من حذف ملف %1؟</translation>
     </message>
     <message>
         <source>Delete File</source>

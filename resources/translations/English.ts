@@ -5,7 +5,7 @@
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>
-        <translation>Error%1 in playing audio.</translation>
+        <translation>Error %1 occurred while playing the audio.</translation>
     </message>
     <message>
         <source>App DL</source>
@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation>Error %1 occured while playing the file.</translation>
+        <translation>Error %1 occurred while playing the file.</translation>
     </message>
     <message>
         <source>App UpNew.</source>
@@ -37,15 +37,15 @@
     </message>
     <message>
         <source>DL Incomplete.</source>
-        <translation>This file is not completely uploaded yet.</translation>
+        <translation>This file has not been completely uploaded yet.</translation>
     </message>
     <message>
         <source>DL Limited.</source>
-        <translation>It is not possible to access this article due to one of the reasons of not passing the prerequisite exam, not paying the installments or... Contact support for more information.</translation>
+        <translation>This item cannot be opened, for example because its prerequisite exam has not been passed or an instalment has not been paid. Contact support for more information.</translation>
     </message>
     <message>
         <source>DL Unknown.</source>
-        <translation>This file is not uploaded or removed from the server by the publisher.</translation>
+        <translation>This file has not been uploaded yet, or the publisher has removed it from the server.</translation>
     </message>
     <message>
         <source>DL UpReq.</source>
@@ -57,15 +57,15 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>Error %1 occured while openning the file.</translation>
+        <translation>Error %1 occurred while opening the file.</translation>
     </message>
     <message>
         <source>File Parse.</source>
-        <translation>An error accured while processing the file, if it happens again, delete the file and download it again.</translation>
+        <translation>An error occurred while processing the file. If it happens again, delete the file and download it again.</translation>
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation>Error %1 occured while reading the file.</translation>
+        <translation>Error %1 occurred while reading the file.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>Error %1 occured while writing the file.</translation>
+        <translation>Error %1 occurred while writing the file.</translation>
     </message>
     <message>
         <source>Go to Exam</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Lcn Offline %1.</source>
-        <translation>Network Error%1 while updating. Altough you can use it offline but the data might be outdated.</translation>
+        <translation>Network error %1 while updating. You can still use the program offline, but the data might be out of date.</translation>
     </message>
     <message>
         <source>Net Help</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation>Unknown error %1-%2 occured.</translation>
+        <translation>Unknown error %1-%2 occurred.</translation>
     </message>
 </context>
 <context>
@@ -137,7 +137,7 @@
     <name>WFoot</name>
     <message>
         <source>Open Sidebar</source>
-        <translation>Open Slidebar</translation>
+        <translation>Open Sidebar</translation>
     </message>
     <message>
         <source>Play/Pause</source>
@@ -175,7 +175,7 @@
     </message>
     <message>
         <source>Normalize</source>
-        <translation>Normalize</translation>
+        <translation>Restore</translation>
     </message>
 </context>
 <context>
@@ -189,7 +189,7 @@
     <name>WMain</name>
     <message>
         <source>Toggle Sidebar</source>
-        <translation>Toggle Slidebar</translation>
+        <translation>Toggle Sidebar</translation>
     </message>
 </context>
 <context>
@@ -214,7 +214,7 @@
     <name>SCourses</name>
     <message>
         <source>Courses List</source>
-        <translation>Courses List</translation>
+        <translation>Course List</translation>
     </message>
     <message>
         <source>Scheduled Downloads</source>
@@ -253,11 +253,11 @@
     </message>
     <message>
         <source>Delete %1 Course?</source>
-        <translation>Deleting the course will not delete its files. Are you sure you want to delete %1?</translation>
+        <translation>Deleting the course does not delete its files. Are you sure you want to delete %1?</translation>
     </message>
     <message>
         <source>Delete %1 Files?</source>
-        <translation>Are you sure you want to delete %1 files?</translation>
+        <translation>Are you sure you want to delete the files of %1?</translation>
     </message>
     <message>
         <source>Delete Course</source>
@@ -292,7 +292,7 @@
     </message>
     <message>
         <source>Delete %1 File?</source>
-        <translation>Are you sure you want to delete %1 files?</translation>
+        <translation>Are you sure you want to delete the file of %1?</translation>
     </message>
     <message>
         <source>Delete File</source>
@@ -303,7 +303,7 @@
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>
-        <translation>An error %1 occurred while accessing the database. Please register the licenses again after resetting the program.</translation>
+        <translation>Error %1 occurred while accessing the database. After resetting the program, please add your licence codes again.</translation>
     </message>
     <message>
         <source>Exam Active.</source>
@@ -311,7 +311,7 @@
     </message>
     <message>
         <source>Rate Computation.</source>
-        <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
+        <translation>A higher playback speed needs more processing power in proportion; on a device with a weak processor, playback may stutter.</translation>
     </message>
     <message>
         <source>Reset APP</source>
@@ -319,7 +319,7 @@
     </message>
     <message>
         <source>Understand</source>
-        <translation>Understand</translation>
+        <translation>I Understand</translation>
     </message>
     <message>
         <source>Licence Code</source>

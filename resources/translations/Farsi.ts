@@ -292,7 +292,7 @@
     </message>
     <message>
         <source>Delete %1 File?</source>
-        <translation>آیا از حذف فایل‌های %1 اطمینان دارید؟</translation>
+        <translation>آیا از حذف فایل %1 اطمینان دارید؟</translation>
     </message>
     <message>
         <source>Delete File</source>

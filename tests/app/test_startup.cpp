@@ -117,6 +117,34 @@ private slots:
         QCOMPARE(Profile::HelpBaseFor(language), QString(BuildProfile::siteHost) + help);
     }
 
+    // An installed catalogue wins over the built-in one of the same name;
+    // without one (or with an unreadable one) the built-in one stands.
+    void installedCatalogues_data() {
+        QTest::addColumn<QString>("installed"); // what the folder's English.qm holds
+        QTest::addColumn<bool>("ltr");
+        QTest::newRow("installed Farsi under the English name") << "Farsi.qm" << false;
+        QTest::newRow("none installed") << QString() << true;
+        QTest::newRow("broken file installed") << "broken" << true;
+    }
+    void installedCatalogues() {
+        QFETCH(QString, installed);
+        QFETCH(bool, ltr);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath("English.qm");
+        if (installed == "broken") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a catalogue");
+        } else if (!installed.isEmpty()) {
+            QVERIFY(QFile::copy(TestPaths::Binary() + "/resources/" + installed, target));
+        }
+        QTranslator translator;
+        QVERIFY(Startup::InstallCatalogue(translator, "English", folder.path()));
+        QCOMPARE(Startup::LanguageIsLtr(), ltr);
+        QCoreApplication::removeTranslator(&translator);
+    }
+
     void fatalDialog() {
         QString message, button;
         WhenDialogOpens([&](WDialog *dialog) {

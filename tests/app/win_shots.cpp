@@ -20,9 +20,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -76,6 +77,17 @@ int main(int argc, char **argv) {
         Win win;
         win.resize(1100, 650);
         Save(win, out.filePath("win-list.png")) || ++failures;
+        // The folder question is modal: take the screen while it is open.
+        win.move(0, 0);
+        QTimer::singleShot(800, [&] {
+            const QString path = out.filePath("win-folder.png");
+            const bool ok =
+                QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1100, 650).save(path);
+            std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+            ok || ++failures;
+            if (QWidget *dialog = QApplication::activeModalWidget()) dialog->close();
+        });
+        win.askFolder("Intro Course", data.path());
         OpenCourse(win);
         Save(win, out.filePath("win-wide.png")) || ++failures;
         // The media menu is a window of its own: take the screen.

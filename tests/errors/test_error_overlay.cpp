@@ -214,7 +214,7 @@ private slots:
         overlay->Show(14, 12, "Data");
         QCOMPARE(Message(), QString("Free up at least 12 MB of space on drive Data\u200E."));
         overlay->Show(404, 7, {});
-        QCOMPARE(Message(), QString("Unknown error 404-7 occured."));
+        QCOMPARE(Message(), QString("Unknown error 404-7 occurred."));
         QCoreApplication::removeTranslator(&english);
     }
 };

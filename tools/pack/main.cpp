@@ -3,19 +3,21 @@
 //   orvella-pack pack --course HEX --item HEX [--key HEX] [--version 1|2|3] [--low]
 //                     [--out DIR] INPUT
 //   orvella-pack verify --course HEX [--key HEX] [--output FILE] FILE.kavo
+//   orvella-pack course OUTLINE.json --out ROOT [--version 1|2|3]
 //
-// Every failure ends with one line on stderr and exit status 1.
+// Every failure ends with one line on stderr and exit status 1; a line the
+// tool cannot read ends with its usage and status 2.
 
+#include "CommandLine.h"
 #include "CourseCommand.h"
 #include "Packer.h"
 #include "Settings.h"
 #include "Verifier.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QMap>
 #include <QStringList>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 extern "C" {
@@ -23,12 +25,6 @@ extern "C" {
 }
 
 namespace {
-const char usage[] =
-    "usage: orvella-pack pack --course HEX --item HEX [--key HEX] [--version 1|2|3] [--low]\n"
-    "                         [--out DIR] INPUT\n"
-    "       orvella-pack verify --course HEX [--key HEX] [--output FILE] FILE.kavo\n"
-    "       orvella-pack course OUTLINE.json --out ROOT [--version 1|2|3]\n";
-
 QByteArray Hex(const QString &option, const QString &value, int bytes) {
     const QByteArray raw = value.toLatin1();
     const QByteArray decoded = QByteArray::fromHex(raw);
@@ -40,72 +36,65 @@ QByteArray Hex(const QString &option, const QString &value, int bytes) {
     return decoded;
 }
 
-struct Arguments {
-    QString command;
-    QMap<QString, QString> values;
-    QStringList flags;
-    QStringList files;
-};
-
-Arguments Parse(const QStringList &args) {
-    static const QStringList withValue = {"--course",  "--item", "--key",
-                                          "--version", "--out",  "--output"};
-    static const QStringList bare = {"--low"};
-    Arguments a;
-    if (args.size() < 2) throw PackError{"no command given"};
-    a.command = args[1];
-    for (int i = 2; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (withValue.contains(arg)) {
-            if (++i == args.size()) throw PackError{arg + " needs a value"};
-            a.values[arg] = args[i];
-        } else if (bare.contains(arg)) {
-            a.flags << arg;
-        } else if (arg.startsWith("--")) {
-            throw PackError{"unknown option " + arg};
-        } else {
-            a.files << arg;
-        }
+// The options of each command; a command's line is parsed by a parser of
+// its own, so that --version after "pack" is the container version.
+void AddOptions(QCommandLineParser &parser, const QString &command) {
+    const QCommandLineOption course("course", "Course id, 24 hexadecimal digits.", "HEX");
+    const QCommandLineOption key("key", "Content key, 62 hexadecimal digits.", "HEX");
+    const QCommandLineOption version("version", "Container version, 1, 2 or 3.", "N");
+    parser.addOption({{"h", "help"}, "Show this help and exit."});
+    if (command == "pack") {
+        parser.setApplicationDescription("Turns an MP4 or MKV file into a media file.");
+        parser.addOptions({course,
+                           {"item", "Item id, 24 hexadecimal digits.", "HEX"},
+                           key,
+                           {"version", "Container version, 1, 2 or 3 (default 3).", "N"},
+                           {"low", "Mark the file as the low-complexity variant."},
+                           {"out", "Folder for the media file (default .).", "DIR"}});
+        parser.addPositionalArgument("INPUT", "The MP4 or MKV file.");
+    } else if (command == "verify") {
+        parser.setApplicationDescription("Checks a media file by decoding it whole.");
+        parser.addOptions(
+            {course, key, {"output", "Where the decoded stream goes (default pipe:1).", "FILE"}});
+        parser.addPositionalArgument("FILE.kavo", "The media file.");
+    } else {
+        parser.setApplicationDescription("Builds a served course from an outline.");
+        parser.addOptions({version, {"out", "Content root of orvella-server.", "ROOT"}});
+        parser.addPositionalArgument("OUTLINE.json", "The course outline.");
     }
-    if (a.files.size() != 1) throw PackError{"exactly one file is needed"};
-    if (!a.values.contains("--course")) throw PackError{"--course is needed"};
-    return a;
 }
 
-int Run(const QStringList &args) {
-    const Arguments a = Parse(args);
-    const QByteArray course = Hex("--course", a.values["--course"], 12);
-    const QByteArray key =
-        a.values.contains("--key") ? Hex("--key", a.values["--key"], 31) : QByteArray();
-    if (a.command == "pack") {
+int Run(const QString &command, const QCommandLineParser &a) {
+    if (a.positionalArguments().size() != 1) throw PackError{"exactly one file is needed"};
+    if (!a.isSet("course")) throw PackError{"--course is needed"};
+    const QByteArray course = Hex("--course", a.value("course"), 12);
+    const QByteArray key = a.isSet("key") ? Hex("--key", a.value("key"), 31) : QByteArray();
+    if (command == "pack") {
         PackOptions o;
-        o.input = a.files[0];
+        o.input = a.positionalArguments()[0];
         o.courseId = course;
         o.contentKey = key;
-        if (!a.values.contains("--item")) throw PackError{"--item is needed"};
-        o.itemId = Hex("--item", a.values["--item"], 12);
+        if (!a.isSet("item")) throw PackError{"--item is needed"};
+        o.itemId = Hex("--item", a.value("item"), 12);
         bool number = true;
-        o.version = a.values.value("--version", "3").toInt(&number);
+        o.version = a.isSet("version") ? a.value("version").toInt(&number) : 3;
         if (!number || o.version < 1 || o.version > 3) throw PackError{"--version is 1, 2 or 3"};
         if (o.version != 3 && key.isEmpty())
             throw PackError{"--key is needed for versions 1 and 2"};
-        o.low = a.flags.contains("--low");
-        o.outDir = a.values.value("--out", ".");
+        o.low = a.isSet("low");
+        o.outDir = a.isSet("out") ? a.value("out") : ".";
         const PackResult r = Packer::Pack(o);
         std::printf("%s\n", qPrintable(r.path));
         std::printf("\"size\": %lld\n", static_cast<long long>(r.payloadSize));
         std::printf("\"time\": %lld\n", static_cast<long long>(r.timeMs));
         return 0;
     }
-    if (a.command == "verify") {
-        VerifyOptions o;
-        o.file = a.files[0];
-        o.courseId = course;
-        o.contentKey = key;
-        Verifier::Verify(o, a.values.value("--output", "pipe:1"));
-        return 0;
-    }
-    throw PackError{"unknown command " + a.command};
+    VerifyOptions o;
+    o.file = a.positionalArguments()[0];
+    o.courseId = course;
+    o.contentKey = key;
+    Verifier::Verify(o, a.isSet("output") ? a.value("output") : "pipe:1");
+    return 0;
 }
 
 // The tool speaks in its own one-line errors; Qt's and FFmpeg's chatter
@@ -117,17 +106,37 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(Quiet);
     av_log_set_level(AV_LOG_QUIET);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The course publisher's tool for media files.");
+    CommandLine::Prepare(parser);
+    parser.addPositionalArgument("command", "pack, verify or course; COMMAND --help tells more.",
+                                 "COMMAND [options]");
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (const auto status = CommandLine::Handle(parser, app.arguments())) return *status;
+    const QStringList line = parser.positionalArguments();
+    if (line.isEmpty()) return CommandLine::Refuse(parser, "no command given");
+    const QString command = line[0];
+    if (command != "pack" && command != "verify" && command != "course")
+        return CommandLine::Refuse(parser, "unknown command " + command);
+
+    QCommandLineParser options;
+    AddOptions(options, command);
+    if (!options.parse(QStringList{app.arguments()[0]} + line.mid(1)))
+        return CommandLine::Refuse(options, options.errorText(), command);
+    if (options.isSet("help")) {
+        std::fputs(qPrintable(CommandLine::Usage(options, command)), stdout);
+        return 0;
+    }
+
     // The reader reads its two settings from the record; a tool has no
     // database, so the defaults stand.
     Settings::Install(new Settings);
-    if (argc > 1 && std::strcmp(argv[1], "course") == 0)
-        return RunCourseCommand(app.arguments());
+    if (command == "course") return RunCourseCommand(QStringList{app.arguments()[0]} + line);
     try {
-        return Run(app.arguments());
+        return Run(command, options);
     } catch (const PackError &e) {
         std::fprintf(stderr, "orvella-pack: %s\n", qPrintable(e.message));
-        if (e.message == "no command given" || e.message.startsWith("unknown"))
-            std::fputs(usage, stderr);
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "orvella-pack: out of memory\n");
     }

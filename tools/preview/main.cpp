@@ -10,6 +10,7 @@
 // surface alone (the benchmarks measure the engine that way).
 
 #include "BButton.h"
+#include "CommandLine.h"
 #include "Decoder.h"
 #include "Kavo.h"
 #include "LTime.h"
@@ -301,29 +302,34 @@ bool ItemOf(const QString &path, MediaItem &item, bool &low) {
 } // namespace
 
 int main(int argc, char **argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Plays one media file through the playback engine.");
+    CommandLine::Prepare(parser, true);
+    parser.addPositionalArgument("FILE.kavo", "The media file.");
+    parser.addOptions({{"course", "Course id, 24 hexadecimal digits.", "HEX"},
+                       {"key", "Content key, 62 hexadecimal digits (versions 1 and 2).", "HEX"},
+                       {"gpu", "Show the pictures through the OpenGL surface."},
+                       {"quit-at-end", "Quit when the file has played to its end."},
+                       {"stats", "Print start-up and audio/video offset figures at the end."},
+                       {"bare", "The surface alone, without the player area's bars."}});
+    {
+        // Read before the window system is touched: --help needs no display.
+        int lineCount = argc;
+        QCoreApplication line(lineCount, argv);
+        if (const auto status = CommandLine::Handle(parser, line.arguments())) return *status;
+        if (parser.positionalArguments().size() != 1)
+            return CommandLine::Refuse(parser, "exactly one media file is needed");
+        if (!parser.isSet("course")) return CommandLine::Refuse(parser, "--course is needed");
+    }
+
     // The software route never draws with OpenGL: without --gpu the X
     // platform does not load a GL driver it would not use (tens of MiB).
-    bool gpu = false;
-    for (int i = 1; i < argc; ++i)
-        gpu = gpu || QByteArray(argv[i]) == "--gpu";
+    const bool gpu = parser.isSet("gpu");
     if (!gpu && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    bool bare = false;
-    for (int i = 1; i < argc; ++i)
-        bare = bare || QByteArray(argv[i]) == "--bare";
+    const bool bare = parser.isSet("bare");
     QApplication app(argc, argv);
     if (!bare) Startup::SetUpApplication(app); // fonts and the theme the bars are drawn with
-    QCommandLineParser parser;
-    parser.addPositionalArgument("file", "the media file (.kavo)");
-    parser.addOptions({{"course", "course id, 24 hexadecimal digits", "hex"},
-                       {"key", "content key, 62 hexadecimal digits (versions 1 and 2)", "hex"},
-                       {"gpu", "show the pictures through the OpenGL surface"},
-                       {"quit-at-end", "quit when the file has played to its end"},
-                       {"stats", "print start-up and audio/video offset figures at the end"},
-                       {"bare", "the surface alone, without the player area's bars"}});
-    parser.addHelpOption();
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1 || !parser.isSet("course")) parser.showHelp(1);
 
     const QString path = parser.positionalArguments().first();
     MediaItem item;

@@ -4,6 +4,7 @@
 
 #include "BuildProfile.h"
 #include "Catalogue.h"
+#include "CommandLine.h"
 #include "CourseServer.h"
 #include "Faults.h"
 #include "Journal.h"
@@ -31,7 +32,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName("orvella-server");
     QCommandLineParser parser;
     parser.setApplicationDescription("Reference course service and content hosts.");
-    parser.addHelpOption();
+    CommandLine::Prepare(parser);
     const QCommandLineOption root("root", "Content root: licences.json and courses/.", "DIR");
     const QCommandLineOption state("state", "Folder for state and journals (default ROOT/state).",
                                    "DIR");
@@ -63,7 +64,7 @@ int main(int argc, char **argv) {
     parser.addOptions({root, state, address, httpsPort, httpPort, controlPort, cert, key, wrongCert,
                        wrongKey, serviceHost, contentDomain, brand, releases, fault, wrongNow,
                        verbose});
-    parser.process(app);
+    if (const auto status = CommandLine::Handle(parser, app.arguments())) return *status;
 
     const auto fail = [](const QString &message) {
         std::fprintf(stderr, "orvella-server: %s\n", qPrintable(message));
