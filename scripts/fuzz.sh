@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A bounded libFuzzer run over the media parsers (header check, unscrambling,
-# the "kavo" input format), built with clang in a folder of its own and
-# started from the committed seeds. Exits non-zero on a finding, whose input
-# is left in the build folder.
+# the reader's answers, the "kavo" input format), built with clang in a
+# folder of its own and started from the committed seeds. Inputs stay small;
+# those that start with 0xFF expand to streams of a few MiB, so that large
+# packet tables are part of every run. Exits non-zero on a finding, whose
+# input is left in the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
