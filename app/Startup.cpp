@@ -93,7 +93,8 @@ int Startup::TellStoreStart(const StoreStart &start, bool keyRenewed) {
     QStringList messages;
     if (!start.setAside.isEmpty()) {
         // The path reads left to right inside any language.
-        const QString path = QDir::toNativeSeparators(start.setAside).toHtmlEscaped() + QChar(0x200E);
+        const QString path =
+            QDir::toNativeSeparators(start.setAside).toHtmlEscaped() + QChar(0x200E);
         messages << QObject::tr("Db Aside %1.").arg(path);
     } else if (keyRenewed) {
         // A fresh store holds no course that could need activating.
