@@ -7,7 +7,7 @@
 // the course and item below: read from memory, and from disk through the
 // reader with a declared size taken from its last byte. An input that starts
 // with 0xFF is a large packet stream in short: its last few bytes repeated
-// up to a few mebibytes, so that huge tables are reached from small inputs.
+// up to 2 MiB, so that huge tables are reached from small inputs.
 // Anything else is a bare packet stream. Counter mode makes a flipped
 // payload byte a flipped packet-stream byte, so the mutations of whole files
 // reach the stream parser unblurred.
@@ -21,9 +21,9 @@
 #include "LocalFetcher.h"
 #include "MediaReader.h"
 #include "MemorySource.h"
-#include "ReaderHost.h"
 #include "Scrambler.h"
 #include "Settings.h"
+#include "ToolHost.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -46,7 +46,7 @@ const QByteArray course = QByteArray::fromHex("5f0a1b2c3d4e5f6071829304");
 const QByteArray item = QByteArray::fromHex("64a0b1c2d3e4f50617283940");
 const QByteArray key =
     QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddee");
-constexpr int expandedMost = 4 << 20;
+constexpr int expandedMost = 2 << 20;
 
 // Live and peak heap bytes, from the sanitizer's allocation hooks. The
 // target runs on one thread; relaxed atomics keep the hooks honest anyway.
@@ -70,14 +70,6 @@ void OnFree(const volatile void *p) {
                  static_cast<long long>(b));
     std::abort();
 }
-
-class QuietHost : public ReaderHost {
-public:
-    bool Stopping() const override { return false; }
-    bool SeekRequested() const override { return false; }
-    void Loading(double, const QString &) override {}
-    void WaitDrained() override {}
-};
 
 // Opens the stream over the source, reads it through and seeks by each rule.
 void Stream(PayloadSource &source) {
@@ -128,7 +120,7 @@ void Stream(PayloadSource &source) {
 void ThroughReader(const QByteArray &bytes, int headerLength) {
     static QTemporaryDir folder(QDir::tempPath() + "/fuzz_kavo-XXXXXX");
     static LocalFetcher fetcher;
-    static QuietHost host;
+    static ToolHost host;
     {
         QFile file(QDir(folder.path()).filePath(MediaReader::FileName(item, false)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
