@@ -77,11 +77,13 @@ QString Preselected(const QStringList &names, const QString &defaultLanguage) {
     return names.contains(wanted) ? wanted : names.value(1, names.value(0));
 }
 
-void Tell(const QString &message) {
+// Opened before its run, so that its height follows the laid-out message:
+// these are longer than one line.
+int Tell(const QString &message, const QString &button) {
     WDialog dialog;
-    dialog.AddButton(QObject::tr("Understand"));
-    dialog.SetMessage(message);
-    dialog.exec();
+    dialog.AddButton(button);
+    dialog.SetMessage(message, true);
+    return dialog.exec();
 }
 } // namespace
 
@@ -93,8 +95,9 @@ int Startup::TellStoreStart(const StoreStart &start, bool keyRenewed) {
     QStringList messages;
     if (!start.setAside.isEmpty()) {
         // The path reads left to right inside any language.
-        const QString path =
-            QDir::toNativeSeparators(start.setAside).toHtmlEscaped() + QChar(0x200E);
+        const QString path = QChar(0x202A) +
+                             QDir::toNativeSeparators(start.setAside).toHtmlEscaped() +
+                             QChar(0x202C) + QChar(0x200E);
         messages << QObject::tr("Db Aside %1.").arg(path);
     } else if (keyRenewed) {
         // A fresh store holds no course that could need activating.
@@ -102,15 +105,12 @@ int Startup::TellStoreStart(const StoreStart &start, bool keyRenewed) {
     }
     if (start.readOnly) messages << QObject::tr("Db ReadOnly.");
     for (const QString &message : messages)
-        Tell(message);
+        Tell(message, QObject::tr("Understand"));
     return messages.size();
 }
 
 int Startup::FatalStoreDialog() {
-    WDialog dialog;
-    dialog.AddButton(QObject::tr("Close APP"));
-    dialog.SetMessage(QObject::tr("DbErr."));
-    return dialog.exec();
+    return Tell(QObject::tr("DbErr."), QObject::tr("Close APP"));
 }
 
 QString Startup::AskLanguage(const QString &languages, const QString &defaultLanguage) {

@@ -164,9 +164,10 @@ private slots:
             QVERIFY2(!text.isEmpty(), key.constData());
             QString expected = text;
             if (key.contains("%1"))
-                expected = text.arg("/home/a &lt;b&gt;/.local/share/Orvella/"
-                                    "qx5@2026-12-15-10-00-00.db" +
-                                    QString(QChar(0x200E)));
+                expected = text.arg(QChar(0x202A) +
+                                    QString("/home/a &lt;b&gt;/.local/share/Orvella/"
+                                            "qx5@2026-12-15-10-00-00.db") +
+                                    QChar(0x202C) + QChar(0x200E));
             QCOMPARE(shown[i], "<div>" + expected + "</div>");
             QCOMPARE(buttons[i], QString::fromUtf8("متوجه شدم"));
         }
