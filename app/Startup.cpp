@@ -77,12 +77,10 @@ QString Preselected(const QStringList &names, const QString &defaultLanguage) {
     return names.contains(wanted) ? wanted : names.value(1, names.value(0));
 }
 
-// Opened before its run, so that its height follows the laid-out message:
-// these are longer than one line.
 int Tell(const QString &message, const QString &button) {
     WDialog dialog;
     dialog.AddButton(button);
-    dialog.SetMessage(message, true);
+    dialog.SetMessage(message);
     return dialog.exec();
 }
 } // namespace

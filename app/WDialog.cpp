@@ -64,6 +64,7 @@ WDialog *WDialog::SetMessage(const QString &text, bool openNow) {
     if (openNow) open();
     // The height the wrapped message needs across the dialog, not only what
     // the label was given so far: a long message must not be cut.
+    label->ensurePolished(); // its font and padding come from style sheets
     setFixedHeight(std::max(label->height(), label->heightForWidth(width())) + 40);
     return this;
 }
