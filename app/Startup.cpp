@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "AccessMaterial.h"
 #include "BuildProfile.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -67,11 +68,48 @@ void Startup::SetUpApplication(QApplication &app) {
     app.setStyleSheet(Theme());
 }
 
-int Startup::FatalStoreDialog() {
+namespace {
+// The row the language question preselects: the default, else the
+// system's language, else the second name.
+QString Preselected(const QStringList &names, const QString &defaultLanguage) {
+    const QString wanted = defaultLanguage.isEmpty()
+                               ? QLocale::languageToString(QLocale::system().language())
+                               : defaultLanguage;
+    return names.contains(wanted) ? wanted : names.value(1, names.value(0));
+}
+
+int Tell(const QString &message, const QString &button) {
     WDialog dialog;
-    dialog.AddButton(QObject::tr("Close APP"));
-    dialog.SetMessage(QObject::tr("DbErr."));
+    dialog.AddButton(button);
+    dialog.SetMessage(message);
     return dialog.exec();
+}
+} // namespace
+
+QString Startup::FallbackLanguage() {
+    return Preselected(QString(BuildProfile::languages).split('&'), BuildProfile::defaultLanguage);
+}
+
+int Startup::TellStoreStart(const StoreStart &start, bool keyRenewed) {
+    QStringList messages;
+    if (!start.setAside.isEmpty()) {
+        // The path reads left to right inside any language.
+        const QString path = QChar(0x202A) +
+                             QDir::toNativeSeparators(start.setAside).toHtmlEscaped() +
+                             QChar(0x202C) + QChar(0x200E);
+        messages << QObject::tr("Db Aside %1.").arg(path);
+    } else if (keyRenewed) {
+        // A fresh store holds no course that could need activating.
+        messages << QObject::tr("Key Renewed.");
+    }
+    if (start.readOnly) messages << QObject::tr("Db ReadOnly.");
+    for (const QString &message : messages)
+        Tell(message, QObject::tr("Understand"));
+    return messages.size();
+}
+
+int Startup::FatalStoreDialog() {
+    return Tell(QObject::tr("DbErr."), QObject::tr("Close APP"));
 }
 
 QString Startup::AskLanguage(const QString &languages, const QString &defaultLanguage) {
@@ -89,11 +127,7 @@ QString Startup::AskLanguage(const QString &languages, const QString &defaultLan
     dialog.SetBody(list);
     dialog.AddButton("Select", [&dialog] { dialog.setResult(1); });
 
-    const QString wanted = defaultLanguage.isEmpty()
-                               ? QLocale::languageToString(QLocale::system().language())
-                               : defaultLanguage;
-    const int row = names.indexOf(wanted);
-    list->setCurrentRow(row >= 0 ? row : 1);
+    list->setCurrentRow(names.indexOf(Preselected(names, defaultLanguage)));
     dialog.exec();
     return list->currentItem() ? list->currentItem()->text() : names.value(1);
 }
@@ -130,7 +164,14 @@ int Startup::Run(int argc, char **argv) {
     QApplication app(argc, argv);
     SetUpApplication(app);
 
-    if (!OpenStore()) return FatalStoreDialog();
+    StoreStart store;
+    if (!OpenStore(&store)) {
+        // No settings to read the language from.
+        QTranslator fallback;
+        InstallCatalogue(fallback, FallbackLanguage());
+        return FatalStoreDialog();
+    }
+    const bool keyRenewed = AccessMaterial::RenewBrokenKey();
 
     auto *settings = new Settings; // lives as long as the process
     Settings::Install(settings);
@@ -140,6 +181,7 @@ int Startup::Run(int argc, char **argv) {
     QTranslator translator;
     InstallCatalogue(translator, settings->plang);
     settings->ltr = LanguageIsLtr();
+    TellStoreStart(store, keyRenewed);
 
     int result;
     {

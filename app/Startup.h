@@ -5,6 +5,7 @@
 class QApplication;
 class QTranslator;
 class Settings;
+struct StoreStart;
 
 // The start-up steps of the program, in the order main runs them; split out
 // so that tests can run each one.
@@ -15,6 +16,14 @@ void PrepareToolkit();
 void SetUpApplication(QApplication &app);
 // Shown when the store cannot be opened; returns what its modal run returns.
 int FatalStoreDialog();
+// The language whose catalogue speaks before the settings can be read: the
+// one the language question would preselect.
+QString FallbackLanguage();
+// Tells the user, once the catalogue is installed, what happened to the
+// store at start: a damaged one set aside, one that cannot be written, a
+// key file made anew (its courses need activating again). Returns how many
+// messages it showed.
+int TellStoreStart(const StoreStart &start, bool keyRenewed);
 // The language name to use: asks when the build offers more than one.
 QString AskLanguage(const QString &languages, const QString &defaultLanguage);
 // Asks for the language on the first start and stores the answer at once.

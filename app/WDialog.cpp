@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QSize kStartSize(330, 100);
@@ -61,7 +62,10 @@ WDialog *WDialog::SetMessage(const QString &text, bool openNow) {
     label->setMinimumHeight(80);
     SetBody(label);
     if (openNow) open();
-    setFixedHeight(label->height() + 40);
+    // The height the wrapped message needs across the dialog, not only what
+    // the label was given so far: a long message must not be cut.
+    label->ensurePolished(); // its font and padding come from style sheets
+    setFixedHeight(std::max(label->height(), label->heightForWidth(width())) + 40);
     return this;
 }
 
@@ -93,8 +97,7 @@ bool WDialog::event(QEvent *e) {
         // The explicit minimum size keeps the layout from growing the dialog
         // by itself; a tall body must not push the buttons out of sight.
         const int needed = column->totalMinimumSize().height();
-        if (needed > height())
-            resize(width(), needed);
+        if (needed > height()) resize(width(), needed);
         break;
     }
     case QEvent::MouseButtonRelease:

@@ -64,6 +64,13 @@ QString Contents::TimeText(int seconds) {
     return time.toString("h:mm:ss").remove(leading);
 }
 
+qint64 Contents::Size(const QJsonValue &value) {
+    constexpr double largest = 9007199254740992.0; // 2^53
+    const double size = value.toDouble(-1);
+    // Checked before the conversion: a double beyond 2^63 has no qint64.
+    return size >= 0 && size <= largest ? qint64(size) : 0;
+}
+
 QByteArray Contents::Id(const QJsonObject &element) {
     return QByteArray::fromHex(element.value("_id").toString().toLatin1());
 }

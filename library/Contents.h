@@ -34,4 +34,8 @@ public:
     static QString TimeText(int seconds);
     // The 12 bytes of a 24-digit hexadecimal "_id".
     static QByteArray Id(const QJsonObject &element);
+    // A content size from the "size" pair: bytes from 0 to 2^53, the whole
+    // numbers a JSON number holds exactly. Anything else (negative, larger,
+    // not a number) reads as 0, as if the size were unknown.
+    static qint64 Size(const QJsonValue &value);
 };

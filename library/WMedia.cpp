@@ -2,6 +2,7 @@
 
 #include "RowInput.h"
 
+#include "Contents.h"
 #include "MainWindow.h"
 #include "Settings.h"
 #include "WAction.h"
@@ -21,7 +22,7 @@ WMedia::WMedia(MainWindow *main, int number, const QJsonObject &element, WSegmen
     const QJsonArray sizes = element.value("size").toArray();
     const QJsonArray hosts = element.value("cdn").toArray();
     for (int i = 0; i < 2; ++i) {
-        size[i] = qint64(sizes.at(i).toDouble());
+        size[i] = Contents::Size(sizes.at(i));
         cdn[i] = hosts.at(i).toInt();
     }
     for (const QJsonValue &item : element.value("items").toArray()) {

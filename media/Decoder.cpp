@@ -29,8 +29,10 @@ constexpr int starvingQueue = 3;
 constexpr int contentKeyLength = 31;
 } // namespace
 
-Decoder::Decoder()
-    : player(std::make_unique<Player>()), fetcher(std::make_unique<LocalFetcher>()),
+Decoder::Decoder() : Decoder(std::make_unique<LocalFetcher>()) {}
+
+Decoder::Decoder(std::unique_ptr<Fetcher> filler)
+    : player(std::make_unique<Player>()), fetcher(std::move(filler)),
       reader(std::make_unique<MediaReader>(*fetcher, *this)), packet(av_packet_alloc()),
       videoFrame(av_frame_alloc()), audioFrame(av_frame_alloc()) {
     qRegisterMetaType<AVFrame *>("AVFrame*");

@@ -32,7 +32,10 @@ Q_DECLARE_OPAQUE_POINTER(AVFrame *)
 class Decoder : public QThread, public ReaderHost {
     Q_OBJECT
 public:
+    // Plays files as they are on disk.
     Decoder();
+    // Plays files that `filler` fills while they play.
+    explicit Decoder(std::unique_ptr<Fetcher> filler);
     ~Decoder() override;
 
     // GUI thread. A course was opened: its 12-byte id, its storage folder,

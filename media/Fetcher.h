@@ -15,10 +15,15 @@ class Fetcher {
 public:
     virtual ~Fetcher() = default;
 
-    // Starts filling `file` (already open for reading and writing, named
-    // `name`) up to its header plus payloadSize bytes, from the content hosts
-    // in hostMask. True when the header is already in the file. Throws EX 581
-    // for a file of a newer version, EX 14 when the volume lacks space.
+    // Whether this fetcher brings missing bytes into a file. The reader opens
+    // (and creates) a file for writing only when it does and the file lacks
+    // bytes; otherwise read-only, and only what the file holds can arrive.
+    virtual bool Fetches() const = 0;
+    // Starts filling `file` (named `name`) up to its header plus payloadSize
+    // bytes, from the content hosts in hostMask. The file is open for reading
+    // and writing when bytes are missing and Fetches() holds, else read-only.
+    // True when the header is already in the file. Throws EX 581 for a file
+    // of a newer version, EX 14 when the volume lacks space.
     virtual bool Prepare(QFile &file, const QString &name, int64_t payloadSize, int hostMask) = 0;
     // Bytes the file holds, header included; only grows, except when the
     // content host orders the file fetched anew.

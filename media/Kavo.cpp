@@ -9,11 +9,9 @@
 #include "PayloadSource.h"
 
 #include <QCryptographicHash>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -68,6 +66,48 @@ int ReadConfig(AVIOContext *pb, AVCodecParameters *par, int length) {
     if (!par->extradata) return AVERROR(ENOMEM);
     par->extradata_size = length;
     return avio_read(pb, par->extradata, length) == length ? 0 : AVERROR_EXIT;
+}
+
+struct TableShape {
+    uint32_t total;
+    uint32_t audioCount;
+    uint32_t videoCount;
+    int64_t audioTime;
+};
+
+// Reads the packet table from the current position and checks every entry:
+// a packet holds its flags byte and fits FFmpeg's index, each kind has
+// exactly the entries the header counts. With a table to fill, stores the
+// entries with their offsets. *dataEnd becomes the payload offset where the
+// last packet ends.
+int ReadTable(AVIOContext *pb, const TableShape &shape, KavoEntry *table, int64_t *dataEnd) {
+    uint32_t audioSeen = 0, videoSeen = 0;
+    int64_t time = 0;
+    int64_t sizes = 0; // below 2^62: at most 2^32 sizes of at most 2^30
+    for (uint32_t place = 0; place < shape.total; ++place) {
+        const int descriptor = avio_r8(pb);
+        int width = descriptor >> 4;
+        if (width < 1 || width > 3) width = 4;
+        uint32_t size = 0;
+        for (int i = 0; i < width; ++i)
+            size = size << 8 | uint32_t(avio_r8(pb));
+        if (avio_feof(pb)) return AVERROR_EXIT;
+        const auto type = uint8_t(descriptor & 15);
+        if (size == 0 || size > Kavo::maxStoredSize) return AVERROR_INVALIDDATA;
+        if (type == Kavo::audioPacket ? audioSeen++ == shape.audioCount
+                                      : videoSeen++ == shape.videoCount)
+            return AVERROR_INVALIDDATA;
+        if (table) table[place] = {sizes, time, size, place, type};
+        sizes += size;
+        if (type == Kavo::audioPacket) time += shape.audioTime;
+    }
+    // The packets follow the table directly.
+    const int64_t dataStart = avio_tell(pb);
+    if (table)
+        for (uint32_t place = 0; place < shape.total; ++place)
+            table[place].pos += dataStart;
+    *dataEnd = dataStart + sizes;
+    return 0;
 }
 
 // Frees what kavo_read_header built when it fails half way.
@@ -250,46 +290,25 @@ int kavo_read_header(AVFormatContext *s) try {
     if (audioTime == 0) return AVERROR_INVALIDDATA;
     const uint64_t total = uint64_t(audioCount) + videoCount;
     if (total > UINT32_MAX) return AVERROR_INVALIDDATA;
-    // The table grows as its entries are read, so counts that the payload
-    // cannot hold end at its end of file, not in a huge allocation.
+    const TableShape shape{uint32_t(total), audioCount, videoCount, audioTime};
+    // The whole table is checked before anything is allocated for it: a
+    // hostile count or sizes cost reading the file, never memory.
+    const int64_t tableStart = avio_tell(pb);
+    int64_t dataEnd = 0;
+    if (int r = ReadTable(pb, shape, nullptr, &dataEnd); r < 0) return r;
     const int64_t payload = avio_size(pb);
-    const int64_t room = payload >= 0 ? (payload - avio_tell(pb)) / 2 : 0;
-    std::vector<KavoEntry> entries;
-    entries.reserve(size_t(std::clamp<int64_t>(room, 0, int64_t(total))));
-    uint32_t audioSeen = 0, videoSeen = 0;
-    int64_t time = 0;
-    for (uint32_t place = 0; place < total; ++place) {
-        const int descriptor = avio_r8(pb);
-        int width = descriptor >> 4;
-        if (width < 1 || width > 3) width = 4;
-        uint32_t size = 0;
-        for (int i = 0; i < width; ++i)
-            size = size << 8 | uint32_t(avio_r8(pb));
-        if (avio_feof(pb)) return AVERROR_EXIT;
-        const auto type = uint8_t(descriptor & 15);
-        // A packet must hold its flags byte, fit FFmpeg's index, and the
-        // counts of the header must hold every entry.
-        if (size == 0 || size > Kavo::maxStoredSize) return AVERROR_INVALIDDATA;
-        if (type == Kavo::audioPacket ? audioSeen++ == audioCount : videoSeen++ == videoCount)
-            return AVERROR_INVALIDDATA;
-        entries.push_back({0, time, size, place, type});
-        if (type == Kavo::audioPacket) time += audioTime;
-    }
+    if (payload >= 0 && dataEnd > payload) return AVERROR_INVALIDDATA;
 
     TableOwner own;
     own.table.reset(new KavoEntry[total]);
     own.audio.reset(new KavoEntry *[audioCount]);
-    std::copy(entries.begin(), entries.end(), own.table.get());
-    entries = {};
+    if (int64_t r = avio_seek(pb, tableStart, SEEK_SET); r < 0) return int(r);
+    // Read again, checked again: the bytes may have changed in between.
+    int64_t again = 0;
+    if (int r = ReadTable(pb, shape, own.table.get(), &again); r < 0) return r;
+    if (again != dataEnd) return AVERROR_INVALIDDATA;
     for (uint32_t place = 0, k = 0; place < total; ++place)
         if (own.table[place].type == Kavo::audioPacket) own.audio[k++] = &own.table[place];
-
-    int64_t pos = avio_tell(pb);
-    for (uint32_t place = 0; place < total; ++place) {
-        own.table[place].pos = pos;
-        pos += own.table[place].size;
-    }
-    if (payload >= 0 && pos > payload) return AVERROR_INVALIDDATA;
 
     // FFmpeg's own index mirrors the table: the decoder reads the audio
     // stream's entries to learn how much is present. FFmpeg keeps one entry
@@ -329,7 +348,8 @@ int kavo_read_packet(AVFormatContext *s, AVPacket *pkt) {
     }
     ++c->cursor;
     pkt->stream_index = e.type == Kavo::audioPacket ? 0 : 1;
-    pkt->flags = (e.type == Kavo::videoFrame ? 0 : AV_PKT_FLAG_KEY) | pkt->data[0];
+    pkt->flags =
+        (e.type == Kavo::videoFrame ? 0 : AV_PKT_FLAG_KEY) | (pkt->data[0] & Kavo::storedFlags);
     pkt->pts = e.timestamp;
     pkt->dts = e.timestamp;
     // The flags byte is ours, not the codec's.

@@ -60,6 +60,12 @@ struct StreamInfo {
 };
 QByteArray StreamHeader(const StreamInfo &info);
 
+// The packet flags a stored flags byte may set; the others (such as
+// "trusted", which lets a decoder follow pointers out of the packet) are
+// FFmpeg's own business and dropped.
+constexpr int storedFlags =
+    AV_PKT_FLAG_KEY | AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_DISPOSABLE;
+
 // Packet types of the table.
 enum PacketType : uint8_t { audioPacket = 0, videoFrame = 1, videoKeyFrame = 2 };
 // Appends one table entry, its size in the narrowest width that holds it.

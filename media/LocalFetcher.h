@@ -9,6 +9,7 @@
 // and the reader reads what the file holds.
 class LocalFetcher : public Fetcher {
 public:
+    bool Fetches() const override { return false; }
     bool Prepare(QFile &file, const QString &name, int64_t payloadSize, int hostMask) override;
     int64_t Written() const override { return written; }
     int Error() const override { return 0; }

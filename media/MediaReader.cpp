@@ -20,6 +20,15 @@ extern "C" {
 namespace {
 constexpr int pollMs = 50; // how often a wait looks at the fetcher again
 constexpr double mebibyte = 1048576.0;
+
+// Whether the file holds its header and the whole payload already.
+bool Complete(const QString &path, int64_t payloadSize) {
+    QFile file(path);
+    char first = 0;
+    if (!file.open(QIODevice::ReadOnly) || file.read(&first, 1) != 1) return false;
+    const int length = Kavo::HeaderLength(uint8_t(first));
+    return length > 0 && file.size() >= length + payloadSize;
+}
 } // namespace
 
 MediaReader::MediaReader(Fetcher &fetcher, ReaderHost &host) : fetcher(fetcher), host(host) {}
@@ -42,9 +51,14 @@ void MediaReader::OpenMediaFile(const MediaItem &item) {
     payloadSize = item.size[low ? 1 : 0];
     const QString name = FileName(item.id, low);
     file.setFileName(QDir(folder).filePath(name));
+    // Written only when there is something to fetch into it: a complete file
+    // plays from read-only storage, and a missing one that nothing will
+    // fetch is not left behind as an empty file.
+    const bool append = fetcher.Fetches() && !Complete(file.fileName(), payloadSize);
     // Unbuffered: the fetcher appends through this very object, and a read
     // must see the disk, not a buffer filled before the append.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) throw EX(11, file.error());
+    const QIODevice::OpenMode mode = append ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+    if (!file.open(mode | QIODevice::Unbuffered)) throw EX(11, file.error());
 
     if (!fetcher.Prepare(file, name, payloadSize, item.cdn[low ? 1 : 0])) {
         while (!fetcher.FirstData()) {
@@ -71,6 +85,13 @@ void MediaReader::OpenMediaFile(const MediaItem &item) {
                                             Scrambler::KeyInUse(version, contentKey, item.id));
     totalSize = payloadSize + headerLength;
     position = 0;
+    // Waiting would never end: say at once that the file is broken.
+    if (!fetcher.Fetches() && fetcher.Written() < totalSize) throw EX(15);
+}
+
+int64_t MediaReader::ReachableSize() const {
+    if (fetcher.Fetches()) return payloadSize;
+    return std::clamp<int64_t>(fetcher.Written() - headerLength, 0, payloadSize);
 }
 
 void MediaReader::Close() {
@@ -89,7 +110,8 @@ int MediaReader::Read(uint8_t *buffer, int size) {
     if (D - P < Kavo::ioBufferSize) {
         host.WaitDrained();
         const double cache = Settings::Instance().pcache * mebibyte;
-        const double need = std::min(double(totalSize - D), std::max(double(P - D), 0.0) + cache);
+        const double need = std::min(double(headerLength + ReachableSize() - D),
+                                     std::max(double(P - D), 0.0) + cache);
         const int64_t D0 = D;
         for (;;) {
             if (host.Stopping()) throw EX(0);
@@ -105,11 +127,13 @@ int MediaReader::Read(uint8_t *buffer, int size) {
         if (host.SeekRequested()) return AVERROR(EAGAIN);
     }
 
+    // Bytes after the payload are none of the stream's.
+    const qint64 wanted = std::clamp<int64_t>(ReachableSize() - P, 0, size);
     qint64 n;
     {
         QMutexLocker locked(&fetcher.FileLock());
         if (!file.seek(headerLength + P)) throw EX(12, file.error());
-        n = file.read(reinterpret_cast<char *>(buffer), size);
+        n = file.read(reinterpret_cast<char *>(buffer), wanted);
         if (n < 0) throw EX(12, file.error());
     }
     scrambler->Apply(P, buffer, n);
@@ -119,8 +143,9 @@ int MediaReader::Read(uint8_t *buffer, int size) {
 
 int64_t MediaReader::Seek(int64_t offset, int whence) {
     if (host.Stopping()) throw EX(0);
-    // The declared size, even while the file is still short.
-    if (whence & AVSEEK_SIZE) return payloadSize;
+    // The declared size while the file still grows; what it holds when it
+    // will not.
+    if (whence & AVSEEK_SIZE) return ReachableSize();
     position = offset;
     return 0;
 }

@@ -32,7 +32,10 @@ public:
     void SetCourse(const QByteArray &courseId, const QString &folder, const QByteArray &contentKey);
 
     // Chooses the variant, names and opens the file, prepares the fetcher,
-    // waits for the first bytes, reads and checks the header. Throws EX.
+    // waits for the first bytes, reads and checks the header. Throws EX: 11
+    // when the file cannot be opened (a missing file is created only for a
+    // fetcher that fills it), 15 when it is shorter than declared and
+    // nothing will fetch the rest.
     void OpenMediaFile(const MediaItem &item);
     void Close();
 
@@ -45,8 +48,13 @@ public:
 
     int Version() const { return version; }
     int HeaderLength() const { return headerLength; }
+    // What the item declares; TotalSize adds the header length.
     int64_t PayloadSize() const { return payloadSize; }
     int64_t TotalSize() const { return totalSize; }
+    // The payload bytes that can arrive: the declared size while the fetcher
+    // fills the file, at most what the file holds when nothing will. The
+    // answer to FFmpeg's size query.
+    int64_t ReachableSize() const;
     int64_t Position() const { return position; }
     QFile &File() { return file; }
 

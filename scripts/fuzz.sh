@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # A bounded libFuzzer run over the media parsers (header check, unscrambling,
-# the "kavo" input format), built with clang in a folder of its own and
-# started from the committed seeds. Exits non-zero on a finding, whose input
-# is left in the build folder.
+# the reader's answers, the "kavo" input format), built with clang in a
+# folder of its own and started from the committed seeds. Inputs stay small;
+# those that start with 0xFF expand to streams of up to 2 MiB, so that large
+# packet tables are part of every run. Exits non-zero on a finding, whose
+# input is left in the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
+# Per input; a machine shared with other work needs more.
+timeout=${FUZZ_TIMEOUT:-10}
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -- -j1
 corpus="$build/corpus"
 mkdir -p "$corpus"
-exec "$build/fuzz_kavo" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+exec "$build/fuzz_kavo" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
     -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/" "$corpus" tests/fuzz/seeds

@@ -5,8 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <memory>
 #include <openssl/evp.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const char *const kKeyFile = "access.key";
@@ -29,25 +35,58 @@ QByteArray Random(int size) {
     return bytes;
 }
 
-// The installation key, made on first use. Read each time: a reset of the
-// store keeps it, and nothing caches it beyond the call.
-QByteArray InstallationKey(bool create) {
-    QDir().mkpath(StoreFolder());
-    QFile file(QDir(StoreFolder()).filePath(kKeyFile));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.read(kInstallationKeyLength + 1);
-        return key.size() == kInstallationKeyLength ? key : QByteArray();
-    }
-    if (!create) return {};
+QString KeyPath() {
+    return QDir(StoreFolder()).filePath(kKeyFile);
+}
+
+// The rename that replaced a file lasts only once its folder is on disk.
+void SyncFolder(const QString &folder) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// A new installation key in place of whatever the file held, owner-only
+// from the first byte written. The whole key reaches the disk before it
+// takes the name: a crash leaves the old file or the new one, never a part.
+QByteArray WriteKey() {
     const QByteArray key = Random(kInstallationKeyLength);
-    // Owner-only from the first byte written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
+    QSaveFile file(KeyPath());
+    if (!file.open(QIODevice::WriteOnly)) return {};
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(key) != key.size() || !file.flush()) {
-        file.remove();
+    // commit() syncs the file before it renames it.
+    if (file.write(key) != key.size() || !file.commit()) return {};
+    SyncFolder(StoreFolder());
+    return key;
+}
+
+enum class KeyState { Sound, Missing, Broken };
+
+QByteArray ReadKey(KeyState *state) {
+    QFile file(KeyPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *state = file.exists() ? KeyState::Sound : KeyState::Missing; // unreadable: left alone
         return {};
     }
-    return key;
+    const QByteArray key = file.read(kInstallationKeyLength + 1);
+    *state = key.size() == kInstallationKeyLength ? KeyState::Sound : KeyState::Broken;
+    return *state == KeyState::Sound ? key : QByteArray();
+}
+
+// The installation key, made on first use and made anew when the file holds
+// no key. Read each time: a reset of the store keeps it, and nothing caches
+// it beyond the call.
+QByteArray InstallationKey(bool create) {
+    QDir().mkpath(StoreFolder());
+    KeyState state;
+    const QByteArray key = ReadKey(&state);
+    if (state == KeyState::Sound || !create) return key;
+    return WriteKey();
 }
 
 // AES-256-GCM from libcrypto: the licence key sealed and authenticated
@@ -104,6 +143,12 @@ QByteArray AccessMaterial::Unwrap(const QByteArray &stored) {
     return Open(key, stored.mid(1, kNonceLength),
                 stored.mid(1 + kNonceLength, stored.size() - 1 - kNonceLength - kTagLength),
                 stored.right(kTagLength));
+}
+
+bool AccessMaterial::RenewBrokenKey() {
+    KeyState state;
+    ReadKey(&state);
+    return state == KeyState::Broken && !WriteKey().isEmpty();
 }
 
 QByteArray ConvertOlderKey(const QByteArray &older) {

@@ -13,6 +13,10 @@ QByteArray Wrap(const QByteArray &licenceKey);
 // The licence key again; empty when stored is not a value Wrap made with
 // this installation's key.
 QByteArray Unwrap(const QByteArray &stored);
+// Replaces a key file of the wrong length (cut short by a crash while it was
+// first written) with a new key. True when it did: what was wrapped under
+// the old file opens no more, and its courses need activating again.
+bool RenewBrokenKey();
 } // namespace AccessMaterial
 
 // Turns the licence key kept by the older database (as it was issued) into

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
@@ -82,27 +83,76 @@ void TakeOver(QSqlDatabase &db, const QDir &folder) {
         "qx4@" + QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm") + ".db";
     QFile::rename(olderPath, folder.filePath(aside));
 }
+// SQLite's answers for a file that is not a database or is damaged.
+bool Damaged(const QSqlError &error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26");
+}
+
+enum class Check { Sound, Damaged, Unusable };
+
+// Opens the file and proves it: SQLite opens lazily, so the schema is read,
+// then the quick form of the integrity check runs over every page.
+Check OpenChecked(QSqlDatabase &db) {
+    if (!db.open()) return Check::Unusable;
+    QSqlQuery q(db);
+    if (!q.exec("PRAGMA schema_version"))
+        return Damaged(q.lastError()) ? Check::Damaged : Check::Unusable;
+    if (!q.exec("PRAGMA quick_check"))
+        return Damaged(q.lastError()) ? Check::Damaged : Check::Unusable;
+    const bool sound = q.next() && q.value(0).toString() == QLatin1String("ok");
+    return sound ? Check::Sound : Check::Damaged;
+}
+
+// Whether a write reaches the file: rewriting the user version starts a
+// write transaction, which a read-only file or folder refuses.
+bool Writable(QSqlDatabase &db) {
+    QSqlQuery q(db);
+    if (!q.exec("PRAGMA user_version") || !q.next()) return false;
+    const int version = q.value(0).toInt();
+    q.finish();
+    return q.exec(QString("PRAGMA user_version = %1").arg(version));
+}
+
+// Moves the database and its journal files aside under one dated name;
+// returns the new path of the database, or empty when it could not move.
+QString SetAside(const QDir &folder) {
+    const QString stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss");
+    const QString aside = folder.filePath(QString("qx5@%1.db").arg(stamp));
+    const QString path = folder.filePath(kFileName);
+    if (QFile::exists(aside) || !QFile::rename(path, aside)) return {};
+    // A journal left beside a fresh file would be played back into it.
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(path + suffix)) QFile::rename(path + suffix, aside + suffix);
+    return aside;
+}
 } // namespace
 
 QString StoreFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
-bool OpenStore() {
+bool OpenStore(StoreStart *start) {
     QSqlDatabase db = QSqlDatabase::contains(QSqlDatabase::defaultConnection)
                           ? QSqlDatabase::database(QSqlDatabase::defaultConnection, false)
                           : QSqlDatabase::addDatabase("QSQLITE");
     QDir folder(StoreFolder());
     folder.mkpath(".");
     db.setDatabaseName(folder.filePath(kFileName));
-    if (!db.open()) return false;
-    // SQLite opens lazily; touching the schema proves the file is usable.
-    QSqlQuery probe(db);
-    if (!probe.exec("PRAGMA schema_version")) {
+    StoreStart state;
+    Check check = OpenChecked(db);
+    if (check == Check::Damaged) {
+        db.close();
+        state.setAside = SetAside(folder);
+        if (state.setAside.isEmpty()) return false;
+        check = OpenChecked(db);
+    }
+    if (check != Check::Sound) {
         db.close();
         return false;
     }
-    probe.finish();
+    state.readOnly = !Writable(db);
+    if (start) *start = state;
 
     const int version = SchemaVersion(db);
     if (version == 0) {

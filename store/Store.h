@@ -5,9 +5,19 @@
 // The one SQLite database of the program, opened on the default connection
 // and used from the GUI thread only.
 
+// How the store came up, for the start-up to tell the user.
+struct StoreStart {
+    // A damaged database was moved to this path (and a fresh one made).
+    QString setAside;
+    // The database opened but cannot be written: nothing will be saved.
+    bool readOnly = false;
+};
+
 // Opens or creates the database, brings the schema up and takes over the
-// older database file. False only when the file cannot be opened.
-bool OpenStore();
+// older database file. A database that fails its check is moved aside (the
+// installation key beside it stays) and a fresh one made. False only when
+// no usable file can be opened.
+bool OpenStore(StoreStart *start = nullptr);
 
 // Folder that holds the database (created by OpenStore).
 QString StoreFolder();

@@ -114,6 +114,22 @@
         <source>DbErr.</source>
         <translation>تعذّر فتح قاعدة بيانات البرنامج. تأكّد من أن مجلد البيانات قابل للكتابة، ثم أعد تشغيل البرنامج.</translation>
     </message>
+    <message>
+        <source>Db Aside %1.</source>
+        <translation>كانت قاعدة بيانات البرنامج تالفة فنُقلت جانبًا باسم %1. وأُنشئت قاعدة بيانات جديدة: أضف دوراتك من جديد.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly.</source>
+        <translation>لا يمكن الكتابة في قاعدة بيانات البرنامج: لن يُحفظ التقدّم ولا التنزيلات ولا الإعدادات. تأكّد من أن مجلد البيانات قابل للكتابة، ثم أعد تشغيل البرنامج.</translation>
+    </message>
+    <message>
+        <source>Key Renewed.</source>
+        <translation>كان ملف مفتاح البرنامج تالفًا فأُنشئ مفتاح جديد. يجب تفعيل دوراتك من جديد.</translation>
+    </message>
+    <message>
+        <source>Understand</source>
+        <translation>فهمت</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>

@@ -115,6 +115,22 @@
         <translation>The program's database could not be opened. Check that the data folder is writable, then start the program again.</translation>
     </message>
     <message>
+        <source>Db Aside %1.</source>
+        <translation>The program's database was damaged and has been set aside as %1. A new one was started: add your courses again.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly.</source>
+        <translation>The program's database cannot be written: progress, downloads and settings will not be saved. Check that the data folder is writable, then start the program again.</translation>
+    </message>
+    <message>
+        <source>Key Renewed.</source>
+        <translation>The program's key file was damaged and a new one was made. Your courses need activating again.</translation>
+    </message>
+    <message>
+        <source>Understand</source>
+        <translation>Understand</translation>
+    </message>
+    <message>
         <source>direction</source>
         <translation>ltr</translation>
     </message>

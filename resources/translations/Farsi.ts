@@ -115,6 +115,22 @@
         <translation>پایگاه داده برنامه باز نشد. مطمئن شوید که پوشه داده‌ها قابل نوشتن است، سپس برنامه را دوباره اجرا کنید.</translation>
     </message>
     <message>
+        <source>Db Aside %1.</source>
+        <translation>پایگاه داده برنامه آسیب دیده بود و با نام %1 کنار گذاشته شد. پایگاه داده تازه‌ای ساخته شد: دوره‌های خود را دوباره اضافه کنید.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly.</source>
+        <translation>پایگاه داده برنامه قابل نوشتن نیست: پیشرفت، دانلودها و تنظیمات ذخیره نمی‌شوند. مطمئن شوید که پوشه داده‌ها قابل نوشتن است، سپس برنامه را دوباره اجرا کنید.</translation>
+    </message>
+    <message>
+        <source>Key Renewed.</source>
+        <translation>فایل کلید برنامه آسیب دیده بود و کلید تازه‌ای ساخته شد. دوره‌های شما باید دوباره فعال شوند.</translation>
+    </message>
+    <message>
+        <source>Understand</source>
+        <translation>متوجه شدم</translation>
+    </message>
+    <message>
         <source>direction</source>
         <translation>rtl</translation>
     </message>

@@ -115,6 +115,22 @@
         <translation>بنکەدراوەی بەرنامەکە نەکرایەوە. دڵنیابە کە دەکرێت لە بوخچەی داتاکاندا بنووسرێت، پاشان بەرنامەکە دووبارە بکەرەوە.</translation>
     </message>
     <message>
+        <source>Db Aside %1.</source>
+        <translation>بنکەدراوەی بەرنامەکە تێکچووبوو و بە ناوی %1 لاوە نرا. بنکەدراوەیەکی نوێ دروست کرا: خولەکانت دووبارە زیاد بکەرەوە.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly.</source>
+        <translation>ناتوانرێت لە بنکەدراوەی بەرنامەکەدا بنووسرێت: پێشکەوتن و داگرتنەکان و ڕێکخستنەکان پاشەکەوت ناکرێن. دڵنیابە کە دەکرێت لە بوخچەی داتاکاندا بنووسرێت، پاشان بەرنامەکە دووبارە بکەرەوە.</translation>
+    </message>
+    <message>
+        <source>Key Renewed.</source>
+        <translation>فایلی کلیلی بەرنامەکە تێکچووبوو و کلیلێکی نوێ دروست کرا. پێویستە خولەکانت دووبارە چالاک بکەیتەوە.</translation>
+    </message>
+    <message>
+        <source>Understand</source>
+        <translation>تێگەیشتم</translation>
+    </message>
+    <message>
         <source>direction</source>
         <translation>rtl</translation>
     </message>

@@ -57,11 +57,27 @@ private slots:
         QVERIFY(second);
     }
 
+    // Opened at once or run later with exec: the whole message shows.
+    void messageHeight_data() {
+        QTest::addColumn<bool>("openNow");
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("opened at once") << true << 1;
+        QTest::newRow("opened at once, five times as long") << true << 5;
+        QTest::newRow("run later, five times as long") << false << 5;
+    }
     void messageHeight() {
+        QFETCH(bool, openNow);
+        QFETCH(int, repeats);
         auto *open = new WDialog;
-        open->SetMessage("A message long enough to wrap over more than one line in a dialog "
-                         "that is only three hundred and thirty pixels wide.",
-                         true);
+        open->AddButton("Ok");
+        open->SetMessage(QString("A message long enough to wrap over more than one line in a "
+                                 "dialog that is only three hundred and thirty pixels wide. ")
+                             .repeated(repeats),
+                         openNow);
+        if (!openNow) {
+            open->show();
+            QVERIFY(QTest::qWaitForWindowExposed(open));
+        }
         QLabel *message = nullptr;
         for (QLabel *l : open->findChildren<QLabel *>())
             if (l->objectName() != "head") message = l;

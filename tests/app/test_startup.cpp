@@ -145,6 +145,73 @@ private slots:
         QCoreApplication::removeTranslator(&translator);
     }
 
+    // What the start tells about the store, in the user's language: a
+    // damaged file set aside (with its new name), a store that cannot be
+    // written, a key file made anew (not worth saying to a fresh store).
+    void storeStartTold_data() {
+        QTest::addColumn<bool>("aside");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("keyRenewed");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("sound") << false << false << false << QStringList();
+        QTest::newRow("set aside") << true << false << false << QStringList{"Db Aside %1."};
+        QTest::newRow("set aside, key renewed")
+            << true << false << true << QStringList{"Db Aside %1."};
+        QTest::newRow("key renewed") << false << false << true << QStringList{"Key Renewed."};
+        QTest::newRow("read-only") << false << true << false << QStringList{"Db ReadOnly."};
+        QTest::newRow("read-only, key renewed")
+            << false << true << true << QStringList{"Key Renewed.", "Db ReadOnly."};
+    }
+    void storeStartTold() {
+        QFETCH(bool, aside);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, keyRenewed);
+        QFETCH(QStringList, keys);
+        QTranslator translator;
+        QVERIFY(Startup::InstallCatalogue(translator, "Farsi"));
+        StoreStart start;
+        if (aside) start.setAside = "/home/a <b>/.local/share/Orvella/qx5@2026-12-15-10-00-00.db";
+        start.readOnly = readOnly;
+        QStringList shown, buttons;
+        std::function<void(WDialog *)> answer = [&](WDialog *dialog) {
+            for (QLabel *l : dialog->findChildren<QLabel *>())
+                if (l->objectName() != "head") shown << l->text();
+            buttons << dialog->findChild<QPushButton *>()->text();
+            WhenDialogOpens(answer); // the next one, if any
+            dialog->findChild<QPushButton *>()->click();
+        };
+        WhenDialogOpens(answer);
+        QCOMPARE(Startup::TellStoreStart(start, keyRenewed), keys.size());
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown.size(), keys.size());
+        for (int i = 0; i < keys.size(); ++i) {
+            const QByteArray key = keys[i].toUtf8();
+            QTranslator farsi;
+            QVERIFY(farsi.load(":/qm/Farsi"));
+            const QString text = farsi.translate("QObject", key.constData());
+            QVERIFY2(!text.isEmpty(), key.constData());
+            QString expected = text;
+            if (key.contains("%1"))
+                expected = text.arg(QChar(0x202A) +
+                                    QString("/home/a &lt;b&gt;/.local/share/Orvella/"
+                                            "qx5@2026-12-15-10-00-00.db") +
+                                    QChar(0x202C) + QChar(0x200E));
+            QCOMPARE(shown[i], "<div>" + expected + "</div>");
+            QCOMPARE(buttons[i], QString::fromUtf8("متوجه شدم"));
+        }
+    }
+
+    // Before the settings can be read the catalogue of the language the
+    // question would preselect speaks, so the fatal message is no bare key.
+    void fallbackLanguageSpeaks() {
+        const QString language = Startup::FallbackLanguage();
+        QVERIFY(QString(BuildProfile::languages).split('&').contains(language));
+        QTranslator translator;
+        QVERIFY(Startup::InstallCatalogue(translator, language));
+        QVERIFY(QObject::tr("DbErr.") != "DbErr.");
+        QCoreApplication::removeTranslator(&translator);
+    }
+
     void fatalDialog() {
         QString message, button;
         WhenDialogOpens([&](WDialog *dialog) {

@@ -36,6 +36,26 @@ QString Describe(const QVector<ContentEntry> &plan) {
 class TestContents : public QObject {
     Q_OBJECT
 private slots:
+    // Sizes from the description, range-checked before any conversion.
+    void sizes_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("usual") << "[123456789]" << qint64(123456789);
+        QTest::newRow("zero") << "[0]" << qint64(0);
+        QTest::newRow("2^53") << "[9007199254740992]" << qint64(9007199254740992);
+        QTest::newRow("beyond 2^53") << "[9007199254740994]" << qint64(0);
+        QTest::newRow("beyond 2^63") << "[1e19]" << qint64(0);
+        QTest::newRow("huge") << "[1e300]" << qint64(0);
+        QTest::newRow("negative") << "[-5]" << qint64(0);
+        QTest::newRow("text") << "[\"5\"]" << qint64(0);
+        QTest::newRow("missing") << "[]" << qint64(0);
+    }
+    void sizes() {
+        QFETCH(QString, json);
+        QFETCH(qint64, size);
+        QCOMPARE(Contents::Size(QJsonDocument::fromJson(json.toUtf8()).array().at(0)), size);
+    }
+
     void plan_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("user");

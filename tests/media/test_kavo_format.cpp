@@ -7,6 +7,45 @@
 #include "MemorySource.h"
 
 #include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every operator new of this program counted, so that a test can see the
+// most the format held at once while it read a table.
+namespace {
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+constexpr size_t sizeSlot = alignof(std::max_align_t);
+} // namespace
+
+void *operator new(size_t size) {
+    auto *block = static_cast<char *>(std::malloc(size + sizeSlot));
+    if (!block) throw std::bad_alloc();
+    *reinterpret_cast<size_t *>(block) = size;
+    const int64_t live = liveBytes += int64_t(size);
+    for (int64_t peak = peakBytes; live > peak && !peakBytes.compare_exchange_weak(peak, live);) {
+    }
+    return block + sizeSlot;
+}
+void *operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void *p) noexcept {
+    if (!p) return;
+    char *block = static_cast<char *>(p) - sizeSlot;
+    liveBytes -= int64_t(*reinterpret_cast<size_t *>(block));
+    std::free(block);
+}
+void operator delete[](void *p) noexcept {
+    operator delete(p);
+}
+void operator delete(void *p, size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void *p, size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 constexpr qint64 second = 1000000;
@@ -59,6 +98,23 @@ QByteArray Build(const Plan &s) {
         Put(out, uint32_t(i), 4);
     }
     return out;
+}
+
+// An audio-only stream of `count` packets whose table gives each the stored
+// size `claimed`, followed by `present` bytes of packet data.
+QByteArray TinyPackets(uint32_t count, uint32_t claimed, int present) {
+    Kavo::StreamInfo info;
+    info.duration = 1000;
+    info.audioCount = count;
+    info.sampleFormat = 8;
+    info.audioConfig = QByteArray("\x12\x08", 2);
+    info.channels = 1;
+    info.sampleRate = 44100;
+    QByteArray out = Kavo::StreamHeader(info);
+    out.reserve(out.size() + int(count) * 5 + present);
+    for (uint32_t i = 0; i < count; ++i)
+        Kavo::AppendEntry(out, Kavo::audioPacket, claimed);
+    return out.append(QByteArray(present, '\0'));
 }
 
 // The format opened on a memory payload through the real I/O callbacks,
@@ -183,7 +239,13 @@ private slots:
 
     void packetsInTableOrder() {
         Plan plan = shortPlan;
-        plan.flags = {{3, AV_PKT_FLAG_DISCARD}, {4, AV_PKT_FLAG_CORRUPT}};
+        // A flags byte sets only the flags a stored packet may carry.
+        plan.flags = {{3, AV_PKT_FLAG_DISCARD},
+                      {4, AV_PKT_FLAG_CORRUPT},
+                      {5, 0xFF},
+                      {6, AV_PKT_FLAG_TRUSTED | AV_PKT_FLAG_DISPOSABLE}};
+        const int mayCarry =
+            AV_PKT_FLAG_KEY | AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_DISPOSABLE;
         QByteArray bytes = Build(plan);
         bytes.append("trailing bytes are not packets");
         Opened o(bytes);
@@ -200,7 +262,7 @@ private slots:
             // The flags byte is gone from the data and joins the key flag.
             QCOMPARE(pkt->size, 4);
             int flags = kind == 'v' ? 0 : AV_PKT_FLAG_KEY;
-            flags |= plan.flags.value(place, 0);
+            flags |= plan.flags.value(place, 0) & mayCarry;
             QCOMPARE(pkt->flags, flags);
         }
         QCOMPARE(o.Next(pkt.get()), AVERROR_EOF);
@@ -284,6 +346,36 @@ private slots:
         Opened o(bytes);
         QCOMPARE(o.result, result);
         QVERIFY(!o.format); // FFmpeg freed the context, and with it the table
+    }
+
+    // What reading a table costs: a table whose packets overrun the payload
+    // is refused before anything is held for its entries, however many it
+    // announces; one that fits holds a small multiple of the payload.
+    void tableMemory_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<double>("mostPerByte");
+        constexpr uint32_t many = 1000000;
+        QTest::newRow("a million packets that overrun")
+            << TinyPackets(many, 255, 0) << AVERROR_INVALIDDATA << 0.05;
+        QTest::newRow("the last packet overruns")
+            << TinyPackets(many, 1, many - 1) << AVERROR_INVALIDDATA << 0.05;
+        QTest::newRow("a million packets of one byte") << TinyPackets(many, 1, many) << 0 << 16.0;
+    }
+    void tableMemory() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, result);
+        QFETCH(double, mostPerByte);
+        const int64_t before = liveBytes;
+        peakBytes = before;
+        {
+            Opened o(bytes);
+            QCOMPARE(o.result, result);
+            if (result == 0) QCOMPARE(o.Context()->total, 1000000u);
+        }
+        const double held = double(peakBytes - before) / bytes.size();
+        QVERIFY2(held <= mostPerByte,
+                 qPrintable(QString("%1 bytes held per payload byte").arg(held)));
     }
 
     void seekRules_data() {

@@ -84,6 +84,7 @@ public:
 // file object under the file lock, as the remote fetcher does.
 class GrowingFetcher : public Fetcher {
 public:
+    bool Fetches() const override { return true; }
     bool Prepare(QFile &f, const QString &, int64_t, int) override {
         file = &f;
         written = f.size();
@@ -207,14 +208,70 @@ private slots:
         QFETCH(qint64, lowSize);
         QFETCH(QString, name);
         Settings::Instance().vlow = vlow;
-        LocalFetcher fetcher;
+        GrowingFetcher fetcher;
         TestHost host;
+        host.onLoading = [&](double) { host.stop = true; };
         MediaReader reader(fetcher, host);
         reader.SetCourse(course, folder, contentKey);
-        // A missing file is created, empty: too short for a header.
-        ExpectEX([&] { reader.OpenMediaFile(Item(1000, lowSize)); }, 12, 99);
+        // A missing file is created for the fetcher to fill.
+        ExpectEX([&] { reader.OpenMediaFile(Item(1000, lowSize)); }, 0, 0);
         QVERIFY(QFile::exists(folder + "/" + name));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+
+    // How the file is opened: for writing only when a fetcher will fill it,
+    // so a complete file plays from read-only storage and nothing is created
+    // for an item that nothing fetches. Modes are obeyed as for a user.
+    void openModes_data() {
+        QTest::addColumn<int>("present"); // bytes of the file; -1: missing
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("fetching");
+        QTest::addColumn<int>("code"); // -1: opens
+        QTest::addColumn<bool>("writable");
+        const int whole = Kavo::shortHeader + 5000;
+        QTest::newRow("missing, nothing fetches") << -1 << false << false << 11 << false;
+        QTest::newRow("missing, fetched") << -1 << false << true << 0 << true;
+        QTest::newRow("complete, mode 0444") << whole << true << false << -1 << false;
+        QTest::newRow("complete, mode 0444, fetcher idle") << whole << true << true << -1 << false;
+        QTest::newRow("complete, writable") << whole << false << true << -1 << false;
+        QTest::newRow("short, nothing fetches") << whole - 1 << false << false << 15 << false;
+        QTest::newRow("short, fetched") << whole - 1 << false << true << -1 << true;
+        QTest::newRow("short, mode 0444, fetched") << whole - 1 << true << true << 11 << false;
+    }
+    void openModes() {
+        QFETCH(int, present);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, fetching);
+        QFETCH(int, code);
+        QFETCH(bool, writable);
+        const QByteArray clear = Random(5000, 16);
+        const QString path = folder + "/" + MediaReader::FileName(item, false);
+        if (present >= 0) Write(FileBytes(3, clear).left(present));
+        if (readOnly) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        ObeyFileModes asUser;
+        LocalFetcher local;
+        GrowingFetcher growing;
+        Fetcher &fetcher = fetching ? static_cast<Fetcher &>(growing) : local;
+        TestHost host;
+        host.onLoading = [&](double) { host.stop = true; };
+        MediaReader reader(fetcher, host);
+        reader.SetCourse(course, folder, contentKey);
+        if (code >= 0) {
+            ExpectEX([&] { reader.OpenMediaFile(Item(clear.size())); }, code,
+                     code == 11 ? int(QFileDevice::OpenError) : 0);
+        } else {
+            reader.OpenMediaFile(Item(clear.size()));
+            QCOMPARE(reader.Seek(0, AVSEEK_SIZE), int64_t(clear.size()));
+            if (!writable) { // complete: it plays
+                QByteArray buffer(clear.size(), '\0');
+                QCOMPARE(reader.Read(reinterpret_cast<uint8_t *>(buffer.data()), buffer.size()),
+                         clear.size());
+                QCOMPARE(buffer, clear);
+            }
+        }
+        QCOMPARE(QFile::exists(path), present >= 0 || code == 0);
+        QCOMPARE(reader.File().isOpen() && reader.File().isWritable(), writable);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void unopenableFile() {

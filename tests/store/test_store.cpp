@@ -3,6 +3,8 @@
 #include "Store.h"
 #include "TestSupport.h"
 
+#include <QFileDevice>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -109,7 +111,8 @@ private slots:
         QSqlQuery keys("SELECT key FROM licenses ORDER BY lid");
         QVERIFY(keys.next());
         QVERIFY(!keys.value(0).toByteArray().contains(QByteArray::fromHex("11223344")));
-        QCOMPARE(AccessMaterial::Unwrap(keys.value(0).toByteArray()).toHex(), QByteArray("11223344"));
+        QCOMPARE(AccessMaterial::Unwrap(keys.value(0).toByteArray()).toHex(),
+                 QByteArray("11223344"));
         QVERIFY(keys.next());
         QCOMPARE(keys.value(0).toByteArray().toHex(), QByteArray("99"));
         QCOMPARE(Rows("SELECT hex(lid), hex(cid), data, info, path, sync, star, last FROM courses "
@@ -155,6 +158,145 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QVERIFY(!OpenStore());
+    }
+
+    // A file that fails the check is moved aside with its journal, the
+    // installation key stays, and a fresh store opens in its place.
+    void damagedStoreSetAside_data() {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("not a database") << 0;
+        QTest::newRow("a page overwritten") << 1;
+    }
+    void damagedStoreSetAside() {
+        QFETCH(int, damage);
+        TempDataDir data;
+        const QDir folder(data.storeFolder());
+        const QString path = folder.filePath("qx5.db");
+        QVERIFY(OpenStore());
+        const QByteArray sealed = AccessMaterial::Wrap("licence");
+        QSqlQuery insert;
+        QVERIFY(insert.prepare("INSERT INTO courses (lid, cid, info) VALUES (?, ?, ?)"));
+        for (int i = 0; i < 200; ++i) {
+            insert.addBindValue(QByteArray::number(i));
+            insert.addBindValue(QByteArray("c"));
+            insert.addBindValue(QString(300, QChar('x')));
+            QVERIFY(insert.exec());
+        }
+        CloseAll();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (damage == 0) {
+            QVERIFY(file.write(QByteArray(5000, 'q')) == 5000);
+        } else {
+            // Past the schema page: a table page of the courses.
+            QVERIFY(file.seek(4 * 4096 + 100));
+            QVERIFY(file.write(QByteArray(3000, char(0xA5))) == 3000);
+        }
+        const QByteArray damaged = (file.seek(0), file.readAll());
+        file.close();
+        QFile journal(path + "-journal");
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("stale journal of the damaged file");
+        journal.close();
+
+        StoreStart start;
+        QVERIFY(OpenStore(&start));
+        QVERIFY(!start.readOnly);
+        QCOMPARE(QFileInfo(start.setAside).dir(), folder);
+        QVERIFY2(QFileInfo(start.setAside).fileName().startsWith("qx5@"),
+                 qPrintable(start.setAside));
+        QFile aside(start.setAside);
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QVERIFY(aside.readAll() == damaged);
+        // SQLite may have read the stale journal already; it must not lie
+        // beside the fresh file.
+        QVERIFY(!QFile::exists(path + "-journal"));
+        QCOMPARE(Rows("SELECT val FROM configs"), QStringList{"1"});
+        QCOMPARE(Rows("SELECT count(*) FROM courses"), QStringList{"0"});
+        QCOMPARE(Rows("PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(AccessMaterial::Unwrap(sealed), QByteArray("licence"));
+
+        // The next start finds the fresh file sound.
+        CloseAll();
+        StoreStart next;
+        QVERIFY(OpenStore(&next));
+        QVERIFY(next.setAside.isEmpty());
+    }
+
+    // A store that opens but cannot be written says so, whether the file or
+    // its folder refuses.
+    void readOnlyStoreSaysSo_data() {
+        QTest::addColumn<bool>("folderToo");
+        QTest::newRow("file mode 0444") << false;
+        QTest::newRow("folder mode 0555") << true;
+    }
+    void readOnlyStoreSaysSo() {
+        QFETCH(bool, folderToo);
+        TempDataDir data;
+        const QString folder = data.storeFolder();
+        const QString path = folder + "/qx5.db";
+        QVERIFY(OpenStore());
+        CloseAll();
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        const auto browsable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup;
+        QVERIFY(QFile::setPermissions(folderToo ? folder : path,
+                                      folderToo ? browsable : QFileDevice::Permissions(readable)));
+        {
+            ObeyFileModes asUser;
+            StoreStart start;
+            QVERIFY(OpenStore(&start));
+            QVERIFY(start.readOnly);
+            QVERIFY(start.setAside.isEmpty());
+            QCOMPARE(Rows("SELECT val FROM configs"), QStringList{"1"});
+            CloseAll();
+        }
+        QFile::setPermissions(folder, browsable | QFileDevice::WriteOwner);
+        QFile::setPermissions(path, readable | QFileDevice::WriteOwner);
+        StoreStart writable;
+        QVERIFY(OpenStore(&writable));
+        QVERIFY(!writable.readOnly);
+    }
+
+    // A key file cut short while it was first written is made anew, and the
+    // caller learns that what it sealed is gone; a sound one is kept.
+    void brokenKeyFileRenewed_data() {
+        QTest::addColumn<int>("length"); // -1: no file
+        QTest::addColumn<bool>("renewed");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("cut short") << 17 << true;
+        QTest::newRow("too long") << 33 << true;
+        QTest::newRow("sound") << 32 << false;
+        QTest::newRow("missing") << -1 << false;
+    }
+    void brokenKeyFileRenewed() {
+        QFETCH(int, length);
+        QFETCH(bool, renewed);
+        TempDataDir data;
+        const QString path = data.storeFolder() + "/access.key";
+        QDir().mkpath(data.storeFolder());
+        const QByteArray old(std::max(length, 0), 'k');
+        if (length >= 0) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        QCOMPARE(AccessMaterial::RenewBrokenKey(), renewed);
+        QFile file(path);
+        if (length < 0) {
+            QVERIFY(!file.exists()); // made on first use, not here
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray now = file.readAll();
+            QCOMPARE(now.size(), 32);
+            QCOMPARE(now == old, !renewed);
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+            if (renewed) QVERIFY(!(file.permissions() & others));
+        }
+        // Sealing works with whatever key is there now, also when it was
+        // broken before the renewal was asked.
+        QCOMPARE(AccessMaterial::Unwrap(AccessMaterial::Wrap("licence")), QByteArray("licence"));
+        QCOMPARE(QDir(data.storeFolder()).entryList(QDir::Files), QStringList{"access.key"});
     }
 
     void removeDeletesOnlyTheDatabase() {

@@ -3,6 +3,35 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+constexpr unsigned kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+// The effective set of this thread gains or loses the overrides; the
+// permitted set keeps them, so that they can come back.
+bool SetOverrides(bool on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    for (unsigned cap : kOverrides) {
+        const __u32 bit = 1u << (cap % 32);
+        if (on)
+            data[cap / 32].effective |= bit & data[cap / 32].permitted;
+        else
+            data[cap / 32].effective &= ~bit;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+ObeyFileModes::ObeyFileModes() : restore(geteuid() == 0 && SetOverrides(false)) {}
+
+ObeyFileModes::~ObeyFileModes() {
+    if (restore) SetOverrides(true);
+}
 
 TempDataDir::TempDataDir() : previous(qgetenv("XDG_DATA_HOME")) {
     if (QCoreApplication::applicationName() != "Orvella")

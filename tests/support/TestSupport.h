@@ -19,6 +19,21 @@ private:
     QByteArray previous;
 };
 
+// While it lives, the calling thread obeys file permissions even when the
+// tests run as root (which may otherwise write into a file of mode 0444 or a
+// folder of mode 0555): it sets the capabilities that override them aside.
+// Per thread: use the files on the thread that made it.
+class ObeyFileModes {
+public:
+    ObeyFileModes();
+    ~ObeyFileModes();
+    ObeyFileModes(const ObeyFileModes &) = delete;
+    ObeyFileModes &operator=(const ObeyFileModes &) = delete;
+
+private:
+    bool restore = false;
+};
+
 namespace TestPaths {
 // Source and build trees of the project, as the test runner passes them.
 QString Source();

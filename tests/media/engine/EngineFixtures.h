@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LocalFetcher.h"
 #include "MediaReader.h"
 
 #include <QByteArray>
@@ -25,4 +26,11 @@ Clip Make(const QString &folder, const QString &itemHex, int seconds, int width,
 bool Overwrite(const QString &path, qint64 at, const QByteArray &clear);
 // Cuts the file to `bytes`, keeping what the item declares.
 bool Truncate(const QString &path, qint64 bytes);
+
+// A fetcher that is filling the file but brings nothing more: a cut file
+// then plays as one whose fetching has stalled.
+class StalledFetcher : public LocalFetcher {
+public:
+    bool Fetches() const override { return true; }
+};
 } // namespace EngineFixtures

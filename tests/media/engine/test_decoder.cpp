@@ -111,7 +111,8 @@ private slots:
         s.vgpu = false;
         s.pcont = true;
         QVERIFY(QSqlQuery().exec("DELETE FROM metas"));
-        decoder = new Decoder;
+        // The cut clips stand for files being fetched.
+        decoder = new Decoder(std::make_unique<EngineFixtures::StalledFetcher>());
         recorder = new Recorder(*decoder);
         decoder->SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
                            QByteArray(31, '\0'));
