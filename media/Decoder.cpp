@@ -55,6 +55,8 @@ Decoder::Decoder()
             emit Error(code, detail, text);
         },
         Qt::DirectConnection);
+    connect(
+        player.get(), &Player::Silent, this, [this] { emit Silent(); }, Qt::DirectConnection);
 
     moveToThread(this);
     start(QThread::TimeCriticalPriority);
@@ -89,10 +91,11 @@ void Decoder::Play(const MediaItem &item, WMedia *row) {
         query.addBindValue(item.id);
         if (query.exec() && query.next()) start = query.value(0).toInt();
     }
+    const unsigned request = generation;
     QMetaObject::invokeMethod(
         this,
-        [this, item, row, start] {
-            Job(item, row, start);
+        [this, item, row, start, request] {
+            Job(item, row, start, request);
             --pendingPlays;
         },
         Qt::QueuedConnection);
@@ -139,6 +142,7 @@ void Decoder::SetSize(int width, int height) {
 }
 
 void Decoder::Stop(bool wait) {
+    ++generation; // before stop: a job that clears stop looks at it after
     stop = true;
     player->Halt();
     if (wait && isRunning()) {
@@ -176,16 +180,28 @@ int Decoder::Available() {
     return available;
 }
 
-void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
+int Decoder::AvailableNow() {
+    QMutexLocker locked(&availableLock);
+    return available;
+}
+
+void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned request) {
+    stop = false;
+    if (request != generation) {
+        // Stopped before it began: a Stop between the test and the clear
+        // above set stop again after it.
+        stop = true;
+        return;
+    }
     seekRequested = false;
     afterSeek = false;
-    stop = false;
     {
         QMutexLocker locked(&availableLock);
         indexCursor = 0;
         available = -1;
     }
     decodedFrames = 0;
+    queueFilled = false;
     lastPosition = -1;
     duration = -1;
     emit Playing(-1, false);
@@ -194,7 +210,10 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
         if (stop) throw EX(0);
         Open(item);
         if (stop) throw EX(0);
-        active = true;
+        {
+            QMutexLocker locked(&availableLock);
+            active = true;
+        }
         emit Started(row, video ? video->width : 0, video ? video->height : 0);
         if (start < Available() && duration - start > resumeMargin) {
             seekTarget = start;
@@ -258,10 +277,11 @@ void Decoder::Loop() {
             if (stop) break;
             if (r == AVERROR(EAGAIN)) continue;
             if (r != AVERROR_EOF) throw EX(706, r);
+            Drain();
             player->WaitDrained();
             emit Playing(-2, false);
             if (player->running) player->playing = false;
-            if (!seekRequested && active && available >= 0) {
+            if (!seekRequested && active && AvailableNow() >= 0) {
                 seekTarget = 0;
                 seekFlags = 0;
                 seekRequested = true;
@@ -302,6 +322,7 @@ void Decoder::RunSeek() {
     }
     if (audio) audio->Flush();
     decodedFrames = 0;
+    queueFilled = false;
     seekRequested = false;
     afterSeek = true;
 }
@@ -318,26 +339,42 @@ void Decoder::AudioStep() {
 }
 
 void Decoder::VideoStep() {
-    if (!video->Decode(packet, videoFrame)) return;
+    if (video->Decode(packet, videoFrame)) Picture();
+}
+
+void Decoder::Picture() {
     const double n = decodedFrames;
     decodedFrames = n + 1;
     if (n != 0 && !player->showNext) {
         if (std::fmod(n + 1, rate) >= 1) return;
-        if (player->Count() <= starvingQueue) return;
+        // While the queue fills after a start or a seek it is short by
+        // nature, not because decoding fell behind.
+        const int queued = player->Count();
+        queueFilled = queueFilled || queued > starvingQueue;
+        if (queueFilled && queued <= starvingQueue) return;
     }
     if (AVFrame *picture = video->Filter(videoFrame))
         player->Enqueue(picture); // the queue owns it from here
 }
 
+void Decoder::Drain() {
+    // The decoders hold the last frames back (reordered pictures, codec
+    // delay) until told that nothing more comes.
+    while (!stop && !seekRequested && video && video->Drain(videoFrame))
+        Picture();
+    while (!stop && !seekRequested && audio && audio->Drain(audioFrame))
+        audio->Filter(audioFrame, *player);
+}
+
 void Decoder::Teardown() {
     player->Halt();
-    // The fetcher of complete files has nothing in flight to abort.
-    reader->Close();
     {
         QMutexLocker locked(&availableLock);
         active = false;
         audio.reset();
     }
+    // The fetcher of complete files has nothing in flight to abort.
+    reader->Close();
     video.reset();
     stream.reset();
     av_packet_unref(packet);
