@@ -231,6 +231,7 @@ void Decoder::Open(const MediaItem &) {
     stream->Open();
     AVFormatContext *format = stream->Context();
     duration = int(format->duration / 1000000);
+    player->frameSeconds = 0;
     Settings &settings = Settings::Instance();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (stop) throw EX(0);
@@ -239,6 +240,8 @@ void Decoder::Open(const MediaItem &) {
             video = std::make_unique<VideoPipeline>(s, settings.vgpu, targetWidth, targetHeight,
                                                     settings.vquality);
             sizeChanged = false; // the graph was built at the current size
+            const AVRational fps = s->avg_frame_rate;
+            if (fps.num > 0 && fps.den > 0) player->frameSeconds = av_q2d(av_inv_q(fps));
         } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !audio) {
             auto built = std::make_unique<AudioPipeline>(s, rate, gain);
             rateChanged = volumeChanged = false;
@@ -246,6 +249,7 @@ void Decoder::Open(const MediaItem &) {
                 QMutexLocker locked(&availableLock);
                 audio = std::move(built);
             }
+            player->rate = rate.load();
             player->Begin(audio->device, audio->output.format, startPaused);
         }
     }
@@ -264,6 +268,7 @@ void Decoder::Loop() {
         if (rateChanged && audio) {
             const int r = audio->SetTempo(rate);
             if (r < 0) throw EX(704, r);
+            player->rate = rate.load();
         }
         if (volumeChanged && audio) {
             const int r = audio->SetVolume(gain);
@@ -350,7 +355,7 @@ void Decoder::Picture() {
         // While the queue fills after a start or a seek it is short by
         // nature, not because decoding fell behind.
         const int queued = player->Count();
-        queueFilled = queueFilled || queued > starvingQueue;
+        queueFilled = queueFilled || queued >= Player::queueLimit;
         if (queueFilled && queued <= starvingQueue) return;
     }
     if (AVFrame *picture = video->Filter(videoFrame))

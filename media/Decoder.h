@@ -118,8 +118,8 @@ private:
     int duration = -1;
     int lastPosition = -1;
     double decodedFrames = 0;
-    // The queue has held more than a few frames since the start or the
-    // last seek: only then does a short queue mean decoding fell behind.
+    // The queue has been full since the start or the last seek: only then
+    // does a short queue mean decoding fell behind.
     bool queueFilled = false;
     // Guards the audio stream's index while another thread computes
     // Available, and the two values below.

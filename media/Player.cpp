@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,29 @@ void Player::run() {
     int64_t queued = 0; // sound bytes put into the FIFO
     int64_t given = 0;  // sound bytes written to the output
     bool first = true;  // the run's first picture goes at once
+    // Sound comes in blocks of tens of milliseconds, so "the sound before a
+    // picture" only places it within the last block. Inside that window
+    // the pictures keep the spacing of their own times; they leave it only
+    // when the window moves past them.
+    int64_t blockStart = 0; // FIFO position where the last block of sound began
+    double lastDue = 0;     // of the previous picture, bytes
+    double lastTime = -1;   // of the previous picture, seconds
+    const auto place = [&](AVFrame *frame) {
+        const double time = Seconds(frame);
+        double due = double(queued);
+        if (time >= 0 && lastTime >= 0) {
+            // Stored times may be rounded to the sound's blocks; the
+            // frame rate tells the true spacing (a whole number of frames).
+            double step = std::max(0.0, time - lastTime);
+            const double frame = frameSeconds;
+            if (frame > 0) step = std::max(1.0, std::round(step / frame)) * frame;
+            due = std::clamp(lastDue + step * bytesPerSecond / rate, double(blockStart),
+                             double(queued));
+        }
+        lastDue = due;
+        lastTime = time;
+        return due;
+    };
     const auto hearing = [&] {
         return listening.At(clock.nsecsElapsed(), output->Consumed(), given);
     };
@@ -230,9 +254,8 @@ void Player::run() {
                 QMutexLocker locked(&mutex);
                 if (held.empty()) return -1;
                 const Held &next = held.front();
-                if (next.sound > given) return -1;
-                if (double(next.sound) > now)
-                    return qint64((double(next.sound) - now) / bytesPerSecond * 1e9);
+                if (next.sound > double(given)) return -1;
+                if (next.sound > now) return qint64((next.sound - now) / bytesPerSecond * 1e9);
                 frame = next.frame;
                 held.pop_front();
             }
@@ -294,6 +317,7 @@ void Player::run() {
             const bool now = showNext || first;
             showNext = false;
             first = false;
+            const double due = place(frame);
             if (now) {
                 for (const Held &h : held)
                     FreeFrame(h.frame);
@@ -306,7 +330,7 @@ void Player::run() {
                     FreeFrame(frame);
                 continue;
             }
-            held.push_back({frame, queued});
+            held.push_back({frame, due});
             mutex.unlock();
             continue;
         }
@@ -325,6 +349,7 @@ void Player::run() {
         const int bytes = b * frame->nb_samples;
         if (probe) heard.Sound(bytes, Seconds(frame));
         av_fifo_write(fifo.get(), frame->data[0], size_t(bytes));
+        blockStart = queued;
         queued += bytes;
         FreeFrame(frame);
         while (running && av_fifo_can_read(fifo.get()) >= size_t(p)) {

@@ -77,6 +77,12 @@ public:
     std::atomic<bool> showNext{false};
     // WaitDrained is waiting: the sound left in the FIFO is written out.
     std::atomic<bool> draining{false};
+    // The speed the sound is being made at (decoder thread writes): media
+    // seconds per second of sound.
+    std::atomic<double> rate{1.0};
+    // Seconds between the video's frames, 0 when unknown (decoder thread
+    // writes before Begin).
+    std::atomic<double> frameSeconds{0};
 
 signals:
     // Emitted on this thread; the receiver owns the frame. Not connected:
@@ -93,7 +99,7 @@ protected:
 private:
     struct Held {
         AVFrame *frame;
-        int64_t sound; // bytes of sound queued before the picture
+        double sound; // where in the sound it is due, bytes since the run began
     };
 
     // Set by Begin before the thread starts, read by run.

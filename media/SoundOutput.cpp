@@ -5,18 +5,23 @@
 
 SoundOutput::~SoundOutput() = default;
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(const QAudioDeviceInfo &device,
+std::unique_ptr<SoundOutput> SoundOutput::Open(std::unique_ptr<SoundOutput> device,
                                                const QAudioFormat &format, int bufferBytes,
                                                bool &silent) {
     silent = false;
-    if (!device.isNull()) {
-        auto output = std::make_unique<DeviceOutput>(device, format, bufferBytes);
-        if (output->Start()) return output;
-    }
+    if (device && device->Start()) return device;
     silent = true;
     auto output = std::make_unique<SilentOutput>(format, bufferBytes);
     if (output->Start()) return output;
     return nullptr;
+}
+
+std::unique_ptr<SoundOutput> SoundOutput::Open(const QAudioDeviceInfo &device,
+                                               const QAudioFormat &format, int bufferBytes,
+                                               bool &silent) {
+    std::unique_ptr<SoundOutput> output;
+    if (!device.isNull()) output = std::make_unique<DeviceOutput>(device, format, bufferBytes);
+    return Open(std::move(output), format, bufferBytes, silent);
 }
 
 DeviceOutput::DeviceOutput(const QAudioDeviceInfo &device, const QAudioFormat &format,

@@ -27,8 +27,13 @@ public:
     // A QAudio::Error; NoError and UnderrunError while it plays.
     virtual int Error() = 0;
 
-    // The device, or the silent output when the device is null or does not
-    // start (`silent` then holds). Null only when even that fails.
+    // The device's output started, or the silent output when there is no
+    // device or it does not start (`silent` then holds). Null only when
+    // even that fails.
+    static std::unique_ptr<SoundOutput> Open(std::unique_ptr<SoundOutput> device,
+                                             const QAudioFormat &format, int bufferBytes,
+                                             bool &silent);
+    // Open for a device of the system; a null device has no output.
     static std::unique_ptr<SoundOutput>
     Open(const QAudioDeviceInfo &device, const QAudioFormat &format, int bufferBytes, bool &silent);
 };

@@ -191,6 +191,10 @@
         <source>Toggle Sidebar</source>
         <translation>Toggle Slidebar</translation>
     </message>
+    <message>
+        <source>No sound device: playing without sound</source>
+        <translation>No sound device: playing without sound</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>
