@@ -140,6 +140,7 @@ Win::Win() : QFrame(nullptr) {
     connect(decoder, &Decoder::Paint, main, &WMain::OnPaint, Qt::QueuedConnection);
     connect(decoder, &Decoder::Loading, main, &WMain::OnLoading, Qt::QueuedConnection);
     connect(decoder, &Decoder::Started, main, &WMain::OnStarted, Qt::QueuedConnection);
+    connect(decoder, &Decoder::Silent, main, &WMain::OnSilent, Qt::QueuedConnection);
     connect(
         decoder, &Decoder::Downloading, this,
         [this](int seconds) { main->Foot()->seek->SetAvailable(seconds); }, Qt::QueuedConnection);

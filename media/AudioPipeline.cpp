@@ -118,8 +118,18 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
     Settings &settings = Settings::Instance();
     const int pick = ChooseDevice(names, settings.Text(settings.adevice));
     if (pick >= 0) device = all[pick];
-    output = ChooseFormat(device.preferredFormat(), codec->ch_layout.nb_channels, settings.amono,
-                          settings.arate, settings.Text(settings.asample));
+    QAudioFormat preferred = device.preferredFormat();
+    if (device.isNull() || preferred.sampleRate() <= 0) {
+        // No device to ask: the stream's own rate in 16 bits, which the
+        // silent output takes as any device would.
+        preferred = QAudioFormat();
+        preferred.setSampleRate(codec->sample_rate);
+        preferred.setSampleType(QAudioFormat::SignedInt);
+        preferred.setSampleSize(16);
+        preferred.setByteOrder(QAudioFormat::LittleEndian);
+    }
+    output = ChooseFormat(preferred, codec->ch_layout.nb_channels, settings.amono, settings.arate,
+                          settings.Text(settings.asample));
 
     AVFilterContext *format =
         AddFilter(graph.get(), "aformat", "aformat",
@@ -139,6 +149,12 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
 
 bool AudioPipeline::Decode(const AVPacket *packet, AVFrame *frame) {
     if (avcodec_send_packet(codec.get(), packet) < 0) return false;
+    av_frame_unref(frame);
+    return avcodec_receive_frame(codec.get(), frame) >= 0;
+}
+
+bool AudioPipeline::Drain(AVFrame *frame) {
+    avcodec_send_packet(codec.get(), nullptr); // after the first call: already draining
     av_frame_unref(frame);
     return avcodec_receive_frame(codec.get(), frame) >= 0;
 }

@@ -37,6 +37,9 @@ public:
     // Decodes one packet into frame (one frame per packet at most); false
     // when no frame came.
     bool Decode(const AVPacket *packet, AVFrame *frame);
+    // At the end of the stream: the next frame the decoder still holds;
+    // false when none is left. Flush makes it take packets again.
+    bool Drain(AVFrame *frame);
     // Filters a decoded frame and queues every frame the graph gives.
     void Filter(AVFrame *frame, Player &player);
     // Forgets what the decoder holds (after a seek).

@@ -57,6 +57,8 @@ Decoder::Decoder(std::unique_ptr<Fetcher> filler)
             emit Error(code, detail, text);
         },
         Qt::DirectConnection);
+    connect(
+        player.get(), &Player::Silent, this, [this] { emit Silent(); }, Qt::DirectConnection);
 
     moveToThread(this);
     start(QThread::TimeCriticalPriority);
@@ -91,10 +93,11 @@ void Decoder::Play(const MediaItem &item, WMedia *row) {
         query.addBindValue(item.id);
         if (query.exec() && query.next()) start = query.value(0).toInt();
     }
+    const unsigned request = generation;
     QMetaObject::invokeMethod(
         this,
-        [this, item, row, start] {
-            Job(item, row, start);
+        [this, item, row, start, request] {
+            Job(item, row, start, request);
             --pendingPlays;
         },
         Qt::QueuedConnection);
@@ -141,6 +144,7 @@ void Decoder::SetSize(int width, int height) {
 }
 
 void Decoder::Stop(bool wait) {
+    ++generation; // before stop: a job that clears stop looks at it after
     stop = true;
     player->Halt();
     if (wait && isRunning()) {
@@ -178,16 +182,28 @@ int Decoder::Available() {
     return available;
 }
 
-void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
+int Decoder::AvailableNow() {
+    QMutexLocker locked(&availableLock);
+    return available;
+}
+
+void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned request) {
+    stop = false;
+    if (request != generation) {
+        // Stopped before it began: a Stop between the test and the clear
+        // above set stop again after it.
+        stop = true;
+        return;
+    }
     seekRequested = false;
     afterSeek = false;
-    stop = false;
     {
         QMutexLocker locked(&availableLock);
         indexCursor = 0;
         available = -1;
     }
     decodedFrames = 0;
+    queueFilled = false;
     lastPosition = -1;
     duration = -1;
     emit Playing(-1, false);
@@ -196,7 +212,10 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
         if (stop) throw EX(0);
         Open(item);
         if (stop) throw EX(0);
-        active = true;
+        {
+            QMutexLocker locked(&availableLock);
+            active = true;
+        }
         emit Started(row, video ? video->width : 0, video ? video->height : 0);
         if (start < Available() && duration - start > resumeMargin) {
             seekTarget = start;
@@ -214,6 +233,7 @@ void Decoder::Open(const MediaItem &) {
     stream->Open();
     AVFormatContext *format = stream->Context();
     duration = int(format->duration / 1000000);
+    player->frameSeconds = 0;
     Settings &settings = Settings::Instance();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (stop) throw EX(0);
@@ -222,6 +242,8 @@ void Decoder::Open(const MediaItem &) {
             video = std::make_unique<VideoPipeline>(s, settings.vgpu, targetWidth, targetHeight,
                                                     settings.vquality);
             sizeChanged = false; // the graph was built at the current size
+            const AVRational fps = s->avg_frame_rate;
+            if (fps.num > 0 && fps.den > 0) player->frameSeconds = av_q2d(av_inv_q(fps));
         } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !audio) {
             auto built = std::make_unique<AudioPipeline>(s, rate, gain);
             rateChanged = volumeChanged = false;
@@ -229,6 +251,7 @@ void Decoder::Open(const MediaItem &) {
                 QMutexLocker locked(&availableLock);
                 audio = std::move(built);
             }
+            player->rate = rate.load();
             player->Begin(audio->device, audio->output.format, startPaused);
         }
     }
@@ -247,6 +270,7 @@ void Decoder::Loop() {
         if (rateChanged && audio) {
             const int r = audio->SetTempo(rate);
             if (r < 0) throw EX(704, r);
+            player->rate = rate.load();
         }
         if (volumeChanged && audio) {
             const int r = audio->SetVolume(gain);
@@ -260,10 +284,11 @@ void Decoder::Loop() {
             if (stop) break;
             if (r == AVERROR(EAGAIN)) continue;
             if (r != AVERROR_EOF) throw EX(706, r);
+            Drain();
             player->WaitDrained();
             emit Playing(-2, false);
             if (player->running) player->playing = false;
-            if (!seekRequested && active && available >= 0) {
+            if (!seekRequested && active && AvailableNow() >= 0) {
                 seekTarget = 0;
                 seekFlags = 0;
                 seekRequested = true;
@@ -304,6 +329,7 @@ void Decoder::RunSeek() {
     }
     if (audio) audio->Flush();
     decodedFrames = 0;
+    queueFilled = false;
     seekRequested = false;
     afterSeek = true;
 }
@@ -320,26 +346,42 @@ void Decoder::AudioStep() {
 }
 
 void Decoder::VideoStep() {
-    if (!video->Decode(packet, videoFrame)) return;
+    if (video->Decode(packet, videoFrame)) Picture();
+}
+
+void Decoder::Picture() {
     const double n = decodedFrames;
     decodedFrames = n + 1;
     if (n != 0 && !player->showNext) {
         if (std::fmod(n + 1, rate) >= 1) return;
-        if (player->Count() <= starvingQueue) return;
+        // While the queue fills after a start or a seek it is short by
+        // nature, not because decoding fell behind.
+        const int queued = player->Count();
+        queueFilled = queueFilled || queued >= Player::queueLimit;
+        if (queueFilled && queued <= starvingQueue) return;
     }
     if (AVFrame *picture = video->Filter(videoFrame))
         player->Enqueue(picture); // the queue owns it from here
 }
 
+void Decoder::Drain() {
+    // The decoders hold the last frames back (reordered pictures, codec
+    // delay) until told that nothing more comes.
+    while (!stop && !seekRequested && video && video->Drain(videoFrame))
+        Picture();
+    while (!stop && !seekRequested && audio && audio->Drain(audioFrame))
+        audio->Filter(audioFrame, *player);
+}
+
 void Decoder::Teardown() {
     player->Halt();
-    // The fetcher of complete files has nothing in flight to abort.
-    reader->Close();
     {
         QMutexLocker locked(&availableLock);
         active = false;
         audio.reset();
     }
+    // The fetcher of complete files has nothing in flight to abort.
+    reader->Close();
     video.reset();
     stream.reset();
     av_packet_unref(packet);

@@ -79,15 +79,21 @@ signals:
     // From the player thread; the receiver owns the frame.
     void Paint(AVFrame *frame);
     void Error(int code, int detail = 0, const QString &text = QString());
+    // From the player thread, once per playback that goes on without sound
+    // because no device is present or it cannot open.
+    void Silent();
 
 private:
-    void Job(const MediaItem &item, WMedia *row, int start);
+    void Job(const MediaItem &item, WMedia *row, int start, unsigned request);
     void Open(const MediaItem &item);
     void Loop();
     void RunSeek();
     void AudioStep();
     void VideoStep();
+    void Picture();
+    void Drain();
     void Teardown();
+    int AvailableNow();
 
     // Controls: written by the GUI thread, polled by the decoder thread.
     std::atomic<double> rate{1.0};
@@ -107,15 +113,24 @@ private:
     std::atomic<int> targetWidth{0};
     std::atomic<int> targetHeight{0};
     std::atomic<int> pendingPlays{0}; // GUI thread adds, decoder thread subtracts
+    // Advanced by every Stop (GUI thread); a play job queued before the
+    // latest Stop finds it moved and returns at once.
+    std::atomic<unsigned> generation{0};
 
     // Playback state: decoder thread, except where noted.
     int duration = -1;
     int lastPosition = -1;
     double decodedFrames = 0;
+    // The queue has been full since the start or the last seek: only then
+    // does a short queue mean decoding fell behind.
+    bool queueFilled = false;
     // Guards the audio stream's index while another thread computes
     // Available, and the two values below.
     QMutex availableLock;
-    int available = -1;  // under availableLock; only grows during a playback
+    int available = -1; // under availableLock; only grows during a playback
+    // The reader's size and the fetcher's count are read by Available under
+    // availableLock while `active`; the job opens and closes the file only
+    // while `active` is false.
     int indexCursor = 0; // under availableLock; only moves forward
 
     // Owned here, alive as long as the decoder. The fetcher fills the file

@@ -1,6 +1,9 @@
 #include "Player.h"
 
-#include <QAudioOutput>
+#include "SoundOutput.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMutexLocker>
 
@@ -9,6 +12,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,8 +25,8 @@ void FreeFrame(AVFrame *frame) {
     av_frame_free(&frame);
 }
 
-// Maps bytes written to the output back to the times of the sound they
-// carried, so the bench probe can tell which sound is being heard.
+// Maps positions in the sound back to the times of the sound they carried,
+// so the bench probe can tell which sound is being heard.
 class HeardClock {
 public:
     void Sound(int64_t bytes, double time) {
@@ -42,6 +46,52 @@ private:
     std::vector<std::pair<int64_t, double>> marks; // (first byte, its time)
     int64_t written = 0;
 };
+
+// Where the sound being heard is, in bytes since the run began. Outputs
+// report what they have taken in steps (a server takes tens of
+// milliseconds at a time); between steps the position moves on at the real
+// rate by the system clock. It never falls behind what the output has
+// taken nor runs past what it was given, and each step pulls it gently
+// towards the output, so the two clocks cannot drift apart.
+class Listening {
+public:
+    explicit Listening(double bytesPerNanosecond) : rate(bytesPerNanosecond) {}
+    double At(qint64 now, int64_t consumed, int64_t given) {
+        if (!started) {
+            if (consumed <= 0) return 0; // the output has not begun to play
+            started = true;
+            Anchor(double(consumed), now);
+            taken = consumed;
+        }
+        double position = base + double(now - since) * rate;
+        if (consumed > taken) {
+            taken = consumed;
+            position += (double(consumed) - position) * pull;
+            Anchor(position, now);
+        }
+        if (position < double(consumed)) Anchor(position = double(consumed), now);
+        if (position > double(given)) Anchor(position = double(given), now);
+        return position;
+    }
+
+private:
+    void Anchor(double position, qint64 now) {
+        base = position;
+        since = now;
+    }
+    static constexpr double pull = 0.1;
+    const double rate; // bytes per ns
+    bool started = false;
+    double base = 0;  // position at `since`
+    qint64 since = 0; // ns
+    int64_t taken = 0;
+};
+
+// Silence in the output's sample format: unsigned 8-bit sits at 128.
+void FillSilence(char *data, size_t bytes, const QAudioFormat &format) {
+    std::fill(data, data + bytes,
+              format.sampleType() == QAudioFormat::UnSignedInt ? char(0x80) : 0);
+}
 
 double Seconds(const AVFrame *frame) {
     if (frame->pts == AV_NOPTS_VALUE || !frame->time_base.den) return -1;
@@ -65,10 +115,12 @@ void Player::Enqueue(AVFrame *frame) {
     // Waits once only: a wake-up by a pop or by Halt lets the frame in (or
     // frees it) even when the queue is still long.
     if (int(queue.size()) > queueLimit) notFull.wait(&mutex);
-    if (running)
+    if (running) {
         queue.push_back(frame);
-    else
+        idle = false;
+    } else {
         FreeFrame(frame);
+    }
     notEmpty.wakeOne();
 }
 
@@ -77,6 +129,9 @@ void Player::Clear() {
     for (AVFrame *frame : queue)
         FreeFrame(frame);
     queue.clear();
+    for (const Held &h : held)
+        FreeFrame(h.frame);
+    held.clear();
     notFull.wakeOne();
 }
 
@@ -86,8 +141,19 @@ int Player::Count() {
 }
 
 void Player::WaitDrained() {
-    while (running && Count() > 0)
+    draining = true;
+    {
+        QMutexLocker locked(&mutex);
+        notEmpty.wakeOne(); // an idle player writes out what it holds
+    }
+    while (running) {
+        {
+            QMutexLocker locked(&mutex);
+            if (queue.empty() && held.empty() && idle) break;
+        }
         QThread::msleep(drainPollMs);
+    }
+    draining = false;
 }
 
 void Player::Halt() {
@@ -107,11 +173,17 @@ void Player::Wake() {
     resume.wakeOne();
 }
 
+bool Player::NoSoundDevice() {
+    return QAudioDeviceInfo::defaultOutputDevice().isNull();
+}
+
 void Player::Begin(const QAudioDeviceInfo &chosen, const QAudioFormat &chosenFormat,
                    const std::atomic<bool> &paused) {
     wait();
     device = chosen;
     format = chosenFormat;
+    draining = false;
+    idle = true;
     running = true;
     playing = !paused;
     start(QThread::TimeCriticalPriority);
@@ -122,65 +194,167 @@ void Player::run() {
     const int b = format.channelCount() * format.sampleSize() / 8;
     const double bytesPerSecond = double(b) * format.sampleRate();
 
-    QAudioOutput output(device, format);
-    output.setBufferSize(b * format.sampleRate() / bufferDivisor);
-    QIODevice *io = output.start();
-    const int p = output.periodSize() > 0 ? output.periodSize() : b * 256;
+    bool silent = false;
+    const int bufferBytes = b * format.sampleRate() / bufferDivisor;
+    std::unique_ptr<SoundOutput> output =
+        makeOutput ? makeOutput(device, format, bufferBytes, silent)
+                   : SoundOutput::Open(device, format, bufferBytes, silent);
+    if (!output) {
+        emit Error(4, int(QAudio::OpenError), QString());
+        Halt();
+        return;
+    }
+    if (silent) emit Silent();
+    const int p = output->PeriodSize();
     std::unique_ptr<AVFifo, FifoFree> fifo(
-        av_fifo_alloc2(size_t(std::max(output.bufferSize(), p)) * 2, 1, AV_FIFO_FLAG_AUTO_GROW));
+        av_fifo_alloc2(size_t(std::max(output->BufferSize(), p)) * 2, 1, AV_FIFO_FLAG_AUTO_GROW));
     std::vector<char> scratch(static_cast<size_t>(p));
     HeardClock heard;
     const bool paintConnected = isSignalConnected(QMetaMethod::fromSignal(&Player::Paint));
 
+    QElapsedTimer clock;
+    clock.start();
+    Listening listening(bytesPerSecond / 1e9);
+    int64_t queued = 0; // sound bytes put into the FIFO
+    int64_t given = 0;  // sound bytes written to the output
+    bool first = true;  // the run's first picture goes at once
+    // Sound comes in blocks of tens of milliseconds, so "the sound before a
+    // picture" only places it within the last block. Inside that window
+    // the pictures keep the spacing of their own times; they leave it only
+    // when the window moves past them.
+    int64_t blockStart = 0; // FIFO position where the last block of sound began
+    double lastDue = 0;     // of the previous picture, bytes
+    double lastTime = -1;   // of the previous picture, seconds
+    const auto place = [&](AVFrame *frame) {
+        const double time = Seconds(frame);
+        double due = double(queued);
+        if (time >= 0 && lastTime >= 0) {
+            // Stored times may be rounded to the sound's blocks; the
+            // frame rate tells the true spacing (a whole number of frames).
+            double step = std::max(0.0, time - lastTime);
+            const double frame = frameSeconds;
+            if (frame > 0) step = std::max(1.0, std::round(step / frame)) * frame;
+            due = std::clamp(lastDue + step * bytesPerSecond / rate, double(blockStart),
+                             double(queued));
+        }
+        lastDue = due;
+        lastTime = time;
+        return due;
+    };
+    const auto hearing = [&] {
+        return listening.At(clock.nsecsElapsed(), output->Consumed(), given);
+    };
+    // Hands out what is due; then how long until the next held picture is
+    // due, in ns, or -1 when that waits for sound not yet given.
+    const auto showDue = [&]() -> qint64 {
+        for (;;) {
+            const double now = hearing();
+            AVFrame *frame = nullptr;
+            {
+                QMutexLocker locked(&mutex);
+                if (held.empty()) return -1;
+                const Held &next = held.front();
+                if (next.sound > double(given)) return -1;
+                if (next.sound > now) return qint64((next.sound - now) / bytesPerSecond * 1e9);
+                frame = next.frame;
+                held.pop_front();
+            }
+            if (probe) probe(Seconds(frame), heard.At(int64_t(now), bytesPerSecond));
+            if (paintConnected)
+                emit Paint(frame);
+            else
+                FreeFrame(frame);
+        }
+    };
+    const auto deadline = [](qint64 ns) {
+        return ns < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                      : QDeadlineTimer(std::chrono::nanoseconds(ns), Qt::PreciseTimer);
+    };
+    const auto give = [&](const char *data) {
+        // Leaves the poll when halted: a device that stopped taking sound
+        // must not keep the thread from ending.
+        while (running && output->BytesFree() < p) {
+            const qint64 due = showDue();
+            const qint64 poll = qint64(writePollMs) * 1000000;
+            QThread::usleep(
+                static_cast<unsigned long>((due >= 0 ? std::min(due, poll) : poll) / 1000));
+        }
+        if (!running) return;
+        output->Write(data, p);
+        given += p;
+    };
+
     while (running) {
+        const qint64 due = showDue();
         mutex.lock();
-        if (!playing && !showNext) resume.wait(&mutex);
-        if (queue.empty() && running) notEmpty.wait(&mutex);
-        if (queue.empty() || !running) {
+        if (!playing && !showNext) {
+            resume.wait(&mutex, deadline(due));
+            mutex.unlock();
+            continue;
+        }
+        if (queue.empty()) {
+            const size_t left = av_fifo_can_read(fifo.get());
+            if (draining && left > 0) {
+                // The end of the stream: the last partial block, padded.
+                mutex.unlock();
+                av_fifo_read(fifo.get(), scratch.data(), left);
+                FillSilence(scratch.data() + left, size_t(p) - left, format);
+                queued += int64_t(p - left);
+                give(scratch.data());
+                continue;
+            }
+            idle = held.empty();
+            if (running) notEmpty.wait(&mutex, deadline(due));
             mutex.unlock();
             continue;
         }
         AVFrame *frame = queue.front();
         queue.pop_front();
         notFull.wakeOne();
-        mutex.unlock();
-
         if (frame->height != 0) {
-            if (probe && io)
-                probe(Seconds(frame),
-                      heard.At(int64_t(output.processedUSecs() * bytesPerSecond / 1e6),
-                               bytesPerSecond));
+            // After a seek or at the start the picture goes at once (even
+            // paused); otherwise when the sound before it is heard.
+            const bool now = showNext || first;
             showNext = false;
-            if (paintConnected)
-                emit Paint(frame);
-            else
-                FreeFrame(frame);
+            first = false;
+            const double due = place(frame);
+            if (now) {
+                for (const Held &h : held)
+                    FreeFrame(h.frame);
+                held.clear();
+                mutex.unlock();
+                if (probe) probe(Seconds(frame), heard.At(int64_t(hearing()), bytesPerSecond));
+                if (paintConnected)
+                    emit Paint(frame);
+                else
+                    FreeFrame(frame);
+                continue;
+            }
+            held.push_back({frame, due});
+            mutex.unlock();
             continue;
         }
+        mutex.unlock();
         if (showNext) {
             FreeFrame(frame);
             continue;
         }
-        const QAudio::Error state = output.error();
-        if (!io || (state != QAudio::NoError && state != QAudio::UnderrunError)) {
+        const int state = output->Error();
+        if (state != QAudio::NoError && state != QAudio::UnderrunError) {
             FreeFrame(frame);
-            emit Error(4, int(state), QString());
+            emit Error(4, state, QString());
             Halt();
             break;
         }
         const int bytes = b * frame->nb_samples;
         if (probe) heard.Sound(bytes, Seconds(frame));
         av_fifo_write(fifo.get(), frame->data[0], size_t(bytes));
+        blockStart = queued;
+        queued += bytes;
         FreeFrame(frame);
-        while (av_fifo_can_read(fifo.get()) >= size_t(p)) {
+        while (running && av_fifo_can_read(fifo.get()) >= size_t(p)) {
             av_fifo_read(fifo.get(), scratch.data(), size_t(p));
-            // Leaves the poll when halted: a device that stopped taking
-            // sound must not keep the thread from ending.
-            while (running && output.bytesFree() < p)
-                QThread::msleep(writePollMs);
-            if (!running) break;
-            io->write(scratch.data(), p);
+            give(scratch.data());
         }
     }
-    output.stop();
 }

@@ -8,14 +8,17 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 
 struct AVFrame;
+class SoundOutput;
 
 // The playback clock: one queue of decoded frames, sound and pictures in
 // decode order, drained by this thread at the pace the audio device accepts
-// sound. Pictures leave through Paint when the sound decoded before them has
-// been written. The decoder thread produces, this thread consumes, the GUI
-// thread pauses, resumes and halts (docs/threads.md).
+// sound. A picture taken from the queue waits until the sound decoded before
+// it is heard, then leaves through Paint. The decoder thread produces, this
+// thread consumes, the GUI thread pauses, resumes and halts
+// (docs/threads.md).
 class Player : public QThread {
     Q_OBJECT
 public:
@@ -37,7 +40,9 @@ public:
     // Frees every queued frame.
     void Clear();
     int Count();
-    // Returns once the queue is empty or the player stopped.
+    // Returns once every queued frame has been played and every picture
+    // shown, or the player stopped. The last partial block of sound is
+    // written out padded with silence so that the pictures after it come.
     void WaitDrained();
     // Ends the current run: releases every waiter and empties the queue.
     void Halt();
@@ -53,6 +58,15 @@ public:
     // picture's time and the time of the sound being heard, both seconds.
     // Set before Begin; null in the program.
     std::function<void(double picture, double heard)> probe;
+    // Makes the output of each run; null: the device, or the silent output
+    // when the device cannot play. Set before Begin (tests put a faulty
+    // output here).
+    std::function<std::unique_ptr<SoundOutput>(const QAudioDeviceInfo &, const QAudioFormat &,
+                                               int bufferBytes, bool &silent)>
+        makeOutput;
+
+    // True when no sound device is present to play on.
+    static bool NoSoundDevice();
 
     // Flags: written by any thread, each change followed by a wake-up of the
     // condition the other side may sleep on.
@@ -61,6 +75,14 @@ public:
     // A seek happened: the next picture is shown even while paused, and
     // sound is dropped until it comes.
     std::atomic<bool> showNext{false};
+    // WaitDrained is waiting: the sound left in the FIFO is written out.
+    std::atomic<bool> draining{false};
+    // The speed the sound is being made at (decoder thread writes): media
+    // seconds per second of sound.
+    std::atomic<double> rate{1.0};
+    // Seconds between the video's frames, 0 when unknown (decoder thread
+    // writes before Begin).
+    std::atomic<double> frameSeconds{0};
 
 signals:
     // Emitted on this thread; the receiver owns the frame. Not connected:
@@ -68,11 +90,18 @@ signals:
     void Paint(AVFrame *frame);
     // The audio output failed: code 4 and the output's error number.
     void Error(int code, int detail, const QString &text);
+    // This run plays without sound: there is no device, or it cannot open.
+    void Silent();
 
 protected:
     void run() override;
 
 private:
+    struct Held {
+        AVFrame *frame;
+        double sound; // where in the sound it is due, bytes since the run began
+    };
+
     // Set by Begin before the thread starts, read by run.
     QAudioDeviceInfo device;
     QAudioFormat format;
@@ -82,4 +111,10 @@ private:
     QWaitCondition notFull;      // a producer waits for room
     QWaitCondition resume;       // the paused consumer waits to play
     std::deque<AVFrame *> queue; // under mutex; owns its frames
+    // Pictures taken from the queue, waiting for their sound to be heard;
+    // under mutex, owns its frames. Emptied with the queue.
+    std::deque<Held> held;
+    // The player found the queue empty with nothing held (player thread
+    // sets it, Enqueue clears it); WaitDrained waits for it.
+    std::atomic<bool> idle{true};
 };

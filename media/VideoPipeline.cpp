@@ -3,6 +3,8 @@
 #include "EX.h"
 
 #include <QString>
+#include <QThread>
+#include <algorithm>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -10,8 +12,11 @@ extern "C" {
 }
 
 namespace {
-// Software route: slices of the scaler run on this many threads.
-constexpr int softwareThreads = 4;
+// Software route: the scaler's slice threads follow the cores, leaving
+// the decoder one: one thread on two cores, never more than four.
+int SoftwareThreads() {
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
 
 AVFilterContext *Create(AVFilterGraph *graph, const char *filter, const char *name, int code) {
     AVFilterContext *c = avfilter_graph_alloc_filter(graph, avfilter_get_by_name(filter), name);
@@ -61,7 +66,7 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
     graph.reset(avfilter_graph_alloc());
     if (!graph) throw EX(614);
     graph->thread_type = AVFILTER_THREAD_SLICE;
-    graph->nb_threads = gpu ? 1 : softwareThreads;
+    graph->nb_threads = gpu ? 1 : SoftwareThreads();
 
     in = Create(graph.get(), "buffer", "vin", 615);
     Init(in,
@@ -100,6 +105,12 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
 
 bool VideoPipeline::Decode(const AVPacket *packet, AVFrame *frame) {
     if (avcodec_send_packet(codec.get(), packet) < 0) return false;
+    av_frame_unref(frame);
+    return avcodec_receive_frame(codec.get(), frame) >= 0;
+}
+
+bool VideoPipeline::Drain(AVFrame *frame) {
+    avcodec_send_packet(codec.get(), nullptr); // after the first call: already draining
     av_frame_unref(frame);
     return avcodec_receive_frame(codec.get(), frame) >= 0;
 }

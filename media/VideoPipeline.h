@@ -15,6 +15,9 @@ public:
     // Decodes one packet into frame (one frame per packet at most); false
     // when no frame came.
     bool Decode(const AVPacket *packet, AVFrame *frame);
+    // At the end of the stream: the next picture the decoder still holds
+    // back; false when none is left. Flush makes it take packets again.
+    bool Drain(AVFrame *frame);
     // Pushes a decoded frame through the graph; the picture it gives, owned
     // by the caller, or null. Throws EX 713 when the source refuses it.
     AVFrame *Filter(AVFrame *frame);

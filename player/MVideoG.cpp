@@ -57,7 +57,10 @@ void MVideoG::ShowSurface(bool shown) {
 }
 
 void MVideoG::FrameChanged() {
-    update();
+    // At once, as the painted surface does: a scheduled update would merge
+    // pictures that arrive close together, and one of them would never be
+    // seen.
+    repaint();
 }
 
 void MVideoG::initializeGL() {

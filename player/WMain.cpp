@@ -11,7 +11,14 @@
 #include "WLogo.h"
 #include "WMedia.h"
 
+#include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
+
+namespace {
+// How long the no-sound notice stays, ms.
+constexpr int noticeMs = 6000;
+} // namespace
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -35,6 +42,14 @@ void WMain::Build() {
     sideButton->hide();
     error = new MError(this);
     error->hide();
+    notice = new QLabel(this);
+    notice->setObjectName("notice");
+    notice->setStyleSheet("background: rgba(0, 0, 0, 0.6); color: white; padding: 6px 10px;"
+                          "border-radius: 3px");
+    notice->hide();
+    noticeTimer = new QTimer(this);
+    noticeTimer->setSingleShot(true);
+    connect(noticeTimer, &QTimer::timeout, notice, &QWidget::hide);
     foot = new WFoot(this);
     logo->raise();
     head->raise();
@@ -52,6 +67,7 @@ void WMain::HideAll() {
     mediaActive = false;
     loading->Stop();
     error->hide();
+    notice->hide();
     foot->hide();
     sideButton->hide();
     if (surface) surface->Reset(0, 0);
@@ -121,6 +137,16 @@ void WMain::OnPaint(AVFrame *frame) {
     if (!loading->Stopped()) loading->Stop();
 }
 
+void WMain::OnSilent() {
+    if (!built) return;
+    notice->setText(tr("No sound device: playing without sound"));
+    notice->adjustSize();
+    notice->raise();
+    notice->show();
+    Relayout();
+    noticeTimer->start(noticeMs);
+}
+
 void WMain::ShowBars(bool activity) {
     if (!built) return;
     int c = 0;
@@ -176,6 +202,8 @@ void WMain::Relayout() {
     }
     loading->resize(w, h);
     error->resize(w, h);
+    // Top centre, below the head bar.
+    notice->move((w - notice->width()) / 2, head->height() + 8);
     sideButton->move(w - 48, h - 48);
     foot->move(0, h - foot->height());
     foot->setFixedWidth(w);

@@ -6,6 +6,8 @@
 struct AVFrame;
 class BButton;
 class MError;
+class QLabel;
+class QTimer;
 class MLoad;
 class MVideo;
 class WFoot;
@@ -32,6 +34,8 @@ public:
     void OnLoading(double progress, const QString &text);
     // Takes ownership of the frame.
     void OnPaint(AVFrame *frame);
+    // Playback goes on without a sound device: a short notice.
+    void OnSilent();
     // activity: a key, a hover move, a state change; otherwise a tick of the
     // main window's one-second timer while playing.
     void ShowBars(bool activity);
@@ -43,6 +47,7 @@ public:
     WLogo *Logo() const { return logo; }
     MLoad *Loading() const { return loading; }
     MError *Error() const { return error; }
+    QLabel *Notice() const { return notice; }
     BButton *SideButton() const { return sideButton; }
     MVideo *Surface() const { return surface; }
     QWidget *SurfaceWidget() const;
@@ -71,6 +76,8 @@ private:
     int madeQuality = 0;
 
     MLoad *loading = nullptr;
+    QLabel *notice = nullptr; // hidden again by noticeTimer or HideAll
+    QTimer *noticeTimer = nullptr;
     MError *error = nullptr;
     WHead *head;
     WFoot *foot = nullptr;

@@ -203,6 +203,10 @@
         <source>Toggle Sidebar</source>
         <translation>إظهار/إخفاء الشريط الجانبي</translation>
     </message>
+    <message>
+        <source>No sound device: playing without sound</source>
+        <translation>لا يوجد جهاز صوت: التشغيل بدون صوت</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>

@@ -207,6 +207,10 @@
         <source>Toggle Sidebar</source>
         <translation>Toggle Sidebar</translation>
     </message>
+    <message>
+        <source>No sound device: playing without sound</source>
+        <translation>No sound device: playing without sound</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>

@@ -207,6 +207,10 @@
         <source>Toggle Sidebar</source>
         <translation>نمایش/پنهان کردن نوار کناری</translation>
     </message>
+    <message>
+        <source>No sound device: playing without sound</source>
+        <translation>دستگاه صوتی یافت نشد: پخش بدون صدا</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>

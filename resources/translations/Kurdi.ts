@@ -207,6 +207,10 @@
         <source>Toggle Sidebar</source>
         <translation>پیشاندان/شاردنەوەی شریتی لاتەنیشت</translation>
     </message>
+    <message>
+        <source>No sound device: playing without sound</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>

@@ -80,6 +80,7 @@ public:
     virtual void Downloading(int) {}
     virtual void Picture(AVFrame *frame) = 0;
     virtual void Loading(double, const QString &) {}
+    virtual void Silent() {}
     virtual void Release() = 0;
 };
 
@@ -194,6 +195,7 @@ public:
     void Started(int width, int height) override { area->OnStarted(&row, width, height); }
     void Picture(AVFrame *frame) override { area->OnPaint(frame); }
     void Loading(double progress, const QString &text) override { area->OnLoading(progress, text); }
+    void Silent() override { area->OnSilent(); }
     void Release() override { area->Surface()->SetFrame(nullptr); }
     // A whole local file reports its full length once it has started.
     void Downloading(int seconds) override {
@@ -375,6 +377,10 @@ int main(int argc, char **argv) {
     QObject::connect(&decoder, &Decoder::Playing, widget, [&](int position, bool) {
         window.Position(position);
         if (position == -2 && parser.isSet("quit-at-end")) app.quit();
+    });
+    QObject::connect(&decoder, &Decoder::Silent, widget, [&] {
+        std::fprintf(stderr, "orvella-preview: no sound device, playing without sound\n");
+        window.Silent();
     });
     QObject::connect(&decoder, &Decoder::Downloading, widget,
                      [&](int seconds) { window.Downloading(seconds); });

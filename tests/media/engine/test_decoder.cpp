@@ -6,6 +6,7 @@
 #include "EngineFixtures.h"
 #include "Player.h"
 #include "Settings.h"
+#include "SoundOutput.h"
 #include "Store.h"
 #include "TestSupport.h"
 
@@ -47,6 +48,7 @@ public:
         connect(&d, &Decoder::Loading, this,
                 [this](double p, const QString &) { loading.append(p); });
         connect(&d, &Decoder::Downloading, this, [this](int s) { downloading.append(s); });
+        connect(&d, &Decoder::Silent, this, [this] { ++silent; });
     }
     int FirstPosition() const {
         for (int p : positions)
@@ -62,6 +64,52 @@ public:
     QList<QPair<int, int>> errors;
     QList<double> loading;
     QList<int> downloading;
+    int silent = 0;
+};
+
+// A device the system lists but that cannot open.
+class RefusingOutput : public SilentOutput {
+public:
+    using SilentOutput::SilentOutput;
+    bool Start() override { return false; }
+};
+
+// Plays like the silent output until it has taken `bytes`, then fails as
+// a device that went away.
+class FailingOutput : public SilentOutput {
+public:
+    FailingOutput(const QAudioFormat &format, int buffer, int64_t bytes)
+        : SilentOutput(format, buffer), bytes(bytes) {}
+    int Error() override { return Consumed() >= bytes ? QAudio::IOError : QAudio::NoError; }
+
+private:
+    const int64_t bytes;
+};
+
+// Holds the decoder thread inside its next Playing report (a direct
+// connection) until released, so that calls from the test's thread land
+// while a play job is certainly under way.
+class Gate {
+public:
+    Gate(Decoder *decoder, QObject *context) {
+        QObject::connect(
+            decoder, &Decoder::Playing, context,
+            [this](int, bool) {
+                if (armed.exchange(false)) {
+                    parked.release();
+                    release.acquire();
+                }
+            },
+            Qt::DirectConnection);
+    }
+    ~Gate() { Open(); }
+    bool Parked() const { return parked.available() > 0; }
+    void Open() {
+        if (parked.available() > 0 && release.available() == 0) release.release();
+    }
+
+    std::atomic<bool> armed{true};
+    QSemaphore parked, release;
 };
 } // namespace
 
@@ -263,26 +311,17 @@ private slots:
     // held inside its audio step (a direct connection to Playing) while the
     // two seeks arrive, so the first is certainly still pending.
     void seekWhilePending() {
-        QSemaphore parked, release;
-        std::atomic<bool> armed{false};
-        QObject context; // gone before the variables the gate uses
-        connect(
-            decoder, &Decoder::Playing, &context,
-            [&](int, bool) {
-                if (armed.exchange(false)) {
-                    parked.release();
-                    release.acquire();
-                }
-            },
-            Qt::DirectConnection);
+        QObject context; // gone before the gate
+        Gate gate(decoder, &context);
+        gate.armed = false;
         Start(longClip);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
-        armed = true;
-        QTRY_VERIFY_WITH_TIMEOUT(parked.available() > 0, longWait);
+        gate.armed = true;
+        QTRY_VERIFY_WITH_TIMEOUT(gate.Parked(), longWait);
         const int before = recorder->positions.size();
         decoder->Seek(20, 0);
         decoder->Seek(40, 0);
-        release.release();
+        gate.Open();
         QTRY_VERIFY_WITH_TIMEOUT(recorder->afterSeek.mid(before).contains(true), longWait);
         const int at = before + recorder->afterSeek.mid(before).indexOf(true);
         QCOMPARE(recorder->positions[at], 20);
@@ -303,6 +342,87 @@ private slots:
         QCOMPARE(recorder->positions[at], 5);
         QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
         QVERIFY(!recorder->positions.mid(before).contains(50));
+    }
+
+    // Play requests queued behind a running job, as the window makes them:
+    // Stop, then Play the next item. Whatever Stop comes last wins, even
+    // when it arrives before the queued job has begun.
+    void queuedPlays_data() {
+        QTest::addColumn<bool>("stopAgain");
+        QTest::addColumn<int>("started");
+        QTest::newRow("stop, play: the second item plays") << false << 1;
+        QTest::newRow("stop, play, stop: nothing plays") << true << 0;
+    }
+    void queuedPlays() {
+        QFETCH(bool, stopAgain);
+        QObject context; // gone before the gate
+        Gate gate(decoder, &context);
+        Start(longClip); // 96 x 64, held at its first report
+        QTRY_VERIFY_WITH_TIMEOUT(gate.Parked(), longWait);
+        decoder->Stop(false);
+        Start(video); // 160 x 90
+        if (stopAgain) decoder->Stop(false);
+        QCOMPARE(decoder->PendingPlays(), 2);
+        gate.Open();
+        if (stopAgain) {
+            QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(recorder->positions, QList<int>{-1}); // the first job's start only
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
+            QCOMPARE(decoder->PendingPlays(), 1);
+        }
+        QTEST(int(recorder->started.size()), "started");
+        if (!stopAgain) QCOMPARE(recorder->started.first(), QSize(160, 90));
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // An output that cannot open plays the item without sound, paced by
+    // the clock; one that fails while playing ends the playback with code 4
+    // and nothing more.
+    void faultyOutput_data() {
+        QTest::addColumn<bool>("failLater");
+        QTest::newRow("refuses to open: plays silently") << false;
+        QTest::newRow("fails while playing: code 4") << true;
+    }
+    void faultyOutput() {
+        QFETCH(bool, failLater);
+        decoder->Clock().makeOutput = [failLater](const QAudioDeviceInfo &,
+                                                  const QAudioFormat &format, int buffer,
+                                                  bool &silent) -> std::unique_ptr<SoundOutput> {
+            std::unique_ptr<SoundOutput> device;
+            if (failLater) {
+                const int64_t second = int64_t(format.bytesPerFrame()) * format.sampleRate();
+                device = std::make_unique<FailingOutput>(format, buffer, second);
+            } else {
+                device = std::make_unique<RefusingOutput>(format, buffer);
+            }
+            return SoundOutput::Open(std::move(device), format, buffer, silent);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        Start(video);
+        if (failLater) {
+            QTRY_VERIFY_WITH_TIMEOUT(!recorder->errors.isEmpty(), longWait);
+            QCOMPARE(recorder->errors.first(), qMakePair(4, int(QAudio::IOError)));
+            QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(recorder->errors.size(), 1);
+            QVERIFY(!recorder->positions.contains(-2));
+            QCOMPARE(decoder->Available(), -1);
+            QCOMPARE(recorder->silent, 0);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(-2), longWait);
+            QVERIFY(recorder->errors.isEmpty());
+            QCOMPARE(recorder->silent, 1);
+            // At the real rate: four seconds of sound take about as long.
+            QVERIFY2(clock.elapsed() > 3500, qPrintable(QString::number(clock.elapsed())));
+            const int end = recorder->IndexOf(-2);
+            int shown = 0;
+            for (const Picture &p : recorder->pictures)
+                shown += p.after <= end;
+            QCOMPARE(shown, 120); // every picture, the first and the last too
+        }
     }
 
     // The size commands reach the scaler on the software route only.
