@@ -1,8 +1,8 @@
 #include "Decoder.h"
 
 #include "AudioPipeline.h"
+#include "Downloader.h"
 #include "EX.h"
-#include "LocalFetcher.h"
 #include "PacketStream.h"
 #include "Player.h"
 #include "Settings.h"
@@ -30,12 +30,14 @@ constexpr int contentKeyLength = 31;
 } // namespace
 
 Decoder::Decoder()
-    : player(std::make_unique<Player>()), fetcher(std::make_unique<LocalFetcher>()),
+    : player(std::make_unique<Player>()), fetcher(std::make_unique<Downloader>()),
       reader(std::make_unique<MediaReader>(*fetcher, *this)), packet(av_packet_alloc()),
       videoFrame(av_frame_alloc()), audioFrame(av_frame_alloc()) {
     qRegisterMetaType<AVFrame *>("AVFrame*");
     qRegisterMetaType<WMedia *>("WMedia*");
     av_log_set_level(AV_LOG_QUIET);
+    // Runs on the fetcher's thread after each write: may emit Downloading.
+    fetcher->SetOnWritten([this] { Available(); });
 
     // The player emits on this object, from its own thread. A picture
     // nobody receives is freed rather than lost.
@@ -68,14 +70,22 @@ Decoder::~Decoder() {
     av_frame_free(&audioFrame);
 }
 
-void Decoder::SetCourse(const QByteArray &courseId, const QString &folder, const QString &,
-                        const QByteArray &access) {
+void Decoder::SetCourse(const QByteArray &courseId, const QString &folder,
+                        const QString &contentPath, const QByteArray &access) {
     // Handed over on the decoder thread, between play jobs, since the
-    // reader is used there without a lock.
+    // reader and the fetcher's preparation use them there without a lock.
     const QByteArray key = access.left(contentKeyLength);
     QMetaObject::invokeMethod(
-        this, [this, courseId, folder, key] { reader->SetCourse(courseId, folder, key); },
+        this,
+        [this, courseId, folder, key, contentPath] {
+            reader->SetCourse(courseId, folder, key);
+            fetcher->SetContentPath(contentPath);
+        },
         Qt::QueuedConnection);
+}
+
+void Decoder::SetContentAddresser(std::function<QNetworkRequest(const QUrl &)> addresser) {
+    fetcher->SetAddresser(std::move(addresser));
 }
 
 void Decoder::Play(const MediaItem &item, WMedia *row) {
@@ -331,7 +341,8 @@ void Decoder::VideoStep() {
 
 void Decoder::Teardown() {
     player->Halt();
-    // The fetcher of complete files has nothing in flight to abort.
+    // Nothing may write the file, nor ask for Available, once it closes.
+    fetcher->Halt();
     reader->Close();
     {
         QMutexLocker locked(&availableLock);
