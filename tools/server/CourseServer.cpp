@@ -322,8 +322,9 @@ void CourseServer::Emit(Answer answer, const FaultRule *rule, httplib::Response 
     res.status = answer.status;
     for (const auto &header : answer.headers)
         res.set_header(header.first.c_str(), header.second);
-    const bool shaped = rule && (rule->cutAfter >= 0 || rule->stallAfter >= 0 || rule->rate > 0 ||
-                                 rule->extra > 0 || rule->garbage);
+    const bool shaped =
+        rule && (rule->cutAfter >= 0 || rule->stallAfter >= 0 || rule->endAfter >= 0 ||
+                 rule->rate > 0 || rule->extra > 0 || rule->garbage);
     if (answer.file.isEmpty() && !shaped) {
         res.set_content(answer.body, answer.type.c_str());
         return;
@@ -356,6 +357,7 @@ void CourseServer::Emit(Answer answer, const FaultRule *rule, httplib::Response 
     } else {
         source->body = std::move(answer.body);
     }
+    if (rule && rule->endAfter >= 0) source->length = qMin(source->length, rule->endAfter);
     source->start = std::chrono::steady_clock::now();
     const qint64 announced = source->length + (rule ? rule->extra : 0);
     res.set_content_provider(

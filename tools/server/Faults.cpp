@@ -22,6 +22,7 @@ QJsonObject FaultRule::ToJson() const {
                     {"cutAfter", double(cutAfter)},
                     {"count", count},
                     {"stallAfter", double(stallAfter)},
+                    {"endAfter", double(endAfter)},
                     {"rate", double(rate)},
                     {"extra", double(extra)},
                     {"garbage", garbage}};
@@ -39,6 +40,7 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
     rule.count = object.value("count").toInt(-1);
     rule.location = object.value("location").toString();
     rule.stallAfter = qint64(object.value("stallAfter").toDouble(-1));
+    rule.endAfter = qint64(object.value("endAfter").toDouble(-1));
     rule.rate = qint64(object.value("rate").toDouble(0));
     rule.extra = qint64(object.value("extra").toDouble(0));
     rule.garbage = object.value("garbage").toBool(object.value("garbage").toDouble(0) != 0);
@@ -62,9 +64,10 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
         *error = "a stallAfter needs a delayMs";
         return std::nullopt;
     }
-    if (rule.status == 0 && rule.delayMs == 0 && rule.cutAfter < 0 && rule.rate == 0 &&
-        rule.extra == 0 && !rule.garbage) {
-        *error = "a fault needs a status, a delayMs, a cutAfter, a rate, an extra or garbage";
+    if (rule.status == 0 && rule.delayMs == 0 && rule.cutAfter < 0 && rule.endAfter < 0 &&
+        rule.rate == 0 && rule.extra == 0 && !rule.garbage) {
+        *error = "a fault needs a status, a delayMs, a cutAfter, an endAfter, a rate, an extra or "
+                 "garbage";
         return std::nullopt;
     }
     return rule;
@@ -91,10 +94,11 @@ std::optional<FaultRule> FaultRule::FromText(const QString &text, QString *error
             return std::nullopt;
         }
         static const QHash<QString, QString> names = {
-            {"host", "host"},       {"status", "status"},    {"delay", "delayMs"},
-            {"delayMs", "delayMs"}, {"cut", "cutAfter"},     {"cutAfter", "cutAfter"},
-            {"count", "count"},     {"stall", "stallAfter"}, {"stallAfter", "stallAfter"},
-            {"rate", "rate"},       {"extra", "extra"},      {"garbage", "garbage"}};
+            {"host", "host"},       {"status", "status"},     {"delay", "delayMs"},
+            {"delayMs", "delayMs"}, {"cut", "cutAfter"},      {"cutAfter", "cutAfter"},
+            {"count", "count"},     {"stall", "stallAfter"},  {"stallAfter", "stallAfter"},
+            {"end", "endAfter"},    {"endAfter", "endAfter"}, {"rate", "rate"},
+            {"extra", "extra"},     {"garbage", "garbage"}};
         if (!names.contains(key)) {
             *error = "unknown fault key " + key;
             return std::nullopt;

@@ -18,6 +18,7 @@ struct FaultRule {
     int delayMs = 0;        // before answering, or mid-body with stallAfter
     qint64 cutAfter = -1;   // close the connection after this many body bytes
     qint64 stallAfter = -1; // pause delayMs after this many body bytes instead
+    qint64 endAfter = -1;   // a clean but short body: only this many bytes, announced so
     qint64 rate = 0;        // body bytes per second, 0 for no limit
     qint64 extra = 0;       // random bytes sent (and announced) after the body
     bool garbage = false;   // the body's bytes replaced by random ones
