@@ -204,8 +204,14 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
         if (stop) throw EX(0);
         Open(item);
         if (stop) throw EX(0);
-        active = true;
-        emit Started(row, video ? video->width : 0, video ? video->height : 0);
+        {
+            // The fetcher's thread reports Downloading only once Started is
+            // on its way, so the window never resets the downloaded part
+            // after it was drawn.
+            QMutexLocker locked(&availableLock);
+            active = true;
+            emit Started(row, video ? video->width : 0, video ? video->height : 0);
+        }
         if (start < Available() && duration - start > resumeMargin) {
             seekTarget = start;
             if (start != 0) seekRequested = true;
