@@ -336,27 +336,37 @@ private slots:
         QTest::addColumn<QString>("segment");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("onDisk"); // the start of the player's file
         const QString mine = Segment();
         const auto status = [](int s) { return QJsonObject{{"route", "content"}, {"status", s}}; };
         const QString gone =
             "This file is not uploaded or removed from the server by the publisher.";
-        QTest::newRow("302 from the only host") << status(302) << streamed << mine << 580 << gone;
+        QTest::newRow("302 from the only host")
+            << status(302) << streamed << mine << 580 << gone << QByteArray();
         QTest::newRow("redirect to itself")
             << QJsonObject{{"route", "content"}, {"status", 301}, {"location", "http://dl0/"}}
-            << streamed << mine << 580 << gone;
-        QTest::newRow("not on the host") << QJsonObject() << unknown << mine << 580 << gone;
+            << streamed << mine << 580 << gone << QByteArray();
+        QTest::newRow("not on the host")
+            << QJsonObject() << unknown << mine << 580 << gone << QByteArray();
         QTest::newRow("581") << status(581) << streamed << mine << 581
-                             << "This file requires a newer version of the app to be played.";
+                             << "This file requires a newer version of the app to be played."
+                             << QByteArray();
         QTest::newRow("582") << status(582) << streamed << mine << 582
-                             << "This file is not completely uploaded yet.";
+                             << "This file is not completely uploaded yet." << QByteArray();
         QTest::newRow("583") << status(583) << streamed << mine << 583
                              << "Downloads are limited for this account. Contact support for "
-                                "more information.";
+                                "more information."
+                             << QByteArray();
         QTest::newRow("584") << status(584) << streamed << mine << 584
-                             << QString("It is not possible to access this article");
+                             << QString("It is not possible to access this article")
+                             << QByteArray();
         QTest::newRow("584: wrong access segment")
             << QJsonObject() << streamed << QString(32, 'f') << 584
-            << QString("It is not possible to access this article");
+            << QString("It is not possible to access this article") << QByteArray();
+        QTest::newRow("a newer version on disk: no request")
+            << QJsonObject() << streamed << mine << 581
+            << "This file requires a newer version of the app to be played."
+            << QByteArray(300, '\x04');
     }
     void refusals() {
         QFETCH(QJsonObject, fault);
@@ -364,7 +374,12 @@ private slots:
         QFETCH(QString, segment);
         QFETCH(int, code);
         QFETCH(QString, text);
+        QFETCH(QByteArray, onDisk);
         if (!fault.isEmpty()) Fault(fault);
+        if (!onDisk.isEmpty()) {
+            QFile file(Local(item));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(onDisk) == onDisk.size());
+        }
         decoder->SetCourse(EngineFixtures::CourseId(), media.path(), ContentPath(segment),
                            QByteArray(31, '\0'));
         Play(item);
@@ -373,6 +388,7 @@ private slots:
         QVERIFY(DescribeError(code, 0, QString()).message.startsWith(text));
         QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
         QVERIFY(!decoder->Fetching().Busy());
+        if (!onDisk.isEmpty()) QVERIFY(Requests().isEmpty());
     }
 
     // Garbage from the host is caught by the header check and written no
@@ -408,8 +424,14 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!recorder->messages.isEmpty(), longWait);
             QVERIFY2(QRegularExpression(message).match(recorder->messages.last()).hasMatch(),
                      qPrintable(recorder->messages.last()));
-            // Not before the tenth pass.
-            QVERIFY(Requests().size() >= 10);
+            // Not before the tenth pass; the one host's two names take
+            // turns, each request counted in "r".
+            const QList<QJsonObject> asked = Requests();
+            QVERIFY(asked.size() >= 10);
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(asked[i]["hostNumber"].toInt(), i % 2);
+                QCOMPARE(asked[i]["query"].toObject()["r"].toString(), QString::number(i));
+            }
         } else {
             // The reader has been waiting a while on the unanswered request.
             QTRY_VERIFY_WITH_TIMEOUT(recorder->waits > 10, longWait);
