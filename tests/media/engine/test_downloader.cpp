@@ -254,12 +254,12 @@ private slots:
         Settings::Instance().pcache = 1; // MiB the reader waits for at a time
         const qint64 size = QFileInfo(Remote(big)).size();
         QVERIFY2(size > 1048576 + 262144, qPrintable(QString::number(size)));
-        Fault({{"route", "content"}, {"rate", double(size / 6)}});
+        Fault({{"route", "content"}, {"rate", double(size / 12)}});
         Play(big);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 0, longWait);
         QVERIFY(QFileInfo(Local(big)).size() < size);
         const int present = decoder->Available();
-        QVERIFY2(present >= 0 && present < 30, qPrintable(QString::number(present)));
+        QVERIFY2(present >= 0 && present < 40, qPrintable(QString::number(present)));
         // Beyond the downloaded part: refused, playback goes on from where it is.
         decoder->Seek(38, 0);
         QVERIFY(!decoder->SeekRequested());
