@@ -10,7 +10,7 @@ deps:
 
 # The demo's local-server settings are cleared here: only the demo build has them.
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DORVELLA_LOCAL_ENDPOINT= -DORVELLA_TRUSTED_CA= $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DORVELLA_LOCAL_ENDPOINT= -DORVELLA_LOCAL_HTTP_ENDPOINT= -DORVELLA_TRUSTED_CA= $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD)

@@ -136,6 +136,7 @@ Win::Win() : QFrame(nullptr) {
     main->Build();
 
     decoder = new Decoder;
+    decoder->SetContentAddresser(Service::ContentAddresser());
     qRegisterMetaType<WMedia *>("WMedia*");
     connect(decoder, &Decoder::Paint, main, &WMain::OnPaint, Qt::QueuedConnection);
     connect(decoder, &Decoder::Loading, main, &WMain::OnLoading, Qt::QueuedConnection);

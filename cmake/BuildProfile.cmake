@@ -33,7 +33,10 @@ endif()
 # the authority in this PEM file is trusted besides the system's. Both empty
 # in release builds.
 set(ORVELLA_LOCAL_ENDPOINT "" CACHE STRING "address:port standing in for the service and content hosts (development only)")
+set(ORVELLA_LOCAL_HTTP_ENDPOINT "" CACHE STRING "address:port standing in for the content hosts' plain-HTTP addresses (development only)")
 set(ORVELLA_TRUSTED_CA "" CACHE FILEPATH "Extra certificate authority to trust (development only)")
-if(ORVELLA_LOCAL_ENDPOINT AND NOT ORVELLA_LOCAL_ENDPOINT MATCHES "^[0-9.]+:[0-9]+$")
-    message(FATAL_ERROR "ORVELLA_LOCAL_ENDPOINT must be an IPv4 address and a port, like 127.0.0.1:47443")
-endif()
+foreach(_endpoint ORVELLA_LOCAL_ENDPOINT ORVELLA_LOCAL_HTTP_ENDPOINT)
+    if(${_endpoint} AND NOT ${_endpoint} MATCHES "^[0-9.]+:[0-9]+$")
+        message(FATAL_ERROR "${_endpoint} must be an IPv4 address and a port, like 127.0.0.1:47443")
+    endif()
+endforeach()

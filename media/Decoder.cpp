@@ -1,8 +1,8 @@
 #include "Decoder.h"
 
 #include "AudioPipeline.h"
+#include "Downloader.h"
 #include "EX.h"
-#include "LocalFetcher.h"
 #include "PacketStream.h"
 #include "Player.h"
 #include "Settings.h"
@@ -29,15 +29,18 @@ constexpr int starvingQueue = 3;
 constexpr int contentKeyLength = 31;
 } // namespace
 
-Decoder::Decoder() : Decoder(std::make_unique<LocalFetcher>()) {}
+Decoder::Decoder() : Decoder(std::make_unique<Downloader>()) {}
 
 Decoder::Decoder(std::unique_ptr<Fetcher> filler)
     : player(std::make_unique<Player>()), fetcher(std::move(filler)),
+      downloader(dynamic_cast<Downloader *>(fetcher.get())),
       reader(std::make_unique<MediaReader>(*fetcher, *this)), packet(av_packet_alloc()),
       videoFrame(av_frame_alloc()), audioFrame(av_frame_alloc()) {
     qRegisterMetaType<AVFrame *>("AVFrame*");
     qRegisterMetaType<WMedia *>("WMedia*");
     av_log_set_level(AV_LOG_QUIET);
+    // Runs on the fetcher's thread after each write: may emit Downloading.
+    if (downloader) downloader->SetOnWritten([this] { Available(); });
 
     // The player emits on this object, from its own thread. A picture
     // nobody receives is freed rather than lost.
@@ -72,14 +75,22 @@ Decoder::~Decoder() {
     av_frame_free(&audioFrame);
 }
 
-void Decoder::SetCourse(const QByteArray &courseId, const QString &folder, const QString &,
-                        const QByteArray &access) {
+void Decoder::SetCourse(const QByteArray &courseId, const QString &folder,
+                        const QString &contentPath, const QByteArray &access) {
     // Handed over on the decoder thread, between play jobs, since the
-    // reader is used there without a lock.
+    // reader and the fetcher's preparation use them there without a lock.
     const QByteArray key = access.left(contentKeyLength);
     QMetaObject::invokeMethod(
-        this, [this, courseId, folder, key] { reader->SetCourse(courseId, folder, key); },
+        this,
+        [this, courseId, folder, key, contentPath] {
+            reader->SetCourse(courseId, folder, key);
+            if (downloader) downloader->SetContentPath(contentPath);
+        },
         Qt::QueuedConnection);
+}
+
+void Decoder::SetContentAddresser(std::function<QNetworkRequest(const QUrl &)> addresser) {
+    if (downloader) downloader->SetAddresser(std::move(addresser));
 }
 
 void Decoder::Play(const MediaItem &item, WMedia *row) {
@@ -213,10 +224,13 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned reques
         Open(item);
         if (stop) throw EX(0);
         {
+            // The fetcher's thread reports Downloading only once Started is
+            // on its way, so the window never resets the downloaded part
+            // after it was drawn.
             QMutexLocker locked(&availableLock);
             active = true;
+            emit Started(row, video ? video->width : 0, video ? video->height : 0);
         }
-        emit Started(row, video ? video->width : 0, video ? video->height : 0);
         if (start < Available() && duration - start > resumeMargin) {
             seekTarget = start;
             if (start != 0) seekRequested = true;
@@ -375,13 +389,14 @@ void Decoder::Drain() {
 
 void Decoder::Teardown() {
     player->Halt();
+    // Nothing may write the file, nor ask for Available, once it closes.
+    fetcher->Halt();
+    reader->Close();
     {
         QMutexLocker locked(&availableLock);
         active = false;
         audio.reset();
     }
-    // The fetcher of complete files has nothing in flight to abort.
-    reader->Close();
     video.reset();
     stream.reset();
     av_packet_unref(packet);

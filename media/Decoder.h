@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QNetworkRequest>
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 extern "C" {
@@ -17,7 +19,8 @@ extern "C" {
 struct AVFrame;
 struct AVPacket;
 class AudioPipeline;
-class Fetcher;
+class QUrl;
+class Downloader;
 class PacketStream;
 class Player;
 class VideoPipeline;
@@ -43,6 +46,10 @@ public:
     // bytes are the content key).
     void SetCourse(const QByteArray &courseId, const QString &folder, const QString &contentPath,
                    const QByteArray &access);
+    // GUI thread, before the first play: how content addresses become
+    // requests in this build (the local stand-in for the hosts in tests and
+    // the demo). Without it the addresses are used as they stand.
+    void SetContentAddresser(std::function<QNetworkRequest(const QUrl &)> addresser);
     // GUI thread. Queues a play job for the item; with the setting "pcont"
     // on, it starts at the position stored for the item. `row` comes back
     // with Started.
@@ -62,6 +69,8 @@ public:
 
     int PendingPlays() const { return pendingPlays; }
     Player &Clock() { return *player; }
+    // The remote fetcher, when this decoder was made with one.
+    Downloader &Fetching() { return *downloader; }
 
     // ReaderHost, on the decoder thread.
     bool Stopping() const override { return stop; }
@@ -138,6 +147,7 @@ private:
     // fetcher also by its own.
     std::unique_ptr<Player> player;
     std::unique_ptr<Fetcher> fetcher;
+    Downloader *downloader; // fetcher, when it is the remote one; else null
     std::unique_ptr<MediaReader> reader;
     // One packet and two frames, reused for every packet (decoder thread).
     AVPacket *packet;

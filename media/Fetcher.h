@@ -37,4 +37,7 @@ public:
     // Guards the file's position: every seek-then-read or seek-then-write
     // runs under it.
     virtual QMutex &FileLock() = 0;
+    // Decoder thread, at teardown: ends any transfer and returns once
+    // nothing writes the file any more.
+    virtual void Halt() {}
 };

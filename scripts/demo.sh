@@ -6,14 +6,17 @@
 set -euo pipefail
 build=${1:-build}
 port=${ORVELLA_DEMO_PORT:-47443}
+http_port=${ORVELLA_DEMO_HTTP_PORT:-47480}
 code=DEMO-0001
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(mkdir -p "$build" && cd "$build" && pwd)"
 
-# The demo build reaches the service and content hosts on 127.0.0.1 and
-# trusts the authority made for the local server.
+# The demo build reaches the service and content hosts on 127.0.0.1 (the
+# content hosts' plain-HTTP addresses on a port of their own) and trusts the
+# authority made for the local server.
 cmake -S "$src" -B "$build" -G Ninja \
     -DORVELLA_LOCAL_ENDPOINT="127.0.0.1:$port" \
+    -DORVELLA_LOCAL_HTTP_ENDPOINT="127.0.0.1:$http_port" \
     -DORVELLA_TRUSTED_CA="$build/tools/server/ca/ca.pem" >/dev/null
 cmake --build "$build" -j2 --target orvella orvella-server orvella-server-ca orvella-pack
 
@@ -57,15 +60,14 @@ cat > "$media/outline.json" <<JSON
 JSON
 "$build/tools/pack/orvella-pack" course "$media/outline.json" --out "$demo/root"
 
-# The player plays files found in the course folder; the demo puts the packed
-# files where the default folder of the course will be.
+# The course folder starts empty: the first play of an item streams it from
+# the server while it plays, the second plays it from disk.
 videos="$demo/home/Videos"
-mkdir -p "$videos/Orvella Demo"
-cp "$demo"/root/courses/*/*.kavo "$videos/Orvella Demo/"
+mkdir -p "$videos"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$videos" >"$demo/config/user-dirs.dirs"
 
 "$build/tools/server/orvella-server" --root "$demo/root" --address 127.0.0.1 \
-    --https-port "$port" --http-port -1 \
+    --https-port "$port" --http-port "$http_port" \
     --cert "$build/tools/server/ca/server.pem" --key "$build/tools/server/ca/server.key" \
     >"$demo/server.log" 2>&1 &
 server=$!

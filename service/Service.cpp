@@ -19,6 +19,7 @@ constexpr int sessionKept = 12;
 
 // GUI thread only, like every request.
 QString endpoint = QString::fromLatin1(ServiceProfile::localEndpoint);
+QString contentEndpoint = QString::fromLatin1(ServiceProfile::localHttpEndpoint);
 QString caFile = QString::fromLatin1(ServiceProfile::trustedCa);
 QList<QSslCertificate> extraCa;
 bool caLoaded = false;
@@ -89,20 +90,40 @@ void Service::SetTrustedCa(const QString &file) {
     caLoaded = false;
 }
 
+void Service::SetContentEndpoint(const QString &addressAndPort) {
+    contentEndpoint = addressAndPort;
+}
+
+namespace {
+// Sends a request for one of our hosts to the local stand-in instead,
+// keeping the real name in the Host header.
+void ToStandIn(QUrl &url, QNetworkRequest &request, const QString &standIn) {
+    const QString host = url.host();
+    if (standIn.isEmpty() || !Ours(host)) return;
+    const int colon = standIn.lastIndexOf(':');
+    const int port = standIn.mid(colon + 1).toInt();
+    url.setHost(standIn.left(colon));
+    url.setPort(port);
+    request.setRawHeader("Host", QString("%1:%2").arg(host).arg(port).toLatin1());
+    // The certificate must name the real host, wherever we connected.
+    request.setPeerVerifyName(host);
+}
+} // namespace
+
+std::function<QNetworkRequest(const QUrl &)> Service::ContentAddresser() {
+    return [standIn = contentEndpoint](const QUrl &address) {
+        QUrl url = address;
+        QNetworkRequest request;
+        ToStandIn(url, request, standIn);
+        request.setUrl(url);
+        return request;
+    };
+}
+
 QNetworkRequest Service::Request(const QString &address) {
     QUrl url(address, QUrl::StrictMode);
     QNetworkRequest request;
-    const QString host = url.host();
-    if (!endpoint.isEmpty() && Ours(host)) {
-        const int colon = endpoint.lastIndexOf(':');
-        const QString local = endpoint.left(colon);
-        const int port = endpoint.mid(colon + 1).toInt();
-        url.setHost(local);
-        url.setPort(port);
-        request.setRawHeader("Host", QString("%1:%2").arg(host).arg(port).toLatin1());
-        // The certificate must name the real host, wherever we connected.
-        request.setPeerVerifyName(host);
-    }
+    ToStandIn(url, request, endpoint);
     request.setUrl(url);
     if (!caLoaded) {
         extraCa = caFile.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(caFile);

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QString>
+#include <functional>
 
 class QNetworkReply;
+class QUrl;
 
 // The course service as this program speaks to it: its addresses, the
 // binary request bodies, the transport settings and the checked reading of
@@ -30,6 +32,12 @@ QString ImageAddress(const QString &name);
 // and as the TLS name to verify), trusting the build's own authority as well
 // as the system's.
 QNetworkRequest Request(const QString &address);
+// The request for a content-host address ("http://dl<n>.<domain>/..."), as
+// this build sends it: to the build's local plain-HTTP stand-in for the
+// content hosts when it has one (the real name kept in the Host header),
+// else as it stands. Safe on any thread: the stand-in is read when the
+// function is made.
+std::function<QNetworkRequest(const QUrl &)> ContentAddresser();
 // A POST of a binary body to the service address.
 QNetworkRequest PostRequest();
 // Aborts reply once its body grows past limit, so a huge answer ends as a
@@ -42,6 +50,8 @@ int NetworkError(QNetworkReply *reply);
 // local stand-in for every service and content host (empty: real hosts),
 // and the authority file to trust besides the system's.
 void SetEndpoint(const QString &addressAndPort);
+// The same for the content hosts' plain-HTTP addresses.
+void SetContentEndpoint(const QString &addressAndPort);
 void SetTrustedCa(const QString &file);
 
 QByteArray SyncBody(const QByteArray &did, const QByteArray &lid, const QByteArray &cid,

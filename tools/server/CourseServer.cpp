@@ -260,7 +260,7 @@ void CourseServer::Serve(
     arrival.hostNumber = HostNumber(req);
     const std::optional<FaultRule> rule = faults.Take(route, arrival.hostNumber);
     if (rule) arrival.faultId = rule->id;
-    if (rule && rule->delayMs > 0 && !Pause(rule->delayMs)) {
+    if (rule && rule->delayMs > 0 && rule->stallAfter < 0 && !Pause(rule->delayMs)) {
         res.status = 503;
         return;
     }
@@ -294,7 +294,7 @@ void CourseServer::Serve(
         std::fprintf(stderr, "%s %s %s -> %d\n", qPrintable(listener), req.method.c_str(),
                      req.path.c_str(), answer.status);
     }
-    Emit(std::move(answer), rule ? rule->cutAfter : -1, res);
+    Emit(std::move(answer), rule ? &*rule : nullptr, res);
 }
 
 Answer CourseServer::Injected(const FaultRule &rule, const httplib::Request &req,
@@ -318,26 +318,32 @@ Answer CourseServer::Injected(const FaultRule &rule, const httplib::Request &req
     return a;
 }
 
-void CourseServer::Emit(Answer answer, qint64 cutAfter, httplib::Response &res) {
+void CourseServer::Emit(Answer answer, const FaultRule *rule, httplib::Response &res) {
     res.status = answer.status;
     for (const auto &header : answer.headers)
         res.set_header(header.first.c_str(), header.second);
-    if (answer.file.isEmpty() && cutAfter < 0) {
+    const bool shaped =
+        rule && (rule->cutAfter >= 0 || rule->stallAfter >= 0 || rule->endAfter >= 0 ||
+                 rule->rate > 0 || rule->extra > 0 || rule->garbage);
+    if (answer.file.isEmpty() && !shaped) {
         res.set_content(answer.body, answer.type.c_str());
         return;
     }
-    // Streamed: a file range, or any body that a fault cuts short. The length
-    // is announced in full, so a cut looks to the client like a connection
-    // lost mid-transfer.
+    // Streamed: a file range, or any body that a fault shapes. The length is
+    // announced in full (extra bytes included), so a cut looks to the client
+    // like a connection lost mid-transfer.
     struct Source {
         std::string body;
         std::unique_ptr<QFile> file;
         qint64 offset = 0;
-        qint64 cutAfter = -1;
+        qint64 length = 0; // of the body, before any extra bytes
+        FaultRule rule;
+        bool stalled = false;
+        std::chrono::steady_clock::time_point start;
     };
     auto source = std::make_shared<Source>();
-    source->cutAfter = cutAfter;
-    qint64 length = qint64(answer.body.size());
+    if (rule) source->rule = *rule;
+    source->length = qint64(answer.body.size());
     if (!answer.file.isEmpty()) {
         source->file = std::make_unique<QFile>(answer.file);
         if (!source->file->open(QIODevice::ReadOnly)) {
@@ -347,26 +353,57 @@ void CourseServer::Emit(Answer answer, qint64 cutAfter, httplib::Response &res) 
             return;
         }
         source->offset = answer.offset;
-        length = answer.length;
+        source->length = answer.length;
     } else {
         source->body = std::move(answer.body);
     }
-    res.set_content_provider(size_t(length), answer.type.c_str(),
-                             [source](size_t offset, size_t length, httplib::DataSink &sink) {
-                                 qint64 take = qMin<qint64>(qint64(length), chunkBytes);
-                                 if (source->cutAfter >= 0) {
-                                     take = qMin<qint64>(take, source->cutAfter - qint64(offset));
-                                     if (take <= 0) return false; // closes the connection
-                                 }
-                                 if (source->file) {
-                                     if (!source->file->seek(source->offset + qint64(offset)))
-                                         return false;
-                                     const QByteArray data = source->file->read(take);
-                                     if (data.isEmpty()) return false;
-                                     return sink.write(data.constData(), size_t(data.size()));
-                                 }
-                                 return sink.write(source->body.data() + offset, size_t(take));
-                             });
+    if (rule && rule->endAfter >= 0) source->length = qMin(source->length, rule->endAfter);
+    source->start = std::chrono::steady_clock::now();
+    const qint64 announced = source->length + (rule ? rule->extra : 0);
+    res.set_content_provider(
+        size_t(announced), answer.type.c_str(),
+        [this, source](size_t from, size_t length, httplib::DataSink &sink) {
+            const FaultRule &r = source->rule;
+            const qint64 at = qint64(from);
+            qint64 take = qMin<qint64>(qint64(length), chunkBytes);
+            if (r.rate > 0) take = qMin<qint64>(take, qMax<qint64>(r.rate / 10, 1));
+            if (r.cutAfter >= 0) {
+                take = qMin<qint64>(take, r.cutAfter - at);
+                if (take <= 0) return false; // closes the connection
+            }
+            if (r.stallAfter >= 0 && !source->stalled) {
+                if (at >= r.stallAfter) {
+                    source->stalled = true;
+                    if (!Pause(r.delayMs)) return false;
+                } else {
+                    take = qMin<qint64>(take, r.stallAfter - at);
+                }
+            }
+            if (r.rate > 0) {
+                // Not ahead of the rate: wait until these bytes are due.
+                const auto due = source->start + std::chrono::milliseconds(at * 1000 / r.rate);
+                const auto now = std::chrono::steady_clock::now();
+                if (due > now &&
+                    !Pause(int(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count())))
+                    return false;
+            }
+            QByteArray data;
+            if (at >= source->length) {
+                data = Access::Random(int(take)); // the extra bytes
+            } else {
+                take = qMin(take, source->length - at);
+                if (source->file) {
+                    if (!source->file->seek(source->offset + at)) return false;
+                    data = source->file->read(take);
+                    if (data.isEmpty()) return false;
+                } else {
+                    data = QByteArray(source->body.data() + at, int(take));
+                }
+                if (r.garbage) data = Access::Random(int(data.size()));
+            }
+            return sink.write(data.constData(), size_t(data.size()));
+        });
 }
 
 // --- the course service ----------------------------------------------------

@@ -78,7 +78,7 @@ private:
                httplib::Response &res,
                const std::function<Answer(const httplib::Request &, Arrival &)> &handler);
     Answer Injected(const FaultRule &rule, const httplib::Request &req, const Arrival &arrival);
-    void Emit(Answer answer, qint64 cutAfter, httplib::Response &res);
+    void Emit(Answer answer, const FaultRule *rule, httplib::Response &res);
     bool Pause(int milliseconds) const;
 
     Answer Post(const httplib::Request &req, Arrival &arrival);

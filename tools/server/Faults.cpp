@@ -14,9 +14,18 @@ bool IsService(const QString &route) {
 } // namespace
 
 QJsonObject FaultRule::ToJson() const {
-    QJsonObject out{{"id", id},         {"route", route},     {"host", host},
-                    {"status", status}, {"delayMs", delayMs}, {"cutAfter", double(cutAfter)},
-                    {"count", count}};
+    QJsonObject out{{"id", id},
+                    {"route", route},
+                    {"host", host},
+                    {"status", status},
+                    {"delayMs", delayMs},
+                    {"cutAfter", double(cutAfter)},
+                    {"count", count},
+                    {"stallAfter", double(stallAfter)},
+                    {"endAfter", double(endAfter)},
+                    {"rate", double(rate)},
+                    {"extra", double(extra)},
+                    {"garbage", garbage}};
     if (!location.isEmpty()) out["location"] = location;
     return out;
 }
@@ -30,6 +39,11 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
     rule.cutAfter = qint64(object.value("cutAfter").toDouble(-1));
     rule.count = object.value("count").toInt(-1);
     rule.location = object.value("location").toString();
+    rule.stallAfter = qint64(object.value("stallAfter").toDouble(-1));
+    rule.endAfter = qint64(object.value("endAfter").toDouble(-1));
+    rule.rate = qint64(object.value("rate").toDouble(0));
+    rule.extra = qint64(object.value("extra").toDouble(0));
+    rule.garbage = object.value("garbage").toBool(object.value("garbage").toDouble(0) != 0);
     if (!Faults::routes.contains(rule.route)) {
         *error = "unknown route " + rule.route + "; one of " + Faults::routes.join(", ");
         return std::nullopt;
@@ -42,8 +56,18 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
         *error = "delayMs must lie between 0 and 600000";
         return std::nullopt;
     }
-    if (rule.status == 0 && rule.delayMs == 0 && rule.cutAfter < 0) {
-        *error = "a fault needs a status, a delayMs or a cutAfter";
+    if (rule.rate < 0 || rule.extra < 0) {
+        *error = "rate and extra cannot be negative";
+        return std::nullopt;
+    }
+    if (rule.stallAfter >= 0 && rule.delayMs == 0) {
+        *error = "a stallAfter needs a delayMs";
+        return std::nullopt;
+    }
+    if (rule.status == 0 && rule.delayMs == 0 && rule.cutAfter < 0 && rule.endAfter < 0 &&
+        rule.rate == 0 && rule.extra == 0 && !rule.garbage) {
+        *error = "a fault needs a status, a delayMs, a cutAfter, an endAfter, a rate, an extra or "
+                 "garbage";
         return std::nullopt;
     }
     return rule;
@@ -70,9 +94,11 @@ std::optional<FaultRule> FaultRule::FromText(const QString &text, QString *error
             return std::nullopt;
         }
         static const QHash<QString, QString> names = {
-            {"host", "host"},       {"status", "status"}, {"delay", "delayMs"},
-            {"delayMs", "delayMs"}, {"cut", "cutAfter"},  {"cutAfter", "cutAfter"},
-            {"count", "count"}};
+            {"host", "host"},       {"status", "status"},     {"delay", "delayMs"},
+            {"delayMs", "delayMs"}, {"cut", "cutAfter"},      {"cutAfter", "cutAfter"},
+            {"count", "count"},     {"stall", "stallAfter"},  {"stallAfter", "stallAfter"},
+            {"end", "endAfter"},    {"endAfter", "endAfter"}, {"rate", "rate"},
+            {"extra", "extra"},     {"garbage", "garbage"}};
         if (!names.contains(key)) {
             *error = "unknown fault key " + key;
             return std::nullopt;

@@ -13,12 +13,17 @@
 struct FaultRule {
     int id = 0;
     QString route = "any";
-    int host = -1;        // content host number, -1 for every host
-    int status = 0;       // answer this status instead, 0 to answer normally
-    int delayMs = 0;      // before answering
-    qint64 cutAfter = -1; // close the connection after this many body bytes
-    int count = -1;       // matches left, -1 for no end
-    QString location;     // for a 3xx: overrides the computed Location
+    int host = -1;          // content host number, -1 for every host
+    int status = 0;         // answer this status instead, 0 to answer normally
+    int delayMs = 0;        // before answering, or mid-body with stallAfter
+    qint64 cutAfter = -1;   // close the connection after this many body bytes
+    qint64 stallAfter = -1; // pause delayMs after this many body bytes instead
+    qint64 endAfter = -1;   // a clean but short body: only this many bytes, announced so
+    qint64 rate = 0;        // body bytes per second, 0 for no limit
+    qint64 extra = 0;       // random bytes sent (and announced) after the body
+    bool garbage = false;   // the body's bytes replaced by random ones
+    int count = -1;         // matches left, -1 for no end
+    QString location;       // for a 3xx: overrides the computed Location
 
     QJsonObject ToJson() const;
     // From a control request's JSON or a command-line "key=value,..." text.

@@ -27,7 +27,8 @@ bool Run(const QString &program, const QStringList &args, QByteArray *out = null
 }
 } // namespace
 
-Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height) {
+Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height,
+          int version) {
     Clip clip;
     const QString source = QDir(folder).filePath(itemHex + ".mp4");
     QStringList args = {"-v", "error", "-y"};
@@ -57,10 +58,10 @@ Clip Make(const QString &folder, const QString &itemHex, int seconds, int width,
          << "64k" << source;
     if (!Run("ffmpeg", args)) return clip;
     QByteArray out;
-    if (!Run(ORVELLA_PACK,
-             {"pack", "--course", CourseId().toHex(), "--item", itemHex, "--out", folder, source},
-             &out))
-        return clip;
+    QStringList pack = {"pack", "--course", CourseId().toHex(), "--item", itemHex, "--out", folder};
+    if (version != 3)
+        pack << "--version" << QString::number(version) << "--key" << QString(62, '0');
+    if (!Run(ORVELLA_PACK, pack << source, &out)) return clip;
     const auto size = QRegularExpression("\"size\": (\\d+)").match(QString::fromLatin1(out));
     clip.path = QDir(folder).filePath(itemHex + ".kavo");
     clip.item.id = QByteArray::fromHex(itemHex.toLatin1());

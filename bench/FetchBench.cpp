@@ -1,0 +1,269 @@
+// Playing while the file arrives, measured against peers in the same run:
+//   fetch-bench [MEGABYTES] [--fetch-only]
+// under scripts/with-session.sh (the decoder plays into the session's null
+// sink). Three ratios, each of two figures taken here, one after the other:
+//   1. the fetcher's throughput from the local orvella-server against curl
+//      fetching the same address from the same server;
+//   2. Decoder::Play to the first picture of a missing file (fetched) against
+//      the same file already on disk;
+//   3. the process's CPU time while an item plays as it arrives from a host
+//      paced to its playing time, against the same item played from disk.
+
+#include "Decoder.h"
+#include "Downloader.h"
+#include "EngineFixtures.h"
+#include "ServerLauncher.h"
+#include "Service.h"
+#include "Settings.h"
+#include "Store.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+const QByteArray licenceId = QByteArray::fromHex("b0b1b2b3b4b5b6b7b8b9babb");
+const QByteArray licenceKey(32, '\x21');
+const QString bulk = "0000000000000000000000b1"; // a large file of no media
+const QString clip = "0000000000000000000000b2"; // a playable clip
+constexpr int rounds = 3;
+
+QString Cid() {
+    return EngineFixtures::CourseId().toHex();
+}
+
+QString ContentPath() {
+    const QString segment = QMessageAuthenticationCode::hash("orvella access segment", licenceKey,
+                                                             QCryptographicHash::Sha256)
+                                .left(16)
+                                .toHex();
+    return "." + ServerLauncher::ContentDomain() + "/" + licenceId.toHex() + "/" + segment + "/" +
+           Cid() + "/";
+}
+
+bool Write(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A version-3 header and `payload` bytes: the host serves it, the fetcher
+// appends it; nothing here plays it.
+bool MakeBulk(const QString &path, qint64 payload) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray header(184, '\x07');
+    header[0] = 3;
+    if (f.write(header) != header.size()) return false;
+    const QByteArray block(1 << 20, '\x5c');
+    for (qint64 left = payload; left > 0; left -= block.size())
+        if (f.write(block.constData(), std::min<qint64>(left, block.size())) < 0) return false;
+    return true;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The fetcher alone filling an empty file; seconds until it is complete.
+double FetchOnce(const QString &file, qint64 payload) {
+    QFile::remove(file);
+    QFile target(file);
+    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return -1;
+    Downloader downloader;
+    downloader.SetAddresser(Service::ContentAddresser());
+    downloader.SetContentPath(ContentPath());
+    QElapsedTimer clock;
+    clock.start();
+    downloader.Prepare(target, bulk + ".kavo", payload, 1);
+    const qint64 total = payload + 184;
+    while (downloader.Written() < total && downloader.Error() == 0)
+        QThread::msleep(2);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    downloader.Halt();
+    return downloader.Error() ? -1 : seconds;
+}
+
+// The floor of Qt's HTTP stack here: a bare QNetworkAccessManager on this
+// thread appending every chunk to a file, no fetcher around it.
+double BareQtOnce(const QString &file, int port) {
+    QFile::remove(file);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return -1;
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
+                                     .arg(port)
+                                     .arg(ContentPath().section('/', 1), bulk)));
+    request.setRawHeader(
+        "Host", QString("dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port).toLatin1());
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *reply = network.get(request);
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] { out.write(reply->readAll()); });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok ? seconds : -1;
+}
+
+double CurlOnce(const QString &file, int port) {
+    QFile::remove(file);
+    const QString address = QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
+                                .arg(port)
+                                .arg(ContentPath().section('/', 1), bulk);
+    QElapsedTimer clock;
+    clock.start();
+    QProcess curl;
+    curl.start("curl", {"-s", "-f", "-o", file, "-H",
+                        QString("Host: dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port),
+                        address});
+    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+struct Playback {
+    double firstPicture = -1; // seconds from Play
+    double cpu = 0;           // CPU seconds of the whole process until the end
+};
+
+// Plays the clip once to its end (or only to its first picture).
+Playback PlayOnce(const MediaItem &item, bool toTheEnd) {
+    Decoder decoder;
+    decoder.SetContentAddresser(Service::ContentAddresser());
+    decoder.SetCourse(EngineFixtures::CourseId(), QDir::currentPath(), ContentPath(),
+                      QByteArray(31, '\0'));
+    decoder.SetSize(640, 360);
+    Playback result;
+    bool ended = false;
+    QElapsedTimer clock;
+    QObject context;
+    QObject::connect(&decoder, &Decoder::Paint, &context, [&](AVFrame *frame) {
+        if (result.firstPicture < 0) result.firstPicture = clock.nsecsElapsed() / 1e9;
+        av_frame_free(&frame);
+    });
+    QObject::connect(&decoder, &Decoder::Playing, &context, [&](int position, bool) {
+        if (position == -2) ended = true;
+    });
+    const double cpu = CpuSeconds();
+    clock.start();
+    decoder.Play(item);
+    (void)QTest::qWaitFor([&] { return toTheEnd ? ended : result.firstPicture >= 0; }, 300000);
+    result.cpu = CpuSeconds() - cpu;
+    decoder.Stop(false);
+    (void)QTest::qWaitFor([&] { return decoder.PendingPlays() == 0; }, 60000);
+    return result;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const qint64 megabytes = argc > 1 ? QString(argv[1]).toLongLong() : 200;
+    qputenv("ORVELLA_TEST_BINARY", ORVELLA_BUILD_DIR);
+    QTemporaryDir root, here;
+    const QString served = root.filePath("courses/" + Cid());
+    QDir().mkpath(served);
+    const qint64 payload = megabytes * 1000 * 1000;
+    if (!MakeBulk(QDir(served).filePath(bulk + ".kavo"), payload)) return 1;
+    const auto playable = EngineFixtures::Make(served, clip, 30, 960, 540);
+    if (playable.path.isEmpty()) return 1;
+    QJsonArray items;
+    for (const auto &[id, size] : {std::pair{bulk, payload}, {clip, playable.item.size[0]}})
+        items.append(QJsonObject{
+            {"type", "vid"}, {"_id", id}, {"name", id}, {"size", QJsonArray{double(size), 0}}});
+    const QJsonObject course{{"info", QJsonObject{{"_id", Cid()}, {"name", "Bench"}}},
+                             {"data", items},
+                             {"rev", 1},
+                             {"key", QString(62, '0')}};
+    const QJsonObject licences{
+        {"licences",
+         QJsonArray{QJsonObject{{"code", "BENCH"},
+                                {"lid", QString(licenceId.toHex())},
+                                {"key", QString(licenceKey.toHex())},
+                                {"courses", QJsonArray{Cid()}},
+                                {"limit", QJsonObject{{Cid(), QJsonArray{QJsonArray{1, 99}}}}}}}}};
+    if (!Write(QDir(served).filePath("course.json"), QJsonDocument(course).toJson()) ||
+        !Write(root.filePath("licences.json"), QJsonDocument(licences).toJson()))
+        return 1;
+    ServerLauncher server;
+    if (!server.Start(root.path(), here.filePath("state"))) return 1;
+    Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+    QDir::setCurrent(here.path());
+
+    // 1. Throughput, alternating so that both see the same machine.
+    QList<double> ours, curl, bare;
+    for (int i = 0; i < rounds; ++i) {
+        ours << FetchOnce(here.filePath("ours.kavo"), payload);
+        curl << CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
+        bare << BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+    }
+    const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
+    const double bareRate = megabytes / Median(bare);
+    std::printf("fetch %lld MB: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.9); "
+                "bare QNetworkAccessManager %.0f MB/s, ours against it %.2f\n",
+                megabytes, oursRate, curlRate, oursRate / curlRate, bareRate, oursRate / bareRate);
+    QFile::remove(here.filePath("bare.kavo"));
+    QFile::remove(here.filePath("ours.kavo"));
+    QFile::remove(here.filePath("curl.kavo"));
+    if (app.arguments().contains("--fetch-only")) return 0;
+
+    // 2. First picture: missing (fetched) against on disk.
+    OpenStore();
+    Settings::Install(new Settings);
+    Settings::Instance().pcont = false;
+    const QString local = here.filePath(clip + ".kavo");
+    QList<double> missing, present;
+    for (int i = 0; i < rounds + 2; ++i) {
+        QFile::remove(local);
+        missing << PlayOnce(playable.item, false).firstPicture;
+        present << PlayOnce(playable.item, false).firstPicture;
+    }
+    QElapsedTimer trip;
+    trip.start();
+    server.ContentGet(0, "/nothing");
+    const double roundTrip = trip.nsecsElapsed() / 1e9;
+    std::printf("first picture: missing %.0f ms, on disk %.0f ms, ratio %.2f "
+                "(target <= 1.5 plus one round trip, %.1f ms here)\n",
+                Median(missing) * 1000, Median(present) * 1000, Median(missing) / Median(present),
+                roundTrip * 1000);
+
+    // 3. CPU while playing: arriving at a pace of about twice the playing
+    //    speed (the reader waits for "pcache" MiB, then plays on while the
+    //    rest comes), against from disk.
+    Settings::Instance().pcache = 1;
+    QFile::remove(local);
+    server.Control("POST", "/faults",
+                   {{"route", "content"}, {"rate", double(QFileInfo(playable.path).size() / 15)}});
+    const Playback fetching = PlayOnce(playable.item, true);
+    server.Control("DELETE", "/faults");
+    const Playback disk = PlayOnce(playable.item, true);
+    std::printf("CPU while playing 30 s: fetching %.2f s, from disk %.2f s, ratio %.2f "
+                "(target <= 1.1)\n",
+                fetching.cpu, disk.cpu, fetching.cpu / disk.cpu);
+    return 0;
+}

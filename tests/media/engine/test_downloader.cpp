@@ -1,0 +1,450 @@
+// Playing while the file arrives: the real decoder and fetcher against the
+// real orvella-server on 127.0.0.1, with its fault switches. The oracles are
+// the decoder's signals, the server's request journal and the bytes of the
+// file on both sides.
+
+#include "Decoder.h"
+#include "Downloader.h"
+#include "EngineFixtures.h"
+#include "ErrorCatalogue.h"
+#include "ServerLauncher.h"
+#include "Service.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QTranslator>
+#include <QtTest>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+constexpr int longWait = 60000; // ms
+const QByteArray licenceId = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
+const QByteArray licenceKey(32, '\x5a');
+const QString streamed = "0000000000000000000000a1"; // served in version 3
+const QString older = "0000000000000000000000a2";    // served in version 2
+const QString big = "0000000000000000000000a3";      // long enough to stream
+const QString unknown = "0000000000000000000000a9";  // not on the host
+
+QByteArray Sha(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+bool CopyPrefix(const QString &from, const QString &to, qint64 bytes) {
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    return out.write(in.read(bytes)) == bytes;
+}
+
+// Everything the decoder reports, received on the test's thread.
+struct Recorder : QObject {
+    explicit Recorder(Decoder &d) {
+        connect(&d, &Decoder::Started, this, [this](WMedia *, int, int) { ++started; });
+        connect(&d, &Decoder::Paint, this, [this](AVFrame *f) {
+            ++pictures;
+            av_frame_free(&f);
+        });
+        connect(&d, &Decoder::Error, this,
+                [this](int code, int, const QString &) { errors.append(code); });
+        connect(&d, &Decoder::Loading, this, [this](double, const QString &text) {
+            ++waits;
+            if (!text.isEmpty()) messages.append(text);
+        });
+        connect(&d, &Decoder::Downloading, this, [this](int s) { downloading.append(s); });
+    }
+    int started = 0;
+    int pictures = 0;
+    int waits = 0;
+    QList<int> errors;
+    QStringList messages;
+    QList<int> downloading;
+};
+} // namespace
+
+class TestDownloader : public QObject {
+    Q_OBJECT
+    TempDataDir data;
+    QTemporaryDir root, media, spare;
+    ServerLauncher server;
+    QString served; // the course folder on the host
+    QHash<QString, EngineFixtures::Clip> clips;
+    QTranslator english;
+    Decoder *decoder = nullptr;
+    Recorder *recorder = nullptr;
+    int journalSeen = 0;
+
+    QString Local(const QString &item) const { return media.filePath(item + ".kavo"); }
+    QString Remote(const QString &item) const { return QDir(served).filePath(item + ".kavo"); }
+
+    QString ContentPath(const QString &segment) const {
+        return "." + ServerLauncher::ContentDomain() + "/" + licenceId.toHex() + "/" + segment +
+               "/" + EngineFixtures::CourseId().toHex() + "/";
+    }
+    static QString Segment() {
+        return QMessageAuthenticationCode::hash("orvella access segment", licenceKey,
+                                                QCryptographicHash::Sha256)
+            .left(16)
+            .toHex();
+    }
+
+    void Play(const QString &item, int mask = 1) {
+        MediaItem m = clips.value(item).item;
+        if (m.id.isEmpty()) {
+            m.id = QByteArray::fromHex(item.toLatin1());
+            m.size[0] = 100000;
+        }
+        m.cdn[0] = mask;
+        decoder->Play(m);
+    }
+    void Fault(const QJsonObject &rule) {
+        QCOMPARE(server.Control("POST", "/faults", rule).status, 200);
+    }
+    // Content requests answered since the test began.
+    QList<QJsonObject> Requests() const {
+        QFile file(root.filePath("state/requests.jsonl"));
+        QList<QJsonObject> out;
+        if (!file.open(QIODevice::ReadOnly)) return out;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (int i = journalSeen; i < lines.size(); ++i) {
+            const QJsonObject entry = QJsonDocument::fromJson(lines[i]).object();
+            if (entry["route"] == "content") out << entry;
+        }
+        return out;
+    }
+    int JournalLines() const {
+        QFile file(root.filePath("state/requests.jsonl"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    }
+    // "bytes/f" of each content request; H stands for half the file.
+    QStringList Asked(qint64 half) const {
+        QStringList out;
+        for (const QJsonObject &r : Requests()) {
+            const QJsonObject q = r["query"].toObject();
+            QString bytes = q["bytes"].toString();
+            if (half > 0 && bytes == QString::number(half)) bytes = "H";
+            out << bytes + "/" + q["f"].toString();
+            if (q["v"].toString() != "33") out << "wrong v " + q["v"].toString();
+        }
+        return out;
+    }
+    // Waits until the fetcher is done and the file is the host's, byte for byte.
+    void ExpectComplete(const QString &item) {
+        const qint64 size = QFileInfo(Remote(item)).size();
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(Local(item)).size(), size, longWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!decoder->Fetching().Busy(), longWait);
+        QCOMPARE(QFileInfo(Local(item)).size(), size);
+        QCOMPARE(Sha(Local(item)), Sha(Remote(item)));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+        QVERIFY(english.load(":/qm/English.qm"));
+        QCoreApplication::installTranslator(&english);
+        const QByteArray cid = EngineFixtures::CourseId().toHex();
+        served = root.filePath("courses/" + cid);
+        QVERIFY(QDir().mkpath(served));
+        clips[streamed] = EngineFixtures::Make(served, streamed, 20, 160, 90);
+        clips[older] = EngineFixtures::Make(served, older, 20, 160, 90, 2);
+        clips[big] = EngineFixtures::Make(served, big, 40, 640, 360);
+        // The same item as the host has it, but in version 2, kept aside.
+        clips["v2 copy"] = EngineFixtures::Make(spare.path(), streamed, 20, 160, 90, 2);
+        for (const auto &clip : qAsConst(clips))
+            QVERIFY(!clip.path.isEmpty());
+
+        QJsonArray items;
+        for (const QString &id : {streamed, older, big})
+            items.append(QJsonObject{{"type", "vid"},
+                                     {"_id", id},
+                                     {"name", id},
+                                     {"size", QJsonArray{double(clips[id].item.size[0]), 0}}});
+        const QJsonObject course{{"info", QJsonObject{{"_id", QString(cid)}, {"name", "Fetch"}}},
+                                 {"data", items},
+                                 {"rev", 1},
+                                 {"key", QString(62, '0')}};
+        QFile courseFile(QDir(served).filePath("course.json"));
+        QVERIFY(courseFile.open(QIODevice::WriteOnly));
+        courseFile.write(QJsonDocument(course).toJson());
+        courseFile.close();
+        const QJsonObject licences{
+            {"licences", QJsonArray{QJsonObject{
+                             {"code", "FETCH-1"},
+                             {"lid", QString(licenceId.toHex())},
+                             {"key", QString(licenceKey.toHex())},
+                             {"courses", QJsonArray{QString(cid)}},
+                             {"limit", QJsonObject{{cid, QJsonArray{QJsonArray{1, 99}}}}}}}}};
+        QFile licenceFile(root.filePath("licences.json"));
+        QVERIFY(licenceFile.open(QIODevice::WriteOnly));
+        licenceFile.write(QJsonDocument(licences).toJson());
+        licenceFile.close();
+        QVERIFY(server.Start(root.path(), root.filePath("state")));
+        Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+    }
+
+    void init() {
+        Settings::Instance().pcont = false;
+        journalSeen = JournalLines();
+        decoder = new Decoder;
+        recorder = new Recorder(*decoder);
+        decoder->SetContentAddresser(Service::ContentAddresser());
+        decoder->SetCourse(EngineFixtures::CourseId(), media.path(), ContentPath(Segment()),
+                           QByteArray(31, '\0'));
+    }
+
+    void cleanup() {
+        decoder->Stop(false);
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        // Nothing is left in flight once the job has ended.
+        QVERIFY(!decoder->Fetching().Busy());
+        delete decoder;
+        QCoreApplication::sendPostedEvents();
+        delete recorder;
+        QCOMPARE(server.Control("DELETE", "/faults").status, 200);
+        for (const QString &name : QDir(media.path()).entryList(QDir::Files))
+            QFile::remove(media.filePath(name));
+    }
+
+    // What is present decides what is asked for: nothing for a complete
+    // file, the rest in the file's own version otherwise, and a file the
+    // host cannot continue is fetched anew.
+    void fetchesWhatIsMissing_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("local"); // the file the player starts from
+        QTest::addColumn<double>("present");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("complete: no request") << streamed << streamed << 1.0 << QStringList();
+        QTest::newRow("missing: from 0, version 3")
+            << streamed << streamed << 0.0 << QStringList{"0/3"};
+        QTest::newRow("half of version 3") << streamed << streamed << 0.5 << QStringList{"H/3"};
+        QTest::newRow("half of version 2") << older << older << 0.5 << QStringList{"H/2"};
+        QTest::newRow("version 2 here, 3 on the host: 500, then anew")
+            << streamed << "v2 copy" << 0.5 << QStringList{"H/2", "0/3"};
+    }
+    void fetchesWhatIsMissing() {
+        QFETCH(QString, item);
+        QFETCH(QString, local);
+        QFETCH(double, present);
+        const QString from = clips[local].path;
+        const qint64 half = qint64(QFileInfo(from).size() * present);
+        if (present > 0) QVERIFY(CopyPrefix(from, Local(item), half));
+        Play(item);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->started, 1, longWait);
+        ExpectComplete(item);
+        QTEST(Asked(half), "asked");
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 10, longWait);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->downloading.last(), 20, longWait);
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // A missing file plays before it is all there; the downloaded part only
+    // grows, and a seek beyond it is refused.
+    void playsWhileArriving() {
+        Settings::Instance().pcache = 1; // MiB the reader waits for at a time
+        const qint64 size = QFileInfo(Remote(big)).size();
+        QVERIFY2(size > 1048576 + 262144, qPrintable(QString::number(size)));
+        Fault({{"route", "content"}, {"rate", double(size / 12)}});
+        Play(big);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 0, longWait);
+        QVERIFY(QFileInfo(Local(big)).size() < size);
+        const int present = decoder->Available();
+        QVERIFY2(present >= 0 && present < 40, qPrintable(QString::number(present)));
+        // Beyond the downloaded part: refused, playback goes on from where it is.
+        decoder->Seek(38, 0);
+        QVERIFY(!decoder->SeekRequested());
+        ExpectComplete(big);
+        QList<int> sorted = recorder->downloading;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(recorder->downloading, sorted);
+        QVERIFY(recorder->downloading.size() > 2);
+        QCOMPARE(recorder->downloading.last(), 40);
+        QVERIFY(recorder->errors.isEmpty());
+        Settings::Instance().pcache = 2;
+    }
+
+    // Faults the fetcher gets over: the file still ends byte-identical to
+    // the host's copy, resumed where it broke off.
+    void recovers_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<double>("present");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QStringList>("asked"); // T: a third of the file
+        const QJsonObject content{{"route", "content"}, {"count", 1}};
+        const auto with = [content](const QJsonObject &more) {
+            QJsonObject rule = content;
+            for (auto it = more.begin(); it != more.end(); ++it)
+                rule[it.key()] = it.value();
+            return rule;
+        };
+        QTest::newRow("connection cut")
+            << with({{"cutAfter", -3}}) << 0.0 << 1 << QStringList{"0/3", "T/3"};
+        QTest::newRow("stall beyond the transfer time-out")
+            << with({{"stallAfter", -3}, {"delayMs", 4000}}) << 0.0 << 1
+            << QStringList{"0/3", "T/3"};
+        QTest::newRow("clean but short answer")
+            << with({{"endAfter", -3}}) << 0.0 << 1 << QStringList{"0/3", "T/3"};
+        QTest::newRow("500 for a partial file")
+            << with({{"status", 500}}) << 0.5 << 1 << QStringList{"H/3", "0/3"};
+        QTest::newRow("302 from one of two hosts")
+            << with({{"status", 302}}) << 0.0 << 3 << QStringList{"0/3", "0/3"};
+        QTest::newRow("body longer than the file")
+            << with({{"extra", 300000}}) << 0.0 << 1 << QStringList{"0/3"};
+        QTest::newRow("slow host") << with({{"rate", 400000}}) << 0.0 << 1 << QStringList{"0/3"};
+    }
+    void recovers() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(double, present);
+        QFETCH(int, mask);
+        const qint64 size = QFileInfo(Remote(streamed)).size();
+        // A negative byte count in the table stands for that part of the file.
+        for (const char *key : {"cutAfter", "stallAfter", "endAfter"})
+            if (fault[key].toDouble() < 0) fault[key] = double(size / 3);
+        const qint64 half = qint64(size * present);
+        if (present > 0) QVERIFY(CopyPrefix(Remote(streamed), Local(streamed), half));
+        Fault(fault);
+        Play(streamed, mask);
+        ExpectComplete(streamed);
+        QStringList asked = Asked(half);
+        asked.replaceInStrings(QRegularExpression(QString("^%1/").arg(size / 3)), "T/");
+        QTEST(asked, "asked");
+        if (mask == 3) {
+            // The second request went to the other host.
+            const QList<QJsonObject> r = Requests();
+            QCOMPARE(r[0]["status"].toInt(), 302);
+            QVERIFY(r[0]["hostNumber"].toInt() / 2 != r[1]["hostNumber"].toInt() / 2);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 5, longWait);
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // Refusals of the host end playback with their code, and the overlay
+    // says what the catalogue says for it.
+    void refusals_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("onDisk"); // the start of the player's file
+        const QString mine = Segment();
+        const auto status = [](int s) { return QJsonObject{{"route", "content"}, {"status", s}}; };
+        const QString gone =
+            "This file is not uploaded or removed from the server by the publisher.";
+        QTest::newRow("302 from the only host")
+            << status(302) << streamed << mine << 580 << gone << QByteArray();
+        QTest::newRow("redirect to itself")
+            << QJsonObject{{"route", "content"}, {"status", 301}, {"location", "http://dl0/"}}
+            << streamed << mine << 580 << gone << QByteArray();
+        QTest::newRow("not on the host")
+            << QJsonObject() << unknown << mine << 580 << gone << QByteArray();
+        QTest::newRow("581") << status(581) << streamed << mine << 581
+                             << "This file requires a newer version of the app to be played."
+                             << QByteArray();
+        QTest::newRow("582") << status(582) << streamed << mine << 582
+                             << "This file is not completely uploaded yet." << QByteArray();
+        QTest::newRow("583") << status(583) << streamed << mine << 583
+                             << "Downloads are limited for this account. Contact support for "
+                                "more information."
+                             << QByteArray();
+        QTest::newRow("584") << status(584) << streamed << mine << 584
+                             << QString("It is not possible to access this article")
+                             << QByteArray();
+        QTest::newRow("584: wrong access segment")
+            << QJsonObject() << streamed << QString(32, 'f') << 584
+            << QString("It is not possible to access this article") << QByteArray();
+        QTest::newRow("a newer version on disk: no request")
+            << QJsonObject() << streamed << mine << 581
+            << "This file requires a newer version of the app to be played."
+            << QByteArray(300, '\x04');
+    }
+    void refusals() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, item);
+        QFETCH(QString, segment);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, onDisk);
+        if (!fault.isEmpty()) Fault(fault);
+        if (!onDisk.isEmpty()) {
+            QFile file(Local(item));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(onDisk) == onDisk.size());
+        }
+        decoder->SetCourse(EngineFixtures::CourseId(), media.path(), ContentPath(segment),
+                           QByteArray(31, '\0'));
+        Play(item);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->errors, QList<int>{code}, longWait);
+        QCOMPARE(recorder->started, 0);
+        QVERIFY(DescribeError(code, 0, QString()).message.startsWith(text));
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        QVERIFY(!decoder->Fetching().Busy());
+        if (!onDisk.isEmpty()) QVERIFY(Requests().isEmpty());
+    }
+
+    // Garbage from the host is caught by the header check and written no
+    // further than the file's end.
+    void garbageBody() {
+        Fault({{"route", "content"}, {"garbage", true}, {"extra", 1000}});
+        Play(streamed);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->errors.size(), 1, longWait);
+        QVERIFY2(QList<int>({15, 581}).contains(recorder->errors[0]),
+                 qPrintable(QString::number(recorder->errors[0])));
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        QVERIFY(QFileInfo(Local(streamed)).size() <= QFileInfo(Remote(streamed)).size());
+    }
+
+    // Stopping while the fetcher waits (between retries, or on a host that
+    // does not answer) ends the job quietly. Failures go on being retried,
+    // and from the tenth pass over the hosts on the overlay says so.
+    void stopsQuietly_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ten passes of failures")
+            << QJsonObject{{"route", "content"}, {"status", 404}}
+            << "^Error 203 while downloading from http://dl[01]$";
+        QTest::newRow("a host that does not answer")
+            << QJsonObject{{"route", "content"}, {"delayMs", 30000}} << QString();
+    }
+    void stopsQuietly() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, message);
+        Fault(fault);
+        Play(streamed);
+        if (!message.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!recorder->messages.isEmpty(), longWait);
+            QVERIFY2(QRegularExpression(message).match(recorder->messages.last()).hasMatch(),
+                     qPrintable(recorder->messages.last()));
+            // Not before the tenth pass; the one host's two names take
+            // turns, each request counted in "r".
+            const QList<QJsonObject> asked = Requests();
+            QVERIFY(asked.size() >= 10);
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(asked[i]["hostNumber"].toInt(), i % 2);
+                QCOMPARE(asked[i]["query"].toObject()["r"].toString(), QString::number(i));
+            }
+        } else {
+            // The reader has been waiting a while on the unanswered request.
+            QTRY_VERIFY_WITH_TIMEOUT(recorder->waits > 10, longWait);
+        }
+        QElapsedTimer stopping;
+        stopping.start();
+        decoder->Stop(false);
+        QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
+        QVERIFY(stopping.elapsed() < 3000);
+        QVERIFY(recorder->errors.isEmpty());
+        QCOMPARE(recorder->started, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloader)
+#include "test_downloader.moc"
