@@ -33,8 +33,7 @@ public:
             {"Kurdi", QString::fromUtf8("کوردی")},
         };
         const QString own = native.value(index.data().toString());
-        if (own.isEmpty())
-            return;
+        if (own.isEmpty()) return;
         painter->save();
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(option.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,

@@ -2,16 +2,14 @@
 
 #include "AudioPipeline.h"
 #include "EX.h"
+#include "Formats.h"
 #include "LocalFetcher.h"
 #include "PacketStream.h"
 #include "Player.h"
-#include "Settings.h"
 #include "VideoPipeline.h"
 
 #include <QMetaMethod>
 #include <QMutexLocker>
-#include <QSqlQuery>
-#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +24,6 @@ constexpr int resumeMargin = 30;
 // The video step gives up pictures while the queue holds this few frames:
 // decoding fell behind, and sound must not starve.
 constexpr int starvingQueue = 3;
-constexpr int contentKeyLength = 31;
 } // namespace
 
 Decoder::Decoder()
@@ -34,7 +31,7 @@ Decoder::Decoder()
       reader(std::make_unique<MediaReader>(*fetcher, *this)), packet(av_packet_alloc()),
       videoFrame(av_frame_alloc()), audioFrame(av_frame_alloc()) {
     qRegisterMetaType<AVFrame *>("AVFrame*");
-    qRegisterMetaType<WMedia *>("WMedia*");
+    qRegisterMetaType<Decoder::State>("Decoder::State");
     av_log_set_level(AV_LOG_QUIET);
 
     // The player emits on this object, from its own thread. A picture
@@ -72,27 +69,19 @@ void Decoder::SetCourse(const QByteArray &courseId, const QString &folder, const
                         const QByteArray &access) {
     // Handed over on the decoder thread, between play jobs, since the
     // reader is used there without a lock.
-    const QByteArray key = access.left(contentKeyLength);
+    const QByteArray key = access.left(Formats::contentKeyLength);
     QMetaObject::invokeMethod(
         this, [this, courseId, folder, key] { reader->SetCourse(courseId, folder, key); },
         Qt::QueuedConnection);
 }
 
-void Decoder::Play(const MediaItem &item, WMedia *row) {
+void Decoder::Play(const MediaItem &item, const PlaybackOptions &options) {
     ++pendingPlays;
     startPaused = false;
-    int start = 0;
-    if (Settings::Instance().pcont) {
-        // GUI thread: the only one that uses the store.
-        QSqlQuery query;
-        query.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-        query.addBindValue(item.id);
-        if (query.exec() && query.next()) start = query.value(0).toInt();
-    }
     QMetaObject::invokeMethod(
         this,
-        [this, item, row, start] {
-            Job(item, row, start);
+        [this, item, options] {
+            Job(item, options);
             --pendingPlays;
         },
         Qt::QueuedConnection);
@@ -176,7 +165,8 @@ int Decoder::Available() {
     return available;
 }
 
-void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
+void Decoder::Job(const MediaItem &item, const PlaybackOptions &options) {
+    const int start = options.start;
     seekRequested = false;
     afterSeek = false;
     stop = false;
@@ -188,14 +178,14 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
     decodedFrames = 0;
     lastPosition = -1;
     duration = -1;
-    emit Playing(-1, false);
+    emit StateChanged(Opening);
     try {
-        reader->OpenMediaFile(item);
+        reader->OpenMediaFile(item, options);
         if (stop) throw EX(0);
-        Open(item);
+        Open(options);
         if (stop) throw EX(0);
         active = true;
-        emit Started(row, video ? video->width : 0, video ? video->height : 0);
+        emit Started(item.id, video ? video->width : 0, video ? video->height : 0);
         if (start < Available() && duration - start > resumeMargin) {
             seekTarget = start;
             if (start != 0) seekRequested = true;
@@ -207,21 +197,20 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start) {
     Teardown();
 }
 
-void Decoder::Open(const MediaItem &) {
+void Decoder::Open(const PlaybackOptions &options) {
     stream = std::make_unique<PacketStream>(*reader);
     stream->Open();
     AVFormatContext *format = stream->Context();
     duration = int(format->duration / 1000000);
-    Settings &settings = Settings::Instance();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (stop) throw EX(0);
         AVStream *s = format->streams[i];
         if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !video) {
-            video = std::make_unique<VideoPipeline>(s, settings.vgpu, targetWidth, targetHeight,
-                                                    settings.vquality);
+            video = std::make_unique<VideoPipeline>(s, options.gpu, targetWidth, targetHeight,
+                                                    options.quality);
             sizeChanged = false; // the graph was built at the current size
         } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !audio) {
-            auto built = std::make_unique<AudioPipeline>(s, rate, gain);
+            auto built = std::make_unique<AudioPipeline>(s, rate, gain, options);
             rateChanged = volumeChanged = false;
             {
                 QMutexLocker locked(&availableLock);
@@ -259,7 +248,7 @@ void Decoder::Loop() {
             if (r == AVERROR(EAGAIN)) continue;
             if (r != AVERROR_EOF) throw EX(706, r);
             player->WaitDrained();
-            emit Playing(-2, false);
+            emit StateChanged(Ended);
             if (player->running) player->playing = false;
             if (!seekRequested && active && available >= 0) {
                 seekTarget = 0;

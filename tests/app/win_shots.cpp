@@ -20,9 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTranslator>
 #include <cstdio>
 

@@ -109,7 +109,8 @@ private slots:
         QSqlQuery keys("SELECT key FROM licenses ORDER BY lid");
         QVERIFY(keys.next());
         QVERIFY(!keys.value(0).toByteArray().contains(QByteArray::fromHex("11223344")));
-        QCOMPARE(AccessMaterial::Unwrap(keys.value(0).toByteArray()).toHex(), QByteArray("11223344"));
+        QCOMPARE(AccessMaterial::Unwrap(keys.value(0).toByteArray()).toHex(),
+                 QByteArray("11223344"));
         QVERIFY(keys.next());
         QCOMPARE(keys.value(0).toByteArray().toHex(), QByteArray("99"));
         QCOMPARE(Rows("SELECT hex(lid), hex(cid), data, info, path, sync, star, last FROM courses "

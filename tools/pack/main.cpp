@@ -8,7 +8,6 @@
 
 #include "CourseCommand.h"
 #include "Packer.h"
-#include "Settings.h"
 #include "Verifier.h"
 
 #include <QCoreApplication>
@@ -117,11 +116,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(Quiet);
     av_log_set_level(AV_LOG_QUIET);
-    // The reader reads its two settings from the record; a tool has no
-    // database, so the defaults stand.
-    Settings::Install(new Settings);
-    if (argc > 1 && std::strcmp(argv[1], "course") == 0)
-        return RunCourseCommand(app.arguments());
+    if (argc > 1 && std::strcmp(argv[1], "course") == 0) return RunCourseCommand(app.arguments());
     try {
         return Run(app.arguments());
     } catch (const PackError &e) {

@@ -93,8 +93,7 @@ bool WDialog::event(QEvent *e) {
         // The explicit minimum size keeps the layout from growing the dialog
         // by itself; a tall body must not push the buttons out of sight.
         const int needed = column->totalMinimumSize().height();
-        if (needed > height())
-            resize(width(), needed);
+        if (needed > height()) resize(width(), needed);
         break;
     }
     case QEvent::MouseButtonRelease:
