@@ -12,6 +12,6 @@ struct EX {
     QString text;
 
     EX() = default;
-    explicit EX(int32_t code, int32_t detail = 0, QString text = {})
-        : code(code), detail(detail), text(std::move(text)) {}
+    explicit EX(int32_t errorCode, int32_t errorDetail = 0, QString errorText = {})
+        : code(errorCode), detail(errorDetail), text(std::move(errorText)) {}
 };

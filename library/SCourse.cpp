@@ -1,7 +1,7 @@
 #include "SCourse.h"
 
 #include "Contents.h"
-#include "MainWindow.h"
+#include "RowArt.h"
 #include "WExam.h"
 #include "WMedia.h"
 #include "WSegment.h"
@@ -11,11 +11,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(MainWindow *main, QWidget *parent) : WSPane(parent), main(main) {}
+SCourse::SCourse(QWidget *parent) : WSPane(parent) {}
 
-void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
+void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                     const QJsonObject &user) {
-    title->setText(main->Elide(info.value("name").toString()));
+    title->setText(RowArt::Elide(info.value("name").toString()));
     if (QWidget *old = scroll->takeWidget()) old->deleteLater();
     content = new QWidget;
     auto *list = new QVBoxLayout(content);
@@ -23,13 +23,13 @@ void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArra
     list->setContentsMargins(0, 0, 0, 10);
     scroll->setWidget(content);
 
-    const QVector<ContentEntry> plan = Contents::Plan(info, data, user);
+    const QVector<ContentEntry> plan = Contents::Plan(info, contents, user);
     QVector<WExam *> exams(plan.size(), nullptr); // the plan's gate indices name these
     WSegment *segment = nullptr;
     for (int i = 0; i < plan.size(); ++i) {
         const ContentEntry &entry = plan[i];
         if (entry.kind == ContentEntry::Segment) {
-            segment = new WSegment(main, entry.element, content);
+            segment = new WSegment(entry.element, content);
             list->addWidget(segment);
             continue;
         }
@@ -38,19 +38,24 @@ void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArra
         WContent *row = nullptr;
         switch (entry.kind) {
         case ContentEntry::Media:
-            row = new WMedia(main, entry.number, entry.element, segment, gate, entry.accessible,
-                             folder, parent);
+            row = new WMedia(entry.number, entry.element, segment, gate, entry.accessible, folder,
+                             parent);
             break;
         case ContentEntry::Text:
-            row = new WText(main, entry.number, entry.element, segment, gate, entry.accessible,
-                            folder, parent);
+            row = new WText(entry.number, entry.element, segment, gate, entry.accessible, folder,
+                            parent);
             break;
         case ContentEntry::Exam:
-            row = exams[i] = new WExam(main, entry.number, entry.element, segment, gate,
-                                       entry.accessible, entry.passed, parent);
+            row = exams[i] = new WExam(entry.number, entry.element, segment, gate, entry.accessible,
+                                       entry.passed, parent);
             break;
         default:
             continue;
+        }
+        connect(row, &WContent::OpenAsked, this, &SCourse::OpenAsked);
+        if (auto *media = qobject_cast<WMedia *>(row)) {
+            connect(media, &WMedia::DownloadAsked, this, &SCourse::DownloadAsked);
+            connect(media, &WMedia::DeleteAsked, this, &SCourse::DeleteAsked);
         }
         if (segment)
             segment->bodyLayout->addWidget(row);

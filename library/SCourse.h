@@ -6,22 +6,26 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-class MainWindow;
+class WContent;
+class WMedia;
 
 // The contents of the open course: folding segments of numbered rows, with
-// the access rules of the course's licence applied.
+// the access rules of the course's licence applied. The rows' requests
+// leave through this pane's signals.
 class SCourse : public WSPane {
     Q_OBJECT
 public:
-    explicit SCourse(MainWindow *main, QWidget *parent = nullptr);
+    explicit SCourse(QWidget *parent = nullptr);
 
     void Build(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
                const QJsonObject &user);
     QWidget *List() const { return content; }
 
+signals:
+    void OpenAsked(WContent *row);
+    void DownloadAsked(WMedia *row, bool low);
+    void DeleteAsked(WMedia *row);
+
 protected:
     void Search(const QString &text) override;
-
-private:
-    MainWindow *main;
 };

@@ -1,7 +1,7 @@
 #include "SCourses.h"
 
 #include "BButton.h"
-#include "MainWindow.h"
+#include "CourseStore.h"
 #include "WCourse.h"
 
 #include <QApplication>
@@ -9,18 +9,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QTimer>
 #include <QVBoxLayout>
 
-SCourses::SCourses(MainWindow *main, QWidget *parent) : WSPane(parent), main(main) {
+SCourses::SCourses(QWidget *parent) : WSPane(parent) {
     back->hide();
     title->setText(tr("Courses List"));
     downloads = new BButton("download", tr("Scheduled Downloads"), 18, 30, 30, 0, head);
     settings = new BButton("setting", tr("Settings"), 18, 30, 30, 0, head);
     add = new BButton("add", tr("Add Course"), 18, 30, 30, 0, head);
-    connect(add, &QPushButton::clicked, this, [this] { this->main->AddCourse(); });
+    connect(add, &QPushButton::clicked, this, &SCourses::AddAsked);
     row->addWidget(add);
     row->addWidget(downloads);
     row->addWidget(settings);
@@ -38,13 +36,21 @@ bool SCourses::Reload() {
     list->setSpacing(15);
     scroll->setWidget(content);
 
-    QSqlQuery query;
-    query.exec("SELECT did, c.lid, cid, key, path, c.info, l.info as linfo FROM courses AS c "
-               "JOIN licenses AS l ON c.lid = l.lid ORDER BY last DESC");
-    if (main->DbError(query.lastError())) return false;
+    StoreFault fault;
+    const QList<CourseRow> courses = CourseStore::All(&fault);
+    if (fault) {
+        emit StoreFailed(fault);
+        return false;
+    }
     int rows = 0;
-    while (query.next()) {
-        list->addWidget(new WCourse(main, query.record(), content));
+    for (const CourseRow &course : courses) {
+        auto *row = new WCourse(course, content);
+        connect(row, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
+        // Rebuilt from the event loop, so the row is not destroyed inside
+        // its own dialog's handler.
+        connect(row, &WCourse::Removed, this,
+                [this] { QTimer::singleShot(1, this, &SCourses::Reload); });
+        list->addWidget(row);
         ++rows;
     }
     if (rows == 0) {
@@ -56,7 +62,7 @@ bool SCourses::Reload() {
         auto *button = new QPushButton(tr("Add Course"), content);
         button->setObjectName("submit");
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, [this] { this->main->AddCourse(); });
+        connect(button, &QPushButton::clicked, this, &SCourses::AddAsked);
         list->addStretch();
         list->addWidget(empty);
         list->addWidget(button, 0, Qt::AlignHCenter);

@@ -2,15 +2,17 @@
 
 #include "WSPane.h"
 
+#include <QByteArray>
+
 class BButton;
-class MainWindow;
+struct StoreFault;
 
 // The side bar's home pane: the courses of the store, most recently opened
 // first, rebuilt on every visit.
 class SCourses : public WSPane {
     Q_OBJECT
 public:
-    explicit SCourses(MainWindow *main, QWidget *parent = nullptr);
+    explicit SCourses(QWidget *parent = nullptr);
 
     // False when the store holds no course (the pane then offers to add
     // one) or the query failed (the pane stays hidden).
@@ -21,9 +23,11 @@ public:
     BButton *settings;
     BButton *add;
 
+signals:
+    void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    void AddAsked();
+    void StoreFailed(const StoreFault &fault);
+
 protected:
     void Search(const QString &text) override;
-
-private:
-    MainWindow *main;
 };

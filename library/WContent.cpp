@@ -2,7 +2,7 @@
 
 #include "BuildProfile.h"
 #include "Contents.h"
-#include "MainWindow.h"
+#include "RowArt.h"
 #include "Settings.h"
 #include "WSegHead.h"
 #include "WSegment.h"
@@ -20,12 +20,12 @@ QString DirectionMark() {
 }
 } // namespace
 
-WContent::WContent(int kind, QWidget *parent) : WSearch(parent), kind(kind) {}
+WContent::WContent(int rowKind, QWidget *parent) : WSearch(parent), kind(rowKind) {}
 
-WContent::WContent(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
-                   WExam *gate, bool accessible, int kind, QWidget *parent)
-    : WSearch(parent), kind(kind), accessible(accessible), gate(gate), segment(segment),
-      main(main) {
+WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment, WExam *rowGate,
+                   bool open, int rowKind, QWidget *parent)
+    : WSearch(parent), kind(rowKind), accessible(open), gate(rowGate), segment(rowSegment),
+      interactive(true) {
     const QString name = element.value("name").toString();
     const QString description = element.value("desc").toString();
     searchName = name.toLower();
@@ -41,7 +41,7 @@ WContent::WContent(MainWindow *main, int number, const QJsonObject &element, WSe
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *nameLabel =
-        new QLabel(DirectionMark() + main->Elide(QString::number(number) + ". " + name), title);
+        new QLabel(DirectionMark() + RowArt::Elide(QString::number(number) + ". " + name), title);
     nameLabel->setObjectName("name");
     nameLabel->setToolTip(name);
     row->addWidget(nameLabel);
@@ -61,7 +61,7 @@ WContent::WContent(MainWindow *main, int number, const QJsonObject &element, WSe
     }
     auto *icon = new QLabel(title);
     icon->setObjectName("icon");
-    icon->setPixmap(main->Icon(element.value("type").toString()));
+    icon->setPixmap(RowArt::Icon(element.value("type").toString()));
     row->addWidget(icon);
     layout->addWidget(title);
 
@@ -104,5 +104,5 @@ bool WContent::Search(const QString &text) {
 }
 
 void WContent::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && main) main->Open(this);
+    if (event->button() == Qt::LeftButton && interactive) emit OpenAsked(this);
 }

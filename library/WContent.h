@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 
-class MainWindow;
 class QLabel;
 class WExam;
 class WSegment;
@@ -18,8 +17,8 @@ class WContent : public WSearch {
 public:
     enum Kind { Media = 0, Text = 1, Exam = 2 };
 
-    WContent(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
-             WExam *gate, bool accessible, int kind, QWidget *parent = nullptr);
+    WContent(int number, const QJsonObject &element, WSegment *segment, WExam *gate,
+             bool accessible, int kind, QWidget *parent = nullptr);
 
     void SetCurrent(bool current);
     bool Search(const QString &text) override;
@@ -33,10 +32,14 @@ public:
     QLabel *desc = nullptr; // only when the description has visible text
     QLabel *time = nullptr; // only when the duration is not 0
 
+signals:
+    // The row was clicked: the user wants its item on show.
+    void OpenAsked(WContent *row);
+
 protected:
     // A bare row for tools and tests that only carry an item to the player.
     explicit WContent(int kind, QWidget *parent);
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-    MainWindow *main = nullptr;
+    bool interactive = false; // false for the bare rows of tools and tests
 };

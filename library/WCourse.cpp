@@ -1,40 +1,34 @@
 #include "WCourse.h"
 
+#include "RowArt.h"
 #include "RowInput.h"
 
 #include "CourseAccess.h"
 #include "CourseFiles.h"
-#include "MainWindow.h"
+#include "CourseStore.h"
 #include "Profile.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
-#include "WSide.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
-    : QWidget(parent), main(main) {
+WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     setObjectName("course");
     grabGesture(Qt::TapAndHoldGesture);
-    lid = row.value("lid").toByteArray();
-    cid = row.value("cid").toByteArray();
-    path = row.value("path").toString();
-    segment =
-        CourseAccess::FromRow(row.value("key").toByteArray(), QByteArray(), QByteArray()).segment;
-    const QJsonObject info = QJsonDocument::fromJson(row.value("info").toByteArray()).object();
+    lid = row.lid;
+    cid = row.cid;
+    path = row.path;
+    segment = CourseAccess::FromRow(row.key, QByteArray(), QByteArray()).segment;
+    const QJsonObject &info = row.info;
     const QString title = info.value("name").toString();
     const QString description = info.value("desc").toString();
     searchName = title.toLower();
@@ -44,7 +38,7 @@ WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    name = new QLabel(mark + main->Elide(title), this);
+    name = new QLabel(mark + RowArt::Elide(title), this);
     name->setObjectName("name");
     name->setCursor(Qt::PointingHandCursor);
     name->setToolTip(searchName);
@@ -62,7 +56,7 @@ WCourse::WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent)
 bool WCourse::event(QEvent *event) {
     if (!isEnabled()) return QWidget::event(event);
     if (HandleRowInput(
-            this, event, [this] { main->Course(lid, cid, false); },
+            this, event, [this] { emit OpenAsked(lid, cid); },
             [this](const QPoint &at) { Menu(at); }))
         return true;
     return QWidget::event(event);
@@ -109,12 +103,7 @@ void WCourse::ChangeStorage() {
                                                              QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) return;
     path = chosen;
-    QSqlQuery query;
-    query.prepare("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?");
-    query.addBindValue(path);
-    query.addBindValue(lid);
-    query.addBindValue(cid);
-    query.exec();
+    CourseStore::SetPath(lid, cid, path);
 }
 
 void WCourse::AskDeleteFiles() {
@@ -129,17 +118,8 @@ void WCourse::AskDeleteCourse() {
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Cancel"));
     dialog->AddButton(tr("Delete Course"), [this] {
-        QSqlQuery query;
-        query.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
-        query.addBindValue(lid);
-        query.addBindValue(cid);
-        query.exec();
-        // The list is rebuilt from the event loop, so this row is not
-        // destroyed inside its own dialog's handler.
-        WSide *side = nullptr;
-        for (QWidget *w = parentWidget(); w && !side; w = w->parentWidget())
-            side = qobject_cast<WSide *>(w);
-        if (side) QTimer::singleShot(1, this, [side] { side->ShowCourses(); });
+        CourseStore::Remove(lid, cid);
+        emit Removed();
     });
     dialog->SetMessage(tr("Delete %1 Course?").arg(searchName), true);
 }

@@ -3,17 +3,16 @@
 #include <QByteArray>
 #include <QWidget>
 
-class MainWindow;
 class QLabel;
 class QMenu;
-class QSqlRecord;
+struct CourseRow;
 
 // A course of the course list: its name and description. A left click
 // opens it; the right button or a long touch opens its menu.
 class WCourse : public QWidget {
     Q_OBJECT
 public:
-    WCourse(MainWindow *main, const QSqlRecord &row, QWidget *parent = nullptr);
+    WCourse(const CourseRow &row, QWidget *parent = nullptr);
 
     // The row's menu, built afresh; Menu runs it.
     QMenu *MakeMenu();
@@ -24,13 +23,17 @@ public:
     void AskDeleteFiles();
     void AskDeleteCourse();
 
-    MainWindow *main;
     QLabel *name;
     QString searchName;
     QString searchDesc;
     QString path; // the storage folder
     QByteArray lid, cid;
     QString segment; // the licence's access segment, lowercase hexadecimal
+
+signals:
+    void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    // The course left the store; the list must be rebuilt.
+    void Removed();
 
 protected:
     bool event(QEvent *event) override;

@@ -1,8 +1,8 @@
 #include "WExam.h"
 
-WExam::WExam(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
-             WExam *gate, bool accessible, bool passed, QWidget *parent)
-    : WContent(main, number, element, segment, gate, accessible, Exam, parent), passed(passed) {
+WExam::WExam(int number, const QJsonObject &element, WSegment *rowSegment, WExam *rowGate,
+             bool open, bool done, QWidget *parent)
+    : WContent(number, element, rowSegment, rowGate, open, Exam, parent), passed(done) {
     const QJsonObject exam = element.value("exam").toObject();
     prerequisite = exam.value("preq").toInt() != 0;
     online = exam.value("online").toInt() != 0;

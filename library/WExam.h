@@ -8,8 +8,8 @@
 class WExam : public WContent {
     Q_OBJECT
 public:
-    WExam(MainWindow *main, int number, const QJsonObject &element, WSegment *segment, WExam *gate,
-          bool accessible, bool passed, QWidget *parent = nullptr);
+    WExam(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
+          bool passed, QWidget *parent = nullptr);
 
     bool passed = false;
     bool active = false; // an attempt runs: from its start to its marking

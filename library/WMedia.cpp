@@ -3,7 +3,6 @@
 #include "RowInput.h"
 
 #include "Contents.h"
-#include "MainWindow.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
@@ -14,11 +13,11 @@
 
 WMedia::WMedia(QWidget *parent) : WContent(Media, parent) {}
 
-WMedia::WMedia(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
-               WExam *gate, bool accessible, const QDir &folder, QWidget *parent)
-    : WContent(main, number, element, segment, gate, accessible, Media, parent),
+WMedia::WMedia(int number, const QJsonObject &element, WSegment *rowSegment, WExam *rowGate,
+               bool open, const QDir &courseFolder, QWidget *parent)
+    : WContent(number, element, rowSegment, rowGate, open, Media, parent),
       audio(element.value("type").toString() == "aud"), name(element.value("name").toString()),
-      picture(element.value("img").toString()), folder(folder) {
+      picture(element.value("img").toString()), folder(courseFolder) {
     const QJsonArray sizes = element.value("size").toArray();
     const QJsonArray hosts = element.value("cdn").toArray();
     for (int i = 0; i < 2; ++i) {
@@ -36,6 +35,21 @@ bool WMedia::PreferLow() const {
     return Settings::Instance().vlow && size[1] != 0;
 }
 
+MediaEntry WMedia::Entry() const {
+    MediaEntry entry;
+    entry.id = id;
+    entry.audio = audio;
+    entry.size[0] = size[0];
+    entry.size[1] = size[1];
+    entry.cdn[0] = cdn[0];
+    entry.cdn[1] = cdn[1];
+    entry.duration = duration;
+    entry.name = name;
+    entry.picture = picture;
+    entry.marks = marks;
+    return entry;
+}
+
 QString WMedia::FilePath(bool low) const {
     return folder.filePath(QString::fromLatin1(id.toHex()) + (low ? "L" : "") + ".kavo");
 }
@@ -48,7 +62,7 @@ QMenu *WMedia::MakeMenu() {
     const qint64 present = file.exists() ? file.size() : 0;
     if (present < size[low ? 1 : 0]) {
         auto *add = new WAction(tr("Add to Download List"), menu);
-        connect(add, &QAction::triggered, this, [this, low] { main->AddDownload(this, low); });
+        connect(add, &QAction::triggered, this, [this, low] { emit DownloadAsked(this, low); });
         menu->addAction(add);
     }
     if (file.exists()) {
@@ -56,7 +70,7 @@ QMenu *WMedia::MakeMenu() {
         connect(remove, &QAction::triggered, this, [this] {
             auto *dialog = new WDialog(this);
             dialog->AddButton(tr("Cancel"));
-            dialog->AddButton(tr("Delete File"), [this] { main->DeleteFiles(this); });
+            dialog->AddButton(tr("Delete File"), [this] { emit DeleteAsked(this); });
             dialog->SetMessage(tr("Delete %1 File?").arg(name), true);
         });
         menu->addAction(remove);
@@ -69,9 +83,9 @@ void WMedia::Menu(const QPoint &global) {
 }
 
 bool WMedia::event(QEvent *event) {
-    if (!main || !isEnabled()) return WContent::event(event);
+    if (!interactive || !isEnabled()) return WContent::event(event);
     if (HandleRowInput(
-            this, event, [this] { main->Open(this); }, [this](const QPoint &at) { Menu(at); }))
+            this, event, [this] { emit OpenAsked(this); }, [this](const QPoint &at) { Menu(at); }))
         return true;
     return WContent::event(event);
 }

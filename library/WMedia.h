@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Items.h"
 #include "WContent.h"
 
 #include <QDir>
@@ -8,19 +9,13 @@
 
 class QMenu;
 
-// A chapter mark of a media item: its name and its time from the start.
-struct Mark {
-    QString name;
-    int time = 0; // seconds
-};
-
 // A video or audio row of the course contents. It carries what the player
-// and the download list need; the decoder hands it back with Started.
+// and the download list need (Entry gives it as a value).
 class WMedia : public WContent {
     Q_OBJECT
 public:
-    WMedia(MainWindow *main, int number, const QJsonObject &element, WSegment *segment, WExam *gate,
-           bool accessible, const QDir &folder, QWidget *parent = nullptr);
+    WMedia(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
+           const QDir &folder, QWidget *parent = nullptr);
     // A bare item without a row, for tools that play a lone file.
     explicit WMedia(QWidget *parent = nullptr);
 
@@ -31,6 +26,8 @@ public:
     QString FilePath(bool low) const;
     // The variant the menu offers: low when "vlow" is on and there is one.
     bool PreferLow() const;
+    // The item as a value, for the player and the engine.
+    MediaEntry Entry() const;
 
     bool audio = false;
     qint64 size[2] = {0, 0}; // content bytes of the full and the low variant
@@ -40,6 +37,10 @@ public:
     QDir folder;
     // The seek bar keeps a pointer to this list while the item plays.
     QList<Mark> marks;
+
+signals:
+    void DownloadAsked(WMedia *row, bool low);
+    void DeleteAsked(WMedia *row);
 
 protected:
     bool event(QEvent *event) override;

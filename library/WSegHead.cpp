@@ -1,7 +1,7 @@
 #include "WSegHead.h"
 
 #include "BuildProfile.h"
-#include "MainWindow.h"
+#include "RowArt.h"
 #include "WSegment.h"
 
 #include <QGraphicsOpacityEffect>
@@ -9,14 +9,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-WSegHead::WSegHead(MainWindow *main, WSegment *segment, const QString &name)
-    : QWidget(segment), segment(segment), main(main) {
+WSegHead::WSegHead(WSegment *owner, const QString &name) : QWidget(owner), segment(owner) {
     setObjectName("head");
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(15, 15, 15, 0);
     layout->setSpacing(0);
-    auto *label = new QLabel(main->Elide(name), this);
+    auto *label = new QLabel(RowArt::Elide(name), this);
     label->setObjectName("name");
     label->setToolTip(name);
     layout->addWidget(label);
@@ -30,7 +29,7 @@ WSegHead::WSegHead(MainWindow *main, WSegment *segment, const QString &name)
 
 void WSegHead::SetExpanded(bool expanded) {
     const QString variant = BuildProfile::arrowVariant;
-    arrow->setPixmap(main->Icon((expanded ? "d" : "u") + variant));
+    arrow->setPixmap(RowArt::Icon((expanded ? "d" : "u") + variant));
 }
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event) {

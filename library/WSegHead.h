@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class MainWindow;
 class QGraphicsOpacityEffect;
 class QLabel;
 class WSegment;
@@ -11,7 +10,7 @@ class WSegment;
 class WSegHead : public QWidget {
     Q_OBJECT
 public:
-    WSegHead(MainWindow *main, WSegment *segment, const QString &name);
+    WSegHead(WSegment *segment, const QString &name);
 
     void SetExpanded(bool expanded);
 
@@ -22,7 +21,4 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    MainWindow *main;
 };

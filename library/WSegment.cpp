@@ -8,8 +8,7 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
-WSegment::WSegment(MainWindow *main, const QJsonObject &element, QWidget *parent)
-    : WSearch(parent) {
+WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent) {
     const QString name = element.value("name").toString();
     const QString desc = element.value("desc").toString();
     // Compared as they stand: the segment's own texts are not lower-cased.
@@ -19,7 +18,7 @@ WSegment::WSegment(MainWindow *main, const QJsonObject &element, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    head = new WSegHead(main, this, name);
+    head = new WSegHead(this, name);
     layout->addWidget(head);
     body = new QWidget(this);
     bodyLayout = new QVBoxLayout(body);

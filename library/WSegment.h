@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 
-class MainWindow;
 class QVBoxLayout;
 class WSegHead;
 
@@ -13,7 +12,7 @@ class WSegHead;
 class WSegment : public WSearch {
     Q_OBJECT
 public:
-    WSegment(MainWindow *main, const QJsonObject &element, QWidget *parent = nullptr);
+    WSegment(const QJsonObject &element, QWidget *parent = nullptr);
 
     void SetExpanded(bool expanded);
     bool Search(const QString &text) override;

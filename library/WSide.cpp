@@ -1,15 +1,15 @@
 #include "WSide.h"
 
 #include "BButton.h"
-#include "MainWindow.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "Settings.h"
+#include "WMedia.h"
 #include "WPane.h"
 
 #include <QVBoxLayout>
 
-WSide::WSide(QWidget *main) : QFrame(main), main(main) {
+WSide::WSide(QWidget *parent) : QFrame(parent) {
     setObjectName("side");
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setFixedWidth(350);
@@ -17,19 +17,22 @@ WSide::WSide(QWidget *main) : QFrame(main), main(main) {
     setLayoutDirection(Settings::Instance().ltr ? Qt::LeftToRight : Qt::RightToLeft);
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (auto *win = dynamic_cast<MainWindow *>(main)) {
-        courses = new SCourses(win);
-        AddPane(courses);
-        courses->Reload();
-    }
 }
 
 void WSide::BuildPanes() {
-    auto *win = dynamic_cast<MainWindow *>(main);
-    if (!win || course) return;
-    course = new SCourse(win);
+    if (course) return;
+    courses = new SCourses;
+    AddPane(courses);
+    connect(courses, &SCourses::OpenAsked, this, &WSide::OpenCourseAsked);
+    connect(courses, &SCourses::AddAsked, this, &WSide::AddCourseAsked);
+    connect(courses, &SCourses::StoreFailed, this, &WSide::StoreFailed);
+    courses->Reload();
+    course = new SCourse;
     AddPane(course);
-    connect(course->Back(), &QPushButton::clicked, this, [win] { win->CloseCourse(0, 0, {}); });
+    connect(course->Back(), &QPushButton::clicked, this, &WSide::CloseCourseAsked);
+    connect(course, &SCourse::OpenAsked, this, &WSide::OpenItemAsked);
+    connect(course, &SCourse::DownloadAsked, this, &WSide::DownloadAsked);
+    connect(course, &SCourse::DeleteAsked, this, &WSide::DeleteFilesAsked);
 }
 
 void WSide::AddPane(WPane *pane) {
@@ -50,8 +53,8 @@ void WSide::ShowCourses() {
     if (courses) courses->Reload();
 }
 
-void WSide::ShowCourse(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
+void WSide::ShowCourse(const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                        const QJsonObject &user) {
     if (courses) courses->Leave();
-    if (course) course->Build(folder, info, data, user);
+    if (course) course->Build(folder, info, contents, user);
 }

@@ -7,21 +7,22 @@
 #include <QList>
 
 class QVBoxLayout;
+class WContent;
+class WMedia;
+struct StoreFault;
 class SCourse;
 class SCourses;
 class WPane;
 
 // The side bar: owns its panes for the life of the main window and shows
-// one of them at a time.
+// one of them at a time. What the user asks of its panes and rows leaves
+// through its signals.
 class WSide : public QFrame {
     Q_OBJECT
 public:
-    // With the program's main window as main, the course list is made and
-    // filled at once.
-    explicit WSide(QWidget *main);
+    explicit WSide(QWidget *parent);
 
-    // The panes made once the main window has reached the side bar; they
-    // connect their buttons to the main window here.
+    // Makes the course list, filled from the store, and the course pane.
     void BuildPanes();
 
     // Takes the pane into the bar, hidden.
@@ -37,8 +38,16 @@ public:
     SCourses *Courses() const { return courses; }
     SCourse *Course() const { return course; }
 
+signals:
+    void OpenCourseAsked(const QByteArray &lid, const QByteArray &cid);
+    void CloseCourseAsked();
+    void AddCourseAsked();
+    void OpenItemAsked(WContent *row);
+    void DownloadAsked(WMedia *row, bool low);
+    void DeleteFilesAsked(WMedia *row);
+    void StoreFailed(const StoreFault &fault);
+
 private:
-    QWidget *main;
     QVBoxLayout *layout;
     QList<WPane *> panes;
     SCourses *courses = nullptr;

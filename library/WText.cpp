@@ -1,6 +1,6 @@
 #include "WText.h"
 
-WText::WText(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
-             WExam *gate, bool accessible, const QDir &folder, QWidget *parent)
-    : WContent(main, number, element, segment, gate, accessible, Text, parent),
-      page(element.value("text").toString().replace("/img", folder.filePath("data"))) {}
+WText::WText(int number, const QJsonObject &element, WSegment *rowSegment, WExam *rowGate,
+             bool open, const QDir &courseFolder, QWidget *parent)
+    : WContent(number, element, rowSegment, rowGate, open, Text, parent),
+      page(element.value("text").toString().replace("/img", courseFolder.filePath("data"))) {}

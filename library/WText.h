@@ -8,8 +8,8 @@
 class WText : public WContent {
     Q_OBJECT
 public:
-    WText(MainWindow *main, int number, const QJsonObject &element, WSegment *segment, WExam *gate,
-          bool accessible, const QDir &folder, QWidget *parent = nullptr);
+    WText(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
+          const QDir &folder, QWidget *parent = nullptr);
 
     QString page; // HTML whose pictures point into the course's "data" folder
 };

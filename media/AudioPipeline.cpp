@@ -2,7 +2,6 @@
 
 #include "EX.h"
 #include "Player.h"
-#include "Settings.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -61,8 +60,8 @@ int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &w
     return chosen;
 }
 
-double AudioPipeline::Volume(double gain) {
-    return (Settings::Instance().aamp + 1) * gain;
+double AudioPipeline::Volume(double gain, int amp) {
+    return (amp + 1) * gain;
 }
 
 namespace {
@@ -79,8 +78,9 @@ AVFilterContext *AddFilter(AVFilterGraph *graph, const char *filter, const char 
 }
 } // namespace
 
-AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
-    : stream(s), timeBase(s->time_base), indexCount(avformat_index_get_entries_count(s)) {
+AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain, const PlaybackOptions &options)
+    : stream(s), timeBase(s->time_base), indexCount(avformat_index_get_entries_count(s)),
+      amp(options.amp) {
     const AVCodec *decoder = avcodec_find_decoder(s->codecpar->codec_id);
     if (!decoder) throw EX(640);
     codec.reset(avcodec_alloc_context3(decoder));
@@ -105,8 +105,8 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
                        .arg(timeBase.den),
                    645, 646);
     tempo = AddFilter(graph.get(), "atempo", "atempo", "tempo=" + FilterNumber(rate), 647, 648);
-    volume = AddFilter(graph.get(), "volume", "avolume", "volume=" + FilterNumber(Volume(gain)),
-                       649, 650);
+    volume = AddFilter(graph.get(), "volume", "avolume",
+                       "volume=" + FilterNumber(Volume(gain, amp)), 649, 650);
 
     // The device: the system default unless one of the default realm carries
     // the chosen name.
@@ -115,8 +115,7 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
     QList<QPair<QString, QString>> names;
     for (const auto &d : all)
         names.append({d.realm(), d.deviceName()});
-    Settings &settings = Settings::Instance();
-    const int pick = ChooseDevice(names, settings.Text(settings.adevice));
+    const int pick = ChooseDevice(names, options.device);
     if (pick >= 0) device = all[pick];
     QAudioFormat preferred = device.preferredFormat();
     if (device.isNull() || preferred.sampleRate() <= 0) {
@@ -128,8 +127,8 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain)
         preferred.setSampleSize(16);
         preferred.setByteOrder(QAudioFormat::LittleEndian);
     }
-    output = ChooseFormat(preferred, codec->ch_layout.nb_channels, settings.amono, settings.arate,
-                          settings.Text(settings.asample));
+    output = ChooseFormat(preferred, codec->ch_layout.nb_channels, options.mono,
+                          options.sampleRate, options.sampleFormat);
 
     AVFilterContext *format =
         AddFilter(graph.get(), "aformat", "aformat",
@@ -187,6 +186,6 @@ int AudioPipeline::SetTempo(double rate) {
 
 int AudioPipeline::SetVolume(double gain) {
     return avfilter_graph_send_command(graph.get(), "avolume", "volume",
-                                       FilterNumber(Volume(gain)).toUtf8().constData(), nullptr, 0,
-                                       0);
+                                       FilterNumber(Volume(gain, amp)).toUtf8().constData(),
+                                       nullptr, 0, 0);
 }

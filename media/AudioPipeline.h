@@ -2,6 +2,7 @@
 
 #include "AvPtr.h"
 #include "GraphPtr.h"
+#include "PlaybackOptions.h"
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
@@ -32,7 +33,7 @@ int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &w
 class AudioPipeline {
 public:
     // Builds decoder, graph, device and format; throws EX 640 to 659.
-    AudioPipeline(AVStream *stream, double rate, double gain);
+    AudioPipeline(AVStream *stream, double rate, double gain, const PlaybackOptions &options);
 
     // Decodes one packet into frame (one frame per packet at most); false
     // when no frame came.
@@ -48,8 +49,8 @@ public:
     int SetTempo(double rate);
     int SetVolume(double gain);
 
-    // The volume filter's value: ("aamp" + 1) x gain.
-    static double Volume(double gain);
+    // The volume filter's value: (amp + 1) x gain.
+    static double Volume(double gain, int amp);
 
     AVStream *stream;
     AVRational timeBase;
@@ -58,6 +59,7 @@ public:
     OutputFormat output;
 
 private:
+    int amp; // of the item's options
     CodecPtr codec;
     GraphPtr graph; // owns the filters below
     AVFilterContext *in = nullptr;

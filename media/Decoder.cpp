@@ -3,15 +3,13 @@
 #include "AudioPipeline.h"
 #include "Downloader.h"
 #include "EX.h"
+#include "Formats.h"
 #include "PacketStream.h"
 #include "Player.h"
-#include "Settings.h"
 #include "VideoPipeline.h"
 
 #include <QMetaMethod>
 #include <QMutexLocker>
-#include <QSqlQuery>
-#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +24,6 @@ constexpr int resumeMargin = 30;
 // The video step gives up pictures while the queue holds this few frames:
 // decoding fell behind, and sound must not starve.
 constexpr int starvingQueue = 3;
-constexpr int contentKeyLength = 31;
 } // namespace
 
 Decoder::Decoder() : Decoder(std::make_unique<Downloader>()) {}
@@ -37,7 +34,7 @@ Decoder::Decoder(std::unique_ptr<Fetcher> filler)
       reader(std::make_unique<MediaReader>(*fetcher, *this)), packet(av_packet_alloc()),
       videoFrame(av_frame_alloc()), audioFrame(av_frame_alloc()) {
     qRegisterMetaType<AVFrame *>("AVFrame*");
-    qRegisterMetaType<WMedia *>("WMedia*");
+    qRegisterMetaType<Decoder::State>("Decoder::State");
     av_log_set_level(AV_LOG_QUIET);
     // Runs on the fetcher's thread after each write: may emit Downloading.
     if (downloader) downloader->SetOnWritten([this] { Available(); });
@@ -79,7 +76,7 @@ void Decoder::SetCourse(const QByteArray &courseId, const QString &folder,
                         const QString &contentPath, const QByteArray &access) {
     // Handed over on the decoder thread, between play jobs, since the
     // reader and the fetcher's preparation use them there without a lock.
-    const QByteArray key = access.left(contentKeyLength);
+    const QByteArray key = access.left(Formats::contentKeyLength);
     QMetaObject::invokeMethod(
         this,
         [this, courseId, folder, key, contentPath] {
@@ -93,22 +90,14 @@ void Decoder::SetContentAddresser(std::function<QNetworkRequest(const QUrl &)> a
     if (downloader) downloader->SetAddresser(std::move(addresser));
 }
 
-void Decoder::Play(const MediaItem &item, WMedia *row) {
+void Decoder::Play(const MediaItem &item, const PlaybackOptions &options) {
     ++pendingPlays;
     startPaused = false;
-    int start = 0;
-    if (Settings::Instance().pcont) {
-        // GUI thread: the only one that uses the store.
-        QSqlQuery query;
-        query.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-        query.addBindValue(item.id);
-        if (query.exec() && query.next()) start = query.value(0).toInt();
-    }
     const unsigned request = generation;
     QMetaObject::invokeMethod(
         this,
-        [this, item, row, start, request] {
-            Job(item, row, start, request);
+        [this, item, options, request] {
+            Job(item, options, request);
             --pendingPlays;
         },
         Qt::QueuedConnection);
@@ -198,7 +187,7 @@ int Decoder::AvailableNow() {
     return available;
 }
 
-void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned request) {
+void Decoder::Job(const MediaItem &item, const PlaybackOptions &options, unsigned request) {
     stop = false;
     if (request != generation) {
         // Stopped before it began: a Stop between the test and the clear
@@ -206,6 +195,7 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned reques
         stop = true;
         return;
     }
+    const int start = options.start;
     seekRequested = false;
     afterSeek = false;
     {
@@ -217,11 +207,11 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned reques
     queueFilled = false;
     lastPosition = -1;
     duration = -1;
-    emit Playing(-1, false);
+    emit StateChanged(Opening);
     try {
-        reader->OpenMediaFile(item);
+        reader->OpenMediaFile(item, options);
         if (stop) throw EX(0);
-        Open(item);
+        Open(options);
         if (stop) throw EX(0);
         {
             // The fetcher's thread reports Downloading only once Started is
@@ -229,7 +219,7 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned reques
             // after it was drawn.
             QMutexLocker locked(&availableLock);
             active = true;
-            emit Started(row, video ? video->width : 0, video ? video->height : 0);
+            emit Started(item.id, video ? video->width : 0, video ? video->height : 0);
         }
         if (start < Available() && duration - start > resumeMargin) {
             seekTarget = start;
@@ -242,24 +232,23 @@ void Decoder::Job(const MediaItem &item, WMedia *row, int start, unsigned reques
     Teardown();
 }
 
-void Decoder::Open(const MediaItem &) {
+void Decoder::Open(const PlaybackOptions &options) {
     stream = std::make_unique<PacketStream>(*reader);
     stream->Open();
     AVFormatContext *format = stream->Context();
     duration = int(format->duration / 1000000);
     player->frameSeconds = 0;
-    Settings &settings = Settings::Instance();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (stop) throw EX(0);
         AVStream *s = format->streams[i];
         if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !video) {
-            video = std::make_unique<VideoPipeline>(s, settings.vgpu, targetWidth, targetHeight,
-                                                    settings.vquality);
+            video = std::make_unique<VideoPipeline>(s, options.gpu, targetWidth, targetHeight,
+                                                    options.quality);
             sizeChanged = false; // the graph was built at the current size
             const AVRational fps = s->avg_frame_rate;
             if (fps.num > 0 && fps.den > 0) player->frameSeconds = av_q2d(av_inv_q(fps));
         } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !audio) {
-            auto built = std::make_unique<AudioPipeline>(s, rate, gain);
+            auto built = std::make_unique<AudioPipeline>(s, rate, gain, options);
             rateChanged = volumeChanged = false;
             {
                 QMutexLocker locked(&availableLock);
@@ -300,7 +289,7 @@ void Decoder::Loop() {
             if (r != AVERROR_EOF) throw EX(706, r);
             Drain();
             player->WaitDrained();
-            emit Playing(-2, false);
+            emit StateChanged(Ended);
             if (player->running) player->playing = false;
             if (!seekRequested && active && AvailableNow() >= 0) {
                 seekTarget = 0;

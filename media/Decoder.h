@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FrameMeta.h"
 #include "MediaReader.h"
+#include "PlaybackOptions.h"
 #include "ReaderHost.h"
 
 #include <QByteArray>
@@ -24,9 +26,6 @@ class Downloader;
 class PacketStream;
 class Player;
 class VideoPipeline;
-class WMedia; // the media row of the course contents; only carried back
-Q_DECLARE_OPAQUE_POINTER(WMedia *)
-Q_DECLARE_OPAQUE_POINTER(AVFrame *)
 
 // Playback of one media item at a time. The GUI thread calls the operations
 // below; everything playback reports leaves through the six signals, queued
@@ -50,10 +49,10 @@ public:
     // requests in this build (the local stand-in for the hosts in tests and
     // the demo). Without it the addresses are used as they stand.
     void SetContentAddresser(std::function<QNetworkRequest(const QUrl &)> addresser);
-    // GUI thread. Queues a play job for the item; with the setting "pcont"
-    // on, it starts at the position stored for the item. `row` comes back
-    // with Started.
-    void Play(const MediaItem &item, WMedia *row = nullptr);
+    // GUI thread. Queues a play job for the item with the options read for
+    // it; the job starts at options.start unless that is too close to the
+    // end or beyond what the file holds.
+    void Play(const MediaItem &item, const PlaybackOptions &options = {});
     // GUI thread. flags: 0 seek bar, 1 ten seconds back, 16 ten forward.
     void Seek(int seconds, int flags);
     // GUI thread. 0 pauses, 1 plays, -1 toggles; true when now playing.
@@ -77,13 +76,22 @@ public:
     bool SeekRequested() const override { return seekRequested; }
     void WaitDrained() override;
 
+    // What a play job reports besides positions.
+    enum State {
+        Opening, // a job starts: the item is being opened
+        Ended,   // the stream ended; the job rewinds to the start, paused
+    };
+    Q_ENUM(State)
+
 signals:
-    // Once per playback when the pipelines are ready; 0 x 0 for audio only.
-    void Started(WMedia *row, int width, int height);
+    // Once per playback when the pipelines are ready, with the item's id;
+    // 0 x 0 for audio only.
+    void Started(const QByteArray &itemId, int width, int height);
+    void StateChanged(Decoder::State state);
     void Downloading(int seconds);
     // While the reader waits for bytes (also ReaderHost's report).
     void Loading(double progress, const QString &text = QString()) override;
-    // -1 when a job starts, -2 at the end of the stream, else seconds.
+    // Seconds played; afterSeek on the first report after a seek.
     void Playing(int position, bool afterSeek = false);
     // From the player thread; the receiver owns the frame.
     void Paint(AVFrame *frame);
@@ -93,8 +101,8 @@ signals:
     void Silent();
 
 private:
-    void Job(const MediaItem &item, WMedia *row, int start, unsigned request);
-    void Open(const MediaItem &item);
+    void Job(const MediaItem &item, const PlaybackOptions &options, unsigned request);
+    void Open(const PlaybackOptions &options);
     void Loop();
     void RunSeek();
     void AudioStep();

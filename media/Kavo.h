@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "Formats.h"
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -16,10 +18,10 @@ constexpr int newestVersion = 3;
 // Header lengths: versions 1 and 3, and version 2 with its two spare bytes.
 constexpr int shortHeader = 184;
 constexpr int longHeader = 186;
-constexpr int idLength = 12;
+using Formats::idLength;
 constexpr int maskLength = 127;
 constexpr int digestLength = 32;
-constexpr int contentKeyLength = 31;
+using Formats::contentKeyLength;
 // Bytes the I/O context reads at a time; also how close to the end of the
 // present bytes a read may come before it waits for more.
 constexpr int ioBufferSize = 131072;

@@ -5,7 +5,6 @@
 #include "Kavo.h"
 #include "ReaderHost.h"
 #include "Scrambler.h"
-#include "Settings.h"
 
 #include <QDir>
 #include <QMutexLocker>
@@ -31,7 +30,7 @@ bool Complete(const QString &path, int64_t payloadSize) {
 }
 } // namespace
 
-MediaReader::MediaReader(Fetcher &fetcher, ReaderHost &host) : fetcher(fetcher), host(host) {}
+MediaReader::MediaReader(Fetcher &files, ReaderHost &owner) : fetcher(files), host(owner) {}
 
 MediaReader::~MediaReader() = default;
 
@@ -45,9 +44,10 @@ QString MediaReader::FileName(const QByteArray &itemId, bool low) {
     return QString::fromLatin1(itemId.toHex()) + (low ? "L" : "") + ".kavo";
 }
 
-void MediaReader::OpenMediaFile(const MediaItem &item) {
+void MediaReader::OpenMediaFile(const MediaItem &item, const PlaybackOptions &options) {
     Close();
-    const bool low = Settings::Instance().vlow && item.size[1] != 0;
+    cacheMiB = options.cacheMiB;
+    const bool low = options.low && item.size[1] != 0;
     payloadSize = item.size[low ? 1 : 0];
     const QString name = FileName(item.id, low);
     file.setFileName(QDir(folder).filePath(name));
@@ -109,7 +109,7 @@ int MediaReader::Read(uint8_t *buffer, int size) {
     // starts and ends up to one header length early.
     if (D - P < Kavo::ioBufferSize) {
         host.WaitDrained();
-        const double cache = Settings::Instance().pcache * mebibyte;
+        const double cache = double(cacheMiB) * mebibyte;
         const double need = std::min(double(headerLength + ReachableSize() - D),
                                      std::max(double(P - D), 0.0) + cache);
         const int64_t D0 = D;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PayloadSource.h"
+#include "PlaybackOptions.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -36,7 +37,7 @@ public:
     // when the file cannot be opened (a missing file is created only for a
     // fetcher that fills it), 15 when it is shorter than declared and
     // nothing will fetch the rest.
-    void OpenMediaFile(const MediaItem &item);
+    void OpenMediaFile(const MediaItem &item, const PlaybackOptions &options = {});
     void Close();
 
     int Read(uint8_t *buffer, int size) override;
@@ -70,6 +71,7 @@ private:
     int64_t payloadSize = 0;
     int64_t totalSize = 0;                // payload size plus header length
     int64_t position = 0;                 // next payload byte to read
+    int cacheMiB = 2;                     // of the open item's options
     std::unique_ptr<Scrambler> scrambler; // keyed from the open file's header
     QFile file;                           // position used only under fetcher.FileLock()
 };

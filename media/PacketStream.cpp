@@ -4,7 +4,7 @@
 #include "Kavo.h"
 #include "PayloadSource.h"
 
-PacketStream::PacketStream(PayloadSource &source) : source(source) {}
+PacketStream::PacketStream(PayloadSource &payload) : source(payload) {}
 
 PacketStream::~PacketStream() {
     format.reset();

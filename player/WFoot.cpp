@@ -77,19 +77,19 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent) {
     connect(seek, &QSlider::sliderReleased, this, [this] { dragging = false; });
 }
 
-void WFoot::SetMedia(WMedia *item) {
-    marks = item->marks;
+void WFoot::SetMedia(const MediaEntry &item) {
+    marks = item.marks;
     current = nullptr;
     {
         const QSignalBlocker block(seek);
-        seek->setRange(0, item->duration);
+        seek->setRange(0, item.duration);
         seek->setValue(0);
         seek->SetAvailable(0);
         seek->SetMarks(&marks);
     }
-    SetTitle(title, item->name, "font-size: 17px; font-weight: bold");
+    SetTitle(title, item.name, "font-size: 17px; font-weight: bold");
     chapter->hide();
-    time->SetDuration(item->duration);
+    time->SetDuration(item.duration);
 }
 
 void WFoot::SetPosition(int seconds) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WMedia.h"
+#include "Items.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -20,7 +20,7 @@ public:
     explicit WFoot(QWidget *parent = nullptr);
 
     // A new item starts: range, marks, title and duration.
-    void SetMedia(WMedia *item);
+    void SetMedia(const MediaEntry &item);
     void SetPosition(int seconds);
     void SetPlaying(bool playing);
     bool Dragging() const { return dragging; }

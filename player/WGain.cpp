@@ -4,21 +4,17 @@
 #include "SVGIconEngine.h"
 #include "WSlider.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 
-WGain::WGain(QWidget *parent) : QWidget(parent) {
-    setAttribute(Qt::WA_Hover);
+WGain::WGain(QWidget *parent) : WHoverSlider(0, 100, 50, 42, parent) {
     QFile file(":/img/volume.svg");
     if (file.open(QIODevice::ReadOnly)) svg = file.readAll();
 
     button = new BButton("volume", tr("Mute/Unmute"), 24, 42, 0, 14);
     button->setObjectName("mute");
-    slider = new WSlider(0, 100, 50);
     slider->setObjectName("volume");
     slider->setFixedHeight(28);
-    slider->hide();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -30,10 +26,6 @@ WGain::WGain(QWidget *parent) : QWidget(parent) {
             [this] { slider->setValue(slider->value() <= 0 ? 50 : 0); });
     connect(slider, &QSlider::valueChanged, this, &WGain::ShowLevel);
     ShowLevel(slider->value());
-}
-
-void WGain::SetValue(int n, bool relative) {
-    slider->setValue(relative ? slider->value() + n : n);
 }
 
 QByteArray WGain::IconSource(const QByteArray &source, int level) {
@@ -48,16 +40,4 @@ QByteArray WGain::IconSource(const QByteArray &source, int level) {
 
 void WGain::ShowLevel(int level) {
     button->setIcon(QIcon(new SVGIconEngine(IconSource(svg, level))));
-}
-
-bool WGain::event(QEvent *event) {
-    if (event->type() == QEvent::HoverEnter) {
-        setFixedWidth(170);
-        slider->show();
-    } else if (event->type() == QEvent::HoverLeave) {
-        slider->hide();
-        setFixedWidth(42);
-        QCoreApplication::processEvents();
-    }
-    return QWidget::event(event);
 }

@@ -1,6 +1,7 @@
 #include "WMain.h"
 
 #include "BButton.h"
+#include "Items.h"
 #include "MError.h"
 #include "MLoad.h"
 #include "MVideoC.h"
@@ -9,7 +10,6 @@
 #include "WFoot.h"
 #include "WHead.h"
 #include "WLogo.h"
-#include "WMedia.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -109,13 +109,13 @@ void WMain::OpenCourse(const QString &picture, const QString &folder) {
     Relayout();
 }
 
-void WMain::OnStarted(WMedia *item, int width, int height) {
+void WMain::OnStarted(const MediaEntry &item, int width, int height) {
     mediaActive = true;
     videoWidth = width;
     videoHeight = height;
     foot->SetMedia(item);
     loading->Stop();
-    if (!item->audio && surface) surface->Reset(width, height);
+    if (!item.audio && surface) surface->Reset(width, height);
     idleTicks = 0;
     foot->show();
     if (head->isHidden()) head->show();

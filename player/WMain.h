@@ -13,7 +13,7 @@ class MVideo;
 class WFoot;
 class WHead;
 class WLogo;
-class WMedia;
+struct MediaEntry;
 
 // The player area: everything that can stand in for a course item, stacked
 // (video surface, overlays, idle logo), and the two bars that fade away
@@ -30,7 +30,7 @@ public:
     void ShowError(int code, int detail, const QString &text);
     void ShowCoursePicture();
     void OpenCourse(const QString &picture, const QString &folder);
-    void OnStarted(WMedia *item, int width, int height);
+    void OnStarted(const MediaEntry &item, int width, int height);
     void OnLoading(double progress, const QString &text);
     // Takes ownership of the frame.
     void OnPaint(AVFrame *frame);

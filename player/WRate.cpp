@@ -2,15 +2,11 @@
 
 #include "WSlider.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
-WRate::WRate(int bottomMargin, QWidget *parent) : QWidget(parent) {
-    setAttribute(Qt::WA_Hover);
-    slider = new WSlider(0, 35, 5);
+WRate::WRate(int bottomMargin, QWidget *parent) : WHoverSlider(0, 35, 5, 36, parent) {
     slider->setObjectName("rate");
-    slider->hide();
     label = new QLabel("1.0x");
     label->setObjectName("speed");
     label->setFixedSize(36, 16);
@@ -23,22 +19,6 @@ WRate::WRate(int bottomMargin, QWidget *parent) : QWidget(parent) {
     setFixedSize(36, 40);
 }
 
-void WRate::SetValue(int n, bool relative) {
-    slider->setValue(relative ? slider->value() + n : n);
-}
-
 QString WRate::Text(int value) {
     return QString::asprintf("%01.1fx", Speed(value));
-}
-
-bool WRate::event(QEvent *event) {
-    if (event->type() == QEvent::HoverEnter) {
-        setFixedWidth(170);
-        slider->show();
-    } else if (event->type() == QEvent::HoverLeave) {
-        slider->hide();
-        setFixedWidth(36);
-        QCoreApplication::processEvents();
-    }
-    return QWidget::event(event);
 }

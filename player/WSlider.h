@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WMedia.h"
+#include "Items.h"
 
 #include <QColor>
 #include <QSlider>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Formats.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,7 +23,7 @@ constexpr int transferTimeoutMs = 60000;
 // answer carries a course description, a picture is one image file.
 constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
-constexpr int idLength = 12;
+using Formats::idLength;
 
 QString Address();
 QString VersionAddress();

@@ -6,7 +6,7 @@
 #include <QMessageAuthenticationCode>
 
 namespace {
-constexpr int idLength = 12;
+using Formats::idLength;
 
 QByteArray Mac(const QByteArray &key, const QByteArray &message) {
     return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);

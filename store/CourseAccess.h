@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Formats.h"
+
 #include <QByteArray>
 #include <QString>
 
 // What the player derives from a licence row's access material (its `key`
 // and `enc` columns), the same way the content hosts derive it.
 namespace CourseAccess {
-constexpr int contentKeyLength = 31;
+using Formats::contentKeyLength;
 
 // 32 lowercase hexadecimal digits naming the licence in content addresses
 // and on the download page.

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <QMutexLocker>
+#include <QSqlDatabase>
 #include <QVariant>
 
 namespace {
@@ -12,6 +13,8 @@ int Number(const QByteArray &value) {
 } // namespace
 
 Settings::Settings() {
+    // Tools run without a store: the defaults stand.
+    if (!QSqlDatabase::database(QSqlDatabase::defaultConnection, false).isOpen()) return;
     query.exec("SELECT * FROM configs");
     while (query.next())
         Apply(query.value(0).toString(), query.value(1).toByteArray());
@@ -72,6 +75,7 @@ bool Settings::Save(const QString &key, const QByteArray &value) {
     query.addBindValue(value);
     const bool ok = query.exec();
     query.finish();
+    emit Changed(key);
     return ok;
 }
 

@@ -2,14 +2,17 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <atomic>
 
 // The in-memory copy of the configs table. Written on the GUI thread only;
 // the decoder and player threads read it when an item opens, so numbers and
-// flags are atomics and the texts they read go through Text().
-class Settings {
+// flags are atomics and the texts they read go through Text(). Changed
+// tells the GUI thread's views which key was saved.
+class Settings : public QObject {
+    Q_OBJECT
 public:
     // Sets the defaults, then reads every configs row over them.
     Settings();
@@ -48,6 +51,11 @@ public:
     QString asample = "Auto";
     QString plang;
     QByteArray precs;
+
+signals:
+    // After every save, whether the store took it or not: the value in
+    // memory has changed.
+    void Changed(const QString &key);
 
 private:
     void Apply(const QString &key, const QByteArray &value);

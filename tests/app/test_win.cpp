@@ -7,6 +7,7 @@
 #include "Decoder.h"
 #include "Desktop.h"
 #include "MError.h"
+#include "Player.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "Service.h"
@@ -424,8 +425,10 @@ private slots:
         WMedia *video = nullptr;
         PlayVideo(&video);
         win->Play(0);
-        QTest::qWait(300); // reports of the real playback settle before the made ones
+        // Paused, the engine decodes only until its queue is full; then the
+        // reports of the real playback have settled before the made ones.
         Decoder *decoder = win->Engine();
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, 15000);
         emit decoder->Playing(0, true);
         emit decoder->Playing(100, false);
         emit decoder->Playing(300, true);

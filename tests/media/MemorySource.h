@@ -16,7 +16,7 @@ extern "C" {
 // way the reader throws when the fetcher fails.
 class MemorySource : public PayloadSource {
 public:
-    explicit MemorySource(QByteArray bytes) : bytes(std::move(bytes)) {}
+    explicit MemorySource(QByteArray content) : bytes(std::move(content)) {}
 
     int Read(uint8_t *buffer, int size) override {
         if (failAt >= 0 && position + size > failAt) throw failure;

@@ -59,8 +59,8 @@ struct Plan {
     uint32_t duration = 7;
     int64_t audioCount = -1; // the header's counts; -1: as the layout has them
     int64_t videoCount = -1;
-    int hasVideo = -1;        // -1: when the layout has video entries
-    QMap<int, uint8_t> flags; // flags byte by storage index
+    int hasVideo = -1;          // -1: when the layout has video entries
+    QMap<int, uint8_t> flags{}; // flags byte by storage index
 };
 
 void Put(QByteArray &out, uint64_t v, int bytes) {

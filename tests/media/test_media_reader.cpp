@@ -9,7 +9,6 @@
 #include "PacketStream.h"
 #include "ReaderHost.h"
 #include "Scrambler.h"
-#include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
 
@@ -116,8 +115,8 @@ public:
 // waits, so every piece lands while the reader is blocked on it.
 class Writer {
 public:
-    Writer(GrowingFetcher &fetcher, TestHost &host, QList<QByteArray> pieces)
-        : fetcher(fetcher), pieces(std::move(pieces)) {
+    Writer(GrowingFetcher &target, TestHost &host, QList<QByteArray> parts)
+        : fetcher(target), pieces(std::move(parts)) {
         host.onLoading = [this](double progress) {
             if (progress < 1.0) waiting.release();
         };
@@ -184,14 +183,11 @@ private slots:
     void initTestCase() {
         data = new TempDataDir;
         QVERIFY(OpenStore());
-        Settings::Install(new Settings);
     }
     void init() {
         folder = data->path() + "/course";
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        Settings::Instance().vlow = false;
-        Settings::Instance().pcache = 2;
     }
 
     void fileNames_data() {
@@ -207,14 +203,15 @@ private slots:
         QFETCH(bool, vlow);
         QFETCH(qint64, lowSize);
         QFETCH(QString, name);
-        Settings::Instance().vlow = vlow;
+        PlaybackOptions options;
+        options.low = vlow;
         GrowingFetcher fetcher;
         TestHost host;
         host.onLoading = [&](double) { host.stop = true; };
         MediaReader reader(fetcher, host);
         reader.SetCourse(course, folder, contentKey);
         // A missing file is created for the fetcher to fill.
-        ExpectEX([&] { reader.OpenMediaFile(Item(1000, lowSize)); }, 0, 0);
+        ExpectEX([&] { reader.OpenMediaFile(Item(1000, lowSize), options); }, 0, 0);
         QVERIFY(QFile::exists(folder + "/" + name));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     }
@@ -392,7 +389,8 @@ private slots:
     // The file grows in pieces while the reader waits for each of them; what
     // it reads is the clear payload, whole.
     void waitsForWriter() {
-        Settings::Instance().pcache = 1;
+        PlaybackOptions options;
+        options.cacheMiB = 1;
         const QByteArray clear = Random(3 << 20, 13);
         const QByteArray file = FileBytes(3, clear);
         Write(QByteArray());
@@ -403,7 +401,7 @@ private slots:
         Writer writer(fetcher, host, QList<QByteArray>{file.left(5000)} + Split(file.mid(5000), 8));
         MediaReader reader(fetcher, host);
         reader.SetCourse(course, folder, contentKey);
-        reader.OpenMediaFile(Item(clear.size()));
+        reader.OpenMediaFile(Item(clear.size()), options);
         QCOMPARE(host.reports.first(), qMakePair(0.0, QString("fetching")));
 
         QByteArray got;

@@ -4,6 +4,7 @@
 // pattern handed to the area as the decoder would hand them.
 
 #include "BButton.h"
+#include "Items.h"
 #include "LTime.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -11,7 +12,6 @@
 #include "TestSupport.h"
 #include "WFoot.h"
 #include "WMain.h"
-#include "WMedia.h"
 #include "WSPane.h"
 #include "WSide.h"
 #include "WSlider.h"
@@ -84,7 +84,7 @@ protected:
 struct Scene {
     QWidget window;
     WMain *area;
-    WMedia item;
+    MediaEntry item;
 
     explicit Scene(bool withSide) {
         window.setObjectName("Win");
@@ -116,7 +116,7 @@ struct Scene {
         item.marks = {{chapters[0], 0}, {chapters[1], 60}, {chapters[2], 150}};
         area->OpenCourse("course.jpg", QDir::tempPath());
         area->OnLoading(0, QString());
-        area->OnStarted(&item, 1280, 720);
+        area->OnStarted(item, 1280, 720);
         area->OnPaint(Pattern(1280, 720));
         area->Foot()->seek->SetAvailable(200);
         area->Foot()->SetPosition(95);

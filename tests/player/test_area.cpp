@@ -1,4 +1,5 @@
 #include "BButton.h"
+#include "Items.h"
 #include "LTime.h"
 #include "MError.h"
 #include "MLoad.h"
@@ -11,7 +12,6 @@
 #include "WHead.h"
 #include "WLogo.h"
 #include "WMain.h"
-#include "WMedia.h"
 #include "WSlider.h"
 
 #include "UrlSink.h"
@@ -45,12 +45,12 @@ class TestArea : public QObject {
     TempDataDir *data = nullptr;
     QWidget *window = nullptr;
     WMain *area = nullptr;
-    WMedia item;
+    MediaEntry item;
 
     void Start(int width = 1280, int height = 720) {
         area->OpenCourse("course.jpg", data->path());
         area->OnLoading(0, QString());
-        area->OnStarted(&item, width, height);
+        area->OnStarted(item, width, height);
     }
 
 private slots:
@@ -118,11 +118,11 @@ private slots:
     void audioHasNoPicture() {
         Start();
         const QRect before = area->SurfaceWidget()->geometry();
-        WMedia audio;
+        MediaEntry audio;
         audio.audio = true;
         audio.duration = 60;
         area->HideAll();
-        area->OnStarted(&audio, 0, 0);
+        area->OnStarted(audio, 0, 0);
         area->resize(500, 500);
         QVERIFY(!area->SurfaceWidget()->isVisible());
         QCOMPARE(area->SurfaceWidget()->geometry(), before);
@@ -161,7 +161,7 @@ private slots:
         area->OnLoading(0.42, QString());
         QVERIFY(!area->Logo()->isVisible());
         QVERIFY(area->Loading()->isVisible());
-        area->OnStarted(&item, 1280, 720);
+        area->OnStarted(item, 1280, 720);
         QVERIFY(!area->Loading()->isVisible());
         area->OnLoading(0.5, "Slow network"); // waiting for bytes again
         QVERIFY(area->Loading()->isVisible());

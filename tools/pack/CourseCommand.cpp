@@ -72,9 +72,9 @@ void WriteObject(const QString &path, const QJsonObject &object) {
 
 class CourseBuilder {
 public:
-    CourseBuilder(const QString &outline, const QString &root, int version)
-        : outlineDir(QFileInfo(outline).absoluteDir()), root(root), version(version),
-          outline(ReadObject(outline)) {}
+    CourseBuilder(const QString &outlineFile, const QString &rootDir, int formatVersion)
+        : outlineDir(QFileInfo(outlineFile).absoluteDir()), root(rootDir), version(formatVersion),
+          outline(ReadObject(outlineFile)) {}
 
     void Build() {
         const QString name = outline["name"].toString();

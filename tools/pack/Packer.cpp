@@ -57,7 +57,7 @@ QByteArray Config(const AVCodecParameters *par) {
 // Writes bytes into the output, scrambled at their payload position.
 class PayloadWriter {
 public:
-    PayloadWriter(QSaveFile &out, Scrambler &scrambler) : out(out), scrambler(scrambler) {
+    PayloadWriter(QSaveFile &file, Scrambler &keyed) : out(file), scrambler(keyed) {
         buffer.reserve(writeChunk);
     }
     void Append(const char *data, int64_t size) {

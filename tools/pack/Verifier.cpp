@@ -7,7 +7,6 @@
 #include "MediaReader.h"
 #include "Packer.h"
 #include "PacketStream.h"
-#include "Settings.h"
 #include "ToolHost.h"
 
 #include <QFileInfo>
@@ -57,7 +56,7 @@ struct Track {
 
 class FrameWriter {
 public:
-    explicit FrameWriter(AVFormatContext *output) : output(output), packet(av_packet_alloc()) {
+    explicit FrameWriter(AVFormatContext *target) : output(target), packet(av_packet_alloc()) {
         if (!packet) throw PackError{"out of memory"};
     }
 
@@ -118,7 +117,8 @@ void Verifier::Verify(const VerifyOptions &options, const QString &output) {
     item.id = QByteArray::fromHex(name.captured(1).toLatin1());
     item.size[low ? 1 : 0] = std::max<int64_t>(0, probe.size() - std::max(headerLength, 0));
     probe.close();
-    Settings::Instance().vlow = low;
+    PlaybackOptions play;
+    play.low = low;
 
     LocalFetcher fetcher;
     ToolHost host;
@@ -126,7 +126,7 @@ void Verifier::Verify(const VerifyOptions &options, const QString &output) {
     reader.SetCourse(options.courseId, where.absolutePath(), options.contentKey);
     PacketStream stream(reader);
     try {
-        reader.OpenMediaFile(item);
+        reader.OpenMediaFile(item, play);
         stream.Open();
     } catch (const EX &e) {
         throw PackError{Explain(e, options.file)};

@@ -11,7 +11,6 @@
 #include "CommandLine.h"
 #include "CourseCommand.h"
 #include "Packer.h"
-#include "Settings.h"
 #include "Verifier.h"
 
 #include <QCommandLineParser>
@@ -129,9 +128,6 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    // The reader reads its two settings from the record; a tool has no
-    // database, so the defaults stand.
-    Settings::Install(new Settings);
     if (command == "course") return RunCourseCommand(QStringList{app.arguments()[0]} + line);
     try {
         return Run(command, options);

@@ -18,13 +18,13 @@
 #include "MVideoC.h"
 #include "MVideoG.h"
 #include "Player.h"
+#include "PlayerKeys.h"
 #include "Settings.h"
 #include "Startup.h"
 #include "WFoot.h"
 #include "WGain.h"
 #include "WHead.h"
 #include "WMain.h"
-#include "WMedia.h"
 #include "WRate.h"
 #include "WSlider.h"
 
@@ -76,6 +76,7 @@ public:
     virtual ~View() = default;
     virtual QWidget *Widget() = 0;
     virtual void Started(int width, int height) = 0;
+    virtual void State(Decoder::State) {}
     virtual void Position(int seconds) = 0;
     virtual void Downloading(int) {}
     virtual void Picture(AVFrame *frame) = 0;
@@ -103,30 +104,28 @@ public:
         surface->Reset(width, height);
         Layout();
     }
-    void Position(int seconds) override {
-        if (seconds >= 0) position = seconds;
-    }
+    void Position(int seconds) override { position = seconds; }
     void Picture(AVFrame *frame) override { surface->SetFrame(frame); }
     void Release() override { surface->SetFrame(nullptr); }
 
 protected:
     void resizeEvent(QResizeEvent *) override { Layout(); }
     void keyPressEvent(QKeyEvent *event) override {
-        switch (event->key()) {
-        case Qt::Key_Space:
+        switch (ActionForKey(event->key())) {
+        case PlayerAction::PlayPause:
             decoder.SetPlaying(-1);
             break;
-        case Qt::Key_Left:
+        case PlayerAction::Back:
             decoder.Seek(std::max(position - 10, 0), 1);
             break;
-        case Qt::Key_Right:
+        case PlayerAction::Forward:
             decoder.Seek(position + 10, 16);
             break;
-        case Qt::Key_BracketLeft:
+        case PlayerAction::Slower:
             rate = std::max(0.5, rate - 0.25);
             decoder.SetRate(rate);
             break;
-        case Qt::Key_BracketRight:
+        case PlayerAction::Faster:
             rate = std::min(2.0, rate + 0.25);
             decoder.SetRate(rate);
             break;
@@ -192,7 +191,7 @@ public:
     }
 
     QWidget *Widget() override { return this; }
-    void Started(int width, int height) override { area->OnStarted(&row, width, height); }
+    void Started(int width, int height) override { area->OnStarted(row, width, height); }
     void Picture(AVFrame *frame) override { area->OnPaint(frame); }
     void Loading(double progress, const QString &text) override { area->OnLoading(progress, text); }
     void Silent() override { area->OnSilent(); }
@@ -208,12 +207,11 @@ public:
         }
         foot->seek->SetAvailable(seconds);
     }
+    void State(Decoder::State state) override {
+        playing = state == Decoder::Opening;
+        area->Foot()->SetPlaying(playing);
+    }
     void Position(int seconds) override {
-        if (seconds == -1 || seconds == -2) {
-            playing = seconds == -1;
-            area->Foot()->SetPlaying(playing);
-            return;
-        }
         position = seconds;
         area->Foot()->SetPosition(seconds);
     }
@@ -245,29 +243,38 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override {
         area->ShowBars(true);
-        switch (event->key()) {
-        case Qt::Key_Space:
+        switch (ActionForKey(event->key())) {
+        case PlayerAction::ToggleFullScreen:
+            if (isFullScreen())
+                showNormal();
+            else
+                showFullScreen();
+            break;
+        case PlayerAction::LeaveFullScreen:
+            if (isFullScreen()) showNormal();
+            break;
+        case PlayerAction::PlayPause:
             Play(-1);
             break;
-        case Qt::Key_Left:
+        case PlayerAction::Back:
             decoder.Seek(std::max(position - 10, 0), 1);
             break;
-        case Qt::Key_Right:
+        case PlayerAction::Forward:
             decoder.Seek(position + 10, 16);
             break;
-        case Qt::Key_BracketLeft:
+        case PlayerAction::Slower:
             area->Foot()->rate->SetValue(-1, true);
             break;
-        case Qt::Key_BracketRight:
+        case PlayerAction::Faster:
             area->Foot()->rate->SetValue(1, true);
             break;
-        case Qt::Key_Up:
+        case PlayerAction::Louder:
             area->Foot()->gain->SetValue(1, true);
             break;
-        case Qt::Key_Down:
+        case PlayerAction::Quieter:
             area->Foot()->gain->SetValue(-1, true);
             break;
-        default:
+        case PlayerAction::None:
             QWidget::keyPressEvent(event);
         }
     }
@@ -280,7 +287,7 @@ private:
     }
 
     Decoder &decoder;
-    WMedia row;
+    MediaEntry row;
     bool playing = false;
 };
 
@@ -342,17 +349,19 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // A tool has no database: the defaults stand, but for the route.
+    // A tool has no store: the defaults stand, but for the route, which
+    // the player area's surface reads from the settings too.
     auto *settings = new Settings;
     Settings::Install(settings);
     settings->vgpu = parser.isSet("gpu");
-    settings->vlow = low;
-    settings->pcont = false;
+    PlaybackOptions options;
+    options.gpu = parser.isSet("gpu");
+    options.low = low;
 
     Decoder decoder;
     std::unique_ptr<View> view;
     if (bare)
-        view = std::make_unique<Bare>(decoder, settings->vgpu);
+        view = std::make_unique<Bare>(decoder, options.gpu);
     else
         view = std::make_unique<Window>(decoder, QFileInfo(path).fileName());
     View &window = *view;
@@ -367,16 +376,19 @@ int main(int argc, char **argv) {
         };
 
     int status = 0;
-    QObject::connect(&decoder, &Decoder::Started, widget,
-                     [&](WMedia *, int width, int height) { window.Started(width, height); });
+    QObject::connect(
+        &decoder, &Decoder::Started, widget,
+        [&](const QByteArray &, int width, int height) { window.Started(width, height); });
     QObject::connect(&decoder, &Decoder::Paint, widget, [&](AVFrame *frame) {
         if (stats.firstPicture < 0) stats.firstPicture = stats.clock.elapsed();
         ++stats.pictures;
         window.Picture(frame);
     });
-    QObject::connect(&decoder, &Decoder::Playing, widget, [&](int position, bool) {
-        window.Position(position);
-        if (position == -2 && parser.isSet("quit-at-end")) app.quit();
+    QObject::connect(&decoder, &Decoder::Playing, widget,
+                     [&](int position, bool) { window.Position(position); });
+    QObject::connect(&decoder, &Decoder::StateChanged, widget, [&](Decoder::State state) {
+        window.State(state);
+        if (state == Decoder::Ended && parser.isSet("quit-at-end")) app.quit();
     });
     QObject::connect(&decoder, &Decoder::Silent, widget, [&] {
         std::fprintf(stderr, "orvella-preview: no sound device, playing without sound\n");
@@ -400,7 +412,7 @@ int main(int argc, char **argv) {
     widget->show();
     stats.clock.start();
     window.Loading(0, QString()); // as opening a row does
-    decoder.Play(item);
+    decoder.Play(item, options);
     app.exec();
     decoder.Stop(true);
     window.Release();

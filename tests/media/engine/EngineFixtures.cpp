@@ -75,7 +75,8 @@ bool Overwrite(const QString &path, qint64 at, const QByteArray &clear) {
     QByteArray header = file.read(Kavo::longHeader);
     const int length = Kavo::HeaderLength(uint8_t(header[0]));
     header.truncate(length);
-    Scrambler scrambler(uint8_t(header[0]), Kavo::MaskBlock(header), QByteArray());
+    const uint8_t version = uint8_t(header[0]);
+    Scrambler scrambler(version, Kavo::MaskBlock(header), QByteArray());
     QByteArray bytes = clear;
     scrambler.Apply(at, reinterpret_cast<uint8_t *>(bytes.data()), bytes.size());
     return file.seek(length + at) && file.write(bytes) == bytes.size();

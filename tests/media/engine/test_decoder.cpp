@@ -4,6 +4,7 @@
 
 #include "Decoder.h"
 #include "EngineFixtures.h"
+#include "PlaybackSession.h"
 #include "Player.h"
 #include "Settings.h"
 #include "SoundOutput.h"
@@ -32,7 +33,13 @@ class Recorder : public QObject {
 public:
     explicit Recorder(Decoder &d) {
         connect(&d, &Decoder::Started, this,
-                [this](WMedia *, int w, int h) { started.append(QSize(w, h)); });
+                [this](const QByteArray &, int w, int h) { started.append(QSize(w, h)); });
+        // A job's start and its stream's end are kept among the positions,
+        // as -1 and -2, so their order with the positions shows.
+        connect(&d, &Decoder::StateChanged, this, [this](Decoder::State state) {
+            positions.append(state == Decoder::Opening ? -1 : -2);
+            afterSeek.append(false);
+        });
         connect(&d, &Decoder::Playing, this, [this](int p, bool after) {
             positions.append(p);
             afterSeek.append(after);
@@ -121,7 +128,9 @@ class TestDecoder : public QObject {
     Decoder *decoder = nullptr;
     Recorder *recorder = nullptr;
 
-    void Start(const EngineFixtures::Clip &clip) { decoder->Play(clip.item); }
+    void Start(const EngineFixtures::Clip &clip) {
+        decoder->Play(clip.item, PlaybackSession::OptionsFor(clip.item.id));
+    }
     void Store(const QByteArray &id, int position) {
         QSqlQuery q;
         q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");

@@ -5,7 +5,6 @@
 #include "AudioPipeline.h"
 #include "GraphPtr.h"
 #include "Player.h"
-#include "Settings.h"
 #include "TestSupport.h"
 #include "VideoPipeline.h"
 
@@ -38,10 +37,6 @@ struct Watched {
 class TestPlaybackQueue : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        Settings::Install(new Settings); // no database: the defaults
-    }
-
     void queueOwnsFrames() {
         Player player;
         Watched dropped;
@@ -207,9 +202,7 @@ private slots:
     void filterArguments() {
         QFETCH(int, aamp);
         QFETCH(double, gain);
-        Settings::Instance().aamp = aamp;
-        QTEST(FilterNumber(AudioPipeline::Volume(gain)), "volume");
-        Settings::Instance().aamp = 0;
+        QTEST(FilterNumber(AudioPipeline::Volume(gain, aamp)), "volume");
         QCOMPARE(QString(VideoPipeline::ScaleFlags(1)), QString("bicubic"));
         QCOMPARE(QString(VideoPipeline::ScaleFlags(2)), QString("bilinear"));
         QCOMPARE(QString(VideoPipeline::ScaleFlags(3)), QString("neighbor"));

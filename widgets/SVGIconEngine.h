@@ -7,7 +7,7 @@
 // the source (the volume waves) and get a new icon without a file.
 class SVGIconEngine : public QIconEngine {
 public:
-    explicit SVGIconEngine(const QByteArray &source);
+    explicit SVGIconEngine(const QByteArray &svg);
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;

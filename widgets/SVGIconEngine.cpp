@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-SVGIconEngine::SVGIconEngine(const QByteArray &source) : source(source) {}
+SVGIconEngine::SVGIconEngine(const QByteArray &svg) : source(svg) {}
 
 void SVGIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) {
     QSvgRenderer renderer(source);

@@ -5,10 +5,9 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-WLoad::WLoad(QWidget *parent, int diameter, int lineWidth, int textSize, const QColor &color,
-             const QColor *background)
-    : QWidget(parent), diameter(diameter), lineWidth(lineWidth), textSize(textSize), color(color),
-      background(background ? *background : QColor()), animation(new QVariantAnimation(this)) {
+WLoad::WLoad(QWidget *parent, int size, int line, int text, const QColor &tint, const QColor *back)
+    : QWidget(parent), diameter(size), lineWidth(line), textSize(text), color(tint),
+      background(back ? *back : QColor()), animation(new QVariantAnimation(this)) {
     hide();
     const int side = diameter + lineWidth + 2;
     setFixedSize(side, side);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// A chapter mark of a media item: its name and its time from the start.
+struct Mark {
+    QString name;
+    int time = 0; // seconds
+};
+
+// A video or audio item of a course's contents, as the player, the engine
+// and the download list need it, without its row.
+struct MediaEntry {
+    QByteArray id; // 12 bytes
+    bool audio = false;
+    qint64 size[2] = {0, 0}; // content bytes of the full and the low variant
+    int cdn[2] = {0, 0};     // content-host selections of the two variants
+    int duration = 0;        // seconds
+    QString name;
+    QString picture; // "img": the picture shown while an audio item plays
+    QList<Mark> marks;
+};
+Q_DECLARE_METATYPE(MediaEntry)

@@ -1,0 +1,212 @@
+#include "CourseSession.h"
+
+#include "AccessMaterial.h"
+#include "BuildProfile.h"
+#include "ContentRequest.h"
+#include "CourseAccess.h"
+#include "PlaybackSession.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+CourseSession::CourseSession(ServiceClient &service, PlaybackSession &player, QObject *parent)
+    : QObject(parent), client(service), playback(player), reports(service) {
+    qRegisterMetaType<StoreFault>("StoreFault");
+}
+
+bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCid) {
+    if (open) return false;
+    open = true;
+    lid = courseLid;
+    cid = courseCid;
+    bool found = false;
+    StoreFault fault;
+    const CourseRow row = CourseStore::Find(lid, cid, &found, &fault);
+    if (fault) {
+        open = false;
+        emit StoreError(fault);
+        return true;
+    }
+    if (!found) {
+        Finish(courseMissing);
+        return true;
+    }
+    did = row.did;
+    // Unwrapped here, kept only in memory for the engine.
+    const CourseKeys keys = CourseAccess::FromRow(row.key, row.enc, cid);
+    const QByteArray body = Service::SyncBody(did, lid, cid, row.sync, row.sec);
+    const QByteArray content = keys.content;
+    const QString segment = keys.segment;
+    client.SyncCourse(body, QDateTime::currentMSecsSinceEpoch(),
+                      [this, row, content, segment](const ServiceClient::Sync &result) {
+                          Synced(result, row, content, segment);
+                      });
+    return true;
+}
+
+void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &row,
+                           const QByteArray &access, const QString &segment) {
+    if (result.status >= 300) {
+        Finish(result.status);
+        return;
+    }
+    QJsonObject info = row.info;
+    QJsonArray data = row.data;
+    user = row.user;
+
+    const QString contentPath = ContentRequest::ContentPath(lid, segment, cid);
+    courseDir = QDir(row.path);
+    courseDir.mkpath("data");
+
+    int offline = result.error;
+    // An answer of the wrong shape renews nothing: the course opens from
+    // the store as if the service had not been reached.
+    if (offline == 0 && !result.answer.valid) offline = QNetworkReply::ProtocolFailure;
+    if (offline != 0) {
+        emit Offline(offline);
+    } else {
+        const Service::SyncAnswer &answer = result.answer;
+        if (answer.course) {
+            CourseStore::SaveDescription(lid, cid, answer.info, answer.data,
+                                         Service::SyncMarker(answer.session));
+            info = answer.info;
+            data = answer.data;
+        }
+        CourseStore::SaveSession(lid, answer.session, answer.user,
+                                 answer.licenceInfo ? &answer.licence : nullptr);
+        user = answer.user;
+    }
+
+    if (access.size() != CourseAccess::contentKeyLength) {
+        Finish(accessUnusable);
+        return;
+    }
+    // Media file headers name the course by its own id.
+    playback.SetCourse(cid, courseDir.path(), contentPath, access);
+    emit Opened(courseDir, info, data, user);
+    Finish(0);
+
+    const QString picture = info.value("img").toString();
+    const QString pictures = courseDir.filePath("data");
+    Picture(picture, [this, picture, pictures] { emit PictureReady(picture, pictures); });
+    Pictures(data);
+    CourseStore::Stamp(lid, cid, QDateTime::currentMSecsSinceEpoch());
+}
+
+void CourseSession::Finish(int code) {
+    if (code != 0) open = false;
+    emit Finished(code);
+}
+
+void CourseSession::CheckVersion() {
+    client.CheckVersion([this](const Service::Versions &versions) {
+        if (!versions.valid || versions.newest <= BuildProfile::release) return;
+        if (versions.lowest > BuildProfile::release)
+            emit UpdateRequired();
+        else
+            emit NewVersion();
+    });
+}
+
+void CourseSession::Picture(const QString &name, const std::function<void()> &then) {
+    const auto run = [then] {
+        if (then) then();
+    };
+    // The name comes from the service and becomes a file name in the
+    // course's folder: anything but a plain name is refused unwritten.
+    if (name.isEmpty() || !Service::PlainName(name)) {
+        run();
+        return;
+    }
+    const QString path = courseDir.filePath("data/" + name);
+    if (QFile::exists(path)) {
+        run();
+        return;
+    }
+    client.Picture(name, path, run);
+}
+
+void CourseSession::Pictures(const QJsonArray &array) {
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        if (element.contains("items")) Pictures(element.value("items").toArray());
+        if (element.contains("img")) Picture(element.value("img").toString(), {});
+        if (element.contains("imgs"))
+            for (const QJsonValue &name : element.value("imgs").toArray())
+                Picture(name.toString(), {});
+    }
+}
+
+namespace {
+// A course name made into one folder name: the name comes from the
+// service, so nothing in it may reach another folder.
+QString FolderName(QString name, const QByteArray &cid) {
+    name.remove(QChar(0x200E)).remove(QChar(0x200F));
+    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
+    name = name.trimmed();
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QString::fromLatin1(cid.toHex()) : name.left(120);
+}
+} // namespace
+
+void CourseSession::Activate(const QString &code, const FolderQuestion &askFolder,
+                             const std::function<void(ActivationResult, int)> &done) {
+    client.Activate(code, [askFolder, done](const ServiceClient::Activated &result) {
+        const auto finish = [done](ActivationResult value, int number) {
+            if (done) done(value, number);
+        };
+        if (result.status == 404) return finish(WrongCode, 0);
+        if (result.status == 409) return finish(UsedCode, 0);
+        if (result.status == 0 && result.error != 0) return finish(NoNetwork, result.error);
+        const Service::Activation &answer = result.answer;
+        if (!answer.valid) return finish(Refused, result.status);
+
+        LicenceRecord record;
+        record.lid = answer.lid;
+        record.did = answer.did;
+        record.enc = answer.enc;
+        record.wrappedKey = AccessMaterial::Wrap(answer.key);
+        record.user = answer.user;
+        record.licence = answer.licence;
+        const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        // Folders are asked for only while the licence can be stored.
+        for (const Service::Course &course : answer.courses) {
+            if (record.wrappedKey.isEmpty()) break;
+            const QString name = course.info.value("name").toString();
+            const QString suggested = QDir(videos).filePath(FolderName(name, course.cid));
+            QString folder = askFolder ? askFolder(name, suggested) : QString();
+            if (folder.isEmpty()) folder = suggested;
+            QDir().mkpath(folder);
+            record.courses.append({course.cid, course.info, QDir(folder).absolutePath()});
+        }
+        if (!CourseStore::AddLicence(record, QDateTime::currentMSecsSinceEpoch()))
+            return finish(StoreFailed, 0);
+        finish(Added, 0);
+    });
+}
+
+void CourseSession::Upload(int kind, const QByteArray &payload, bool sendLater) {
+    reports.Upload(kind, did, lid, cid, payload, sendLater);
+}
+
+void CourseSession::FlushUploads() {
+    reports.Flush();
+}
+
+void CourseSession::ExamResult(const QByteArray &examId, bool passed, const QByteArray &record) {
+    Upload(-2, record, false);
+    if (!passed) return;
+    QJsonArray exams = user.value("exams").toArray();
+    exams.append(QString::fromLatin1(examId.toHex()));
+    user.insert("exams", exams);
+    CourseStore::SaveUser(lid, user);
+}
+
+void CourseSession::AskWait(const QByteArray &payload,
+                            const std::function<void(int, int)> &handler) {
+    client.AskWait(lid, payload, handler);
+}

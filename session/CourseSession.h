@@ -1,0 +1,91 @@
+#pragma once
+
+#include "CourseStore.h"
+#include "ReportSender.h"
+#include "ServiceClient.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <functional>
+
+class PlaybackSession;
+
+// The open course and the library around it: opening a course from the
+// store and syncing it with the service, adding the courses of a licence
+// code, the course pictures, the exam results and the report queue. GUI
+// thread; results leave as signals and callbacks, never as widgets.
+class CourseSession : public QObject {
+    Q_OBJECT
+public:
+    CourseSession(ServiceClient &service, PlaybackSession &player, QObject *parent = nullptr);
+
+    // Opening ends with these when the store no longer holds the course, or
+    // when the licence holds no content key for it.
+    static constexpr int courseMissing = 404;
+    static constexpr int accessUnusable = 583;
+
+    // Starts opening the course; false when one is open or opening.
+    bool Open(const QByteArray &lid, const QByteArray &cid);
+    // The course is left (or failed to open): another may open.
+    void Close() { open = false; }
+    bool IsOpen() const { return open; }
+
+    // Asks the service whether this release is still served.
+    void CheckVersion();
+
+    // Adds the courses of a licence code; done gets the result and the
+    // number its message shows (the network error or the HTTP status).
+    enum ActivationResult { Added, WrongCode, UsedCode, NoNetwork, Refused, StoreFailed };
+    // Where a course's files go: name and suggested folder in, the chosen
+    // folder out (empty: the suggestion).
+    using FolderQuestion = std::function<QString(const QString &name, const QString &suggested)>;
+    void Activate(const QString &code, const FolderQuestion &askFolder,
+                  const std::function<void(ActivationResult, int)> &done);
+
+    // Queues a report for the service (kind -1 a watch report, -2 an exam
+    // result); with sendLater it waits for the next start.
+    void Upload(int kind, const QByteArray &payload, bool sendLater);
+    // Posts every queued report; once at start.
+    void FlushUploads();
+    // Reports an exam attempt and, when it passed, keeps the exam among the
+    // user's passed ones.
+    void ExamResult(const QByteArray &examId, bool passed, const QByteArray &record);
+    // Seconds before an online exam may be taken again.
+    void AskWait(const QByteArray &payload, const std::function<void(int, int)> &handler);
+
+    const QByteArray &Lid() const { return lid; }
+    const QByteArray &Cid() const { return cid; }
+    const QDir &Folder() const { return courseDir; }
+
+signals:
+    // The store failed; the course did not open.
+    void StoreError(const StoreFault &fault);
+    // The service was not reached: the course opens from the store.
+    void Offline(int error);
+    // The course's contents are ready to show.
+    void Opened(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
+                const QJsonObject &user);
+    // Opening has ended: 0 opened, else the error code to show.
+    void Finished(int code);
+    // The course picture is in the course's "data" folder (or never came).
+    void PictureReady(const QString &name, const QString &folder);
+    void NewVersion();
+    void UpdateRequired();
+
+private:
+    void Synced(const ServiceClient::Sync &result, const CourseRow &row, const QByteArray &access,
+                const QString &segment);
+    void Finish(int code);
+    void Picture(const QString &name, const std::function<void()> &then);
+    void Pictures(const QJsonArray &array);
+
+    ServiceClient &client;
+    PlaybackSession &playback;
+    ReportSender reports;
+    bool open = false; // open or opening
+    QByteArray lid, cid, did;
+    QJsonObject user;
+    QDir courseDir;
+};

@@ -1,0 +1,46 @@
+#include "BuildProfile.h"
+#include "ContentRequest.h"
+
+#include <QtTest>
+
+class TestContentRequest : public QObject {
+    Q_OBJECT
+    const QByteArray lid = QByteArray::fromHex("aaaaaaaaaaaaaaaaaaaaaaaa");
+    const QByteArray cid = QByteArray::fromHex("0102030405060708090a0b0c");
+    const QByteArray mid = QByteArray::fromHex("64a0b1c2d3e4f50617283940");
+    const QString segment = "00112233445566778899aabbccddeeff";
+    const QString domain = QString::fromLatin1(BuildProfile::contentDomain);
+
+private slots:
+    // The fetcher's address and the download list's template name the same
+    // file on the same host.
+    void addresses() {
+        const QString path = ContentRequest::ContentPath(lid, segment, cid);
+        QCOMPARE(path, "." + domain + "/aaaaaaaaaaaaaaaaaaaaaaaa/" + segment +
+                           "/0102030405060708090a0b0c/");
+        QCOMPARE(
+            ContentRequest::FetchAddress(5, path, ContentRequest::FileName(mid, true), 1024, 2, 3),
+            "http://dl5" + path + "64a0b1c2d3e4f50617283940L.kavo?bytes=1024&r=2&f=3&v=" +
+                QString::number(BuildProfile::release));
+        const QString listed = ContentRequest::ListTemplate(lid, segment, cid, mid, false);
+        QCOMPARE(listed.arg("s").arg(4), "https://dl4" + path + "64a0b1c2d3e4f50617283940.kavo");
+    }
+
+    // Each allowed host has two names: the first pass over the list uses
+    // the even ones, the second the odd ones.
+    void hostNumbers_data() {
+        QTest::addColumn<QList<int>>("hosts");
+        QTest::addColumn<QList<int>>("numbers"); // for attempts 0, 1, 2...
+        QTest::newRow("one host") << QList<int>{3} << QList<int>{6, 7, 6, 7};
+        QTest::newRow("two hosts") << QList<int>{2, 0} << QList<int>{4, 0, 5, 1, 4};
+    }
+    void hostNumbers() {
+        QFETCH(QList<int>, hosts);
+        QFETCH(QList<int>, numbers);
+        for (int attempt = 0; attempt < numbers.size(); ++attempt)
+            QCOMPARE(ContentRequest::HostNumber(hosts, attempt), numbers[attempt]);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContentRequest)
+#include "test_content_request.moc"
