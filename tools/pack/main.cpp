@@ -92,6 +92,12 @@ int Run(const QStringList &args) {
         o.low = a.flags.contains("--low");
         o.outDir = a.values.value("--out", ".");
         const PackResult r = Packer::Pack(o);
+        if (!r.cover.isEmpty())
+            std::fprintf(stderr,
+                         "orvella-pack: warning: %s has a cover picture, which a media file "
+                         "cannot carry; give the item an \"img\" (orvella-pack course does "
+                         "that)\n",
+                         qPrintable(o.input));
         std::printf("%s\n", qPrintable(r.path));
         std::printf("\"size\": %lld\n", static_cast<long long>(r.payloadSize));
         std::printf("\"time\": %lld\n", static_cast<long long>(r.timeMs));
@@ -120,8 +126,7 @@ int main(int argc, char **argv) {
     // The reader reads its two settings from the record; a tool has no
     // database, so the defaults stand.
     Settings::Install(new Settings);
-    if (argc > 1 && std::strcmp(argv[1], "course") == 0)
-        return RunCourseCommand(app.arguments());
+    if (argc > 1 && std::strcmp(argv[1], "course") == 0) return RunCourseCommand(app.arguments());
     try {
         return Run(app.arguments());
     } catch (const PackError &e) {
