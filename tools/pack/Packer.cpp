@@ -367,14 +367,17 @@ PackResult Packer::Pack(const PackOptions &options) {
     const int64_t audioTime = int64_t(seconds) * microseconds / int64_t(audioCount);
     if (audioTime == 0) throw PackError{"too many audio packets in " + options.input};
 
-    // Where each video packet goes: before the audio packet that is heard
-    // when the picture it brings out is due. A packet that brings none out
+    // Where each video packet goes: before the first audio packet heard once
+    // the picture it brings out is due. A packet that brings none out
     // (the decoder is still filling) goes with the next one.
     std::vector<int64_t> place(videoPackets.size());
     int64_t next = std::numeric_limits<int64_t>::max();
     for (size_t i = videoPackets.size(); i-- > 0;) {
         const int64_t t = videoPackets[i]->shows;
-        if (t != AV_NOPTS_VALUE) next = std::llround(std::max(0.0, (t - heardOrigin) / frame));
+        // Never before its time, so the position shown with a picture (the
+        // whole seconds of the sound after it) is the picture's own second.
+        if (t != AV_NOPTS_VALUE)
+            next = int64_t(std::ceil(std::max(0.0, (t - heardOrigin) / frame - 1e-3)));
         place[i] = next;
     }
     for (size_t i = 1; i < place.size(); ++i)
