@@ -166,7 +166,12 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
 bool VideoPipeline::Decode(const AVPacket *packet, AVFrame *frame) {
     if (avcodec_send_packet(codec.get(), packet) < 0) return false;
     av_frame_unref(frame);
-    return avcodec_receive_frame(codec.get(), frame) >= 0;
+    if (avcodec_receive_frame(codec.get(), frame) < 0) return false;
+    // A reordered picture comes out some packets after its own, and the
+    // stream places each packet by the picture that comes out after it: that
+    // packet's time is the picture's.
+    frame->pts = frame->best_effort_timestamp = packet->pts;
+    return true;
 }
 
 AVFrame *VideoPipeline::Filter(AVFrame *frame) {

@@ -16,8 +16,8 @@ public:
     // Builds decoder and graph; throws EX 610 to 632 and 716.
     VideoPipeline(AVStream *stream, bool gpu, int width, int height, int quality);
 
-    // Decodes one packet into frame (one frame per packet at most); false
-    // when no frame came.
+    // Decodes one packet into frame (one frame per packet at most), timed
+    // by the packet; false when no frame came.
     bool Decode(const AVPacket *packet, AVFrame *frame);
     // Pushes a decoded frame through the graph; the picture it gives, owned
     // by the caller, or null. Throws EX 713 when the source refuses it.

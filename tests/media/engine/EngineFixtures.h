@@ -18,7 +18,10 @@ struct Clip {
 
 // A clip of `seconds` in `folder`; width 0 for sound only. Fails the
 // calling test (QVERIFY) when a tool fails.
-Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height);
+// With reordered, the pictures are encoded with B-frames, as ordinary
+// encoders do.
+Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height,
+          bool reordered = false);
 
 // Writes clear bytes over the packet stream of a packed file at payload
 // position `at`, scrambling them as the file's header says.
