@@ -289,9 +289,10 @@ private slots:
         QTest::newRow("4:4:4") << "444.mp4" << 2000 << "";
         QTest::newRow("full range") << "full.mp4" << 2000 << "";
         QTest::newRow("anamorphic") << "anamorphic.mp4" << 2000 << "";
-        QTest::newRow("turned") << "turned.mp4" << 2000
-                                << "turned 270 degrees, which a media file cannot carry, so it "
-                                   "plays on its side; turn it first: ffmpeg -i ";
+        QTest::newRow("turned")
+            << "turned.mp4" << 2000
+            << "meant to be shown with a quarter turn anticlockwise, which a media file cannot "
+               "carry, so it plays unturned; turn it first: ffmpeg -i ";
         QTest::newRow("cover picture")
             << "cover.m4a" << 2000 << "has a cover picture, which a media file cannot carry";
     }

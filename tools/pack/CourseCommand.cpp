@@ -203,7 +203,9 @@ private:
                 out["img"] = name;
             }
             if (full.rotation)
-                turned << QString("%1 (%2 degrees)").arg(in["media"].toString()).arg(full.rotation);
+                turned << QString("%1 (%2 degrees clockwise)")
+                              .arg(in["media"].toString())
+                              .arg(full.rotation);
             // Chapter marks: a name and the second they start at.
             QJsonArray marks;
             for (const QJsonValue &mark : in["marks"].toArray()) {

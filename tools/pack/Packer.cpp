@@ -236,12 +236,15 @@ PackResult Packer::Pack(const PackOptions &options) {
         const double angle =
             matrix ? -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix)) : 0;
         if (!std::isnan(angle)) result.rotation = (int(std::lround(angle / 90)) % 4 + 4) % 4 * 90;
+        const char *turn = result.rotation == 90    ? "with a quarter turn clockwise"
+                           : result.rotation == 180 ? "upside down"
+                                                    : "with a quarter turn anticlockwise";
         if (result.rotation)
             std::fprintf(stderr,
-                         "orvella-pack: warning: %s is shown turned %d degrees, which a media "
-                         "file cannot carry, so it plays on its side; turn it first: ffmpeg -i "
-                         "%s -c:a copy -c:v libx264 -crf 18 upright.mp4\n",
-                         qPrintable(options.input), result.rotation, qPrintable(in));
+                         "orvella-pack: warning: %s is meant to be shown %s, which a "
+                         "media file cannot carry, so it plays unturned; turn it first: ffmpeg "
+                         "-i %s -c:a copy -c:v libx264 -crf 18 upright.mp4\n",
+                         qPrintable(options.input), turn, qPrintable(in));
     }
     for (unsigned i = 0; i < input->nb_streams && !vp; ++i) {
         const AVStream *st = input->streams[i];
