@@ -174,6 +174,10 @@ private slots:
             {"bframes.mp4",
              {"-f", "lavfi", "-i", picture.arg(3), "-f", "lavfi", "-i", tone.arg(3), "-c:v",
               "libx264", "-bf", "3", "-g", "25", "-c:a", "aac"}},
+            {"grainy.mp4",
+             {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30:duration=6,noise=alls=20:allf=t",
+              "-f", "lavfi", "-i", tone.arg(6), "-c:v", "libx264", "-preset", "medium", "-bf", "3",
+              "-c:a", "aac"}},
             {"late.mp4",
              {"-f", "lavfi", "-i", picture.arg(3), "-itsoffset", "1", "-f", "lavfi", "-i",
               tone.arg(2), "-c:v", "libx264", "-c:a", "aac"}},
@@ -282,6 +286,7 @@ private slots:
         QTest::addColumn<int>("timeMs");
         QTest::addColumn<QString>("warning");
         QTest::newRow("reordered pictures") << "bframes.mp4" << 3000 << "";
+        QTest::newRow("grainy, reordered") << "grainy.mp4" << 6000 << "";
         QTest::newRow("late audio") << "late.mp4" << 3000 << "";
         QTest::newRow("short audio") << "short.mp4" << 6000 << "";
         QTest::newRow("10-bit") << "tenbit.mp4" << 2000 << "";

@@ -72,9 +72,6 @@ public:
         codec->thread_count = 1;
         codec->thread_type = FF_THREAD_FRAME;
         codec->pkt_timebase = timeBase;
-        // Only the order of the pictures counts here, not their pixels.
-        codec->skip_loop_filter = AVDISCARD_ALL;
-        codec->skip_idct = AVDISCARD_ALL;
         if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
             throw PackError{"cannot decode the H.264 video of " + input};
     }

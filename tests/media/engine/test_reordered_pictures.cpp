@@ -111,7 +111,9 @@ private slots:
         QVERIFY(errors.isEmpty());
 
         // Every picture shown is one of ffmpeg's, in ffmpeg's order, at its
-        // time; hardly any is left out.
+        // time (up to an audio frame late, and the stream's times run an
+        // audio frame ahead where the first one is a discarded primer);
+        // hardly any is left out.
         auto check = [&](const QList<Shown> &run, int from) {
             int at = from;
             for (const Shown &s : run) {
@@ -119,7 +121,7 @@ private slots:
                 while (i < expected.size() && expected[i].first != s.hash)
                     ++i;
                 if (i == expected.size()) return QString("a picture out of order after %1").arg(at);
-                if (qAbs(s.time - expected[i].second) > 0.05)
+                if (qAbs(s.time - expected[i].second) > 0.045)
                     return QString("picture %1 carries %2 s, shown at %3 s by ffmpeg")
                         .arg(i)
                         .arg(s.time)
