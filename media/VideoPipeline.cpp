@@ -3,12 +3,18 @@
 #include "EX.h"
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
+
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace {
@@ -47,9 +53,51 @@ const char *VideoPipeline::ScaleFlags(int quality) {
     }
 }
 
+bool VideoPipeline::GpuDraws(int format) {
+    const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(AVPixelFormat(format));
+    if (!d || d->nb_components != 3 || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) ||
+        (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL |
+                     AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BAYER)) ||
+        d->log2_chroma_w > 1 || d->log2_chroma_h > 1)
+        return false;
+    const int depth = d->comp[0].depth;
+    const bool big = (d->flags & AV_PIX_FMT_FLAG_BE) != 0;
+    const bool nativeBig = Q_BYTE_ORDER == Q_BIG_ENDIAN;
+    for (int c = 0; c < 3; ++c) {
+        const AVComponentDescriptor &k = d->comp[c];
+        // One sample per element, alone in its plane, of one depth.
+        if (k.plane != c || k.shift || k.offset || k.depth != depth ||
+            k.step != (depth > 8 ? 2 : 1))
+            return false;
+    }
+    return depth == 8 || (depth > 8 && depth <= 16 && big == nativeBig);
+}
+
+int VideoPipeline::Colorspace(int colorspace, int width, int height) {
+    if (colorspace != AVCOL_SPC_UNSPECIFIED && colorspace != AVCOL_SPC_RESERVED) return colorspace;
+    return width >= 1280 || height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+}
+
+QString VideoPipeline::ScaleArguments() const {
+    if (pixelAspect.num == pixelAspect.den)
+        return QString("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")
+            .arg(boxWidth)
+            .arg(boxHeight)
+            .arg(ScaleFlags(quality));
+    // The scaler keeps the stored aspect ratio; pictures of other than square
+    // pixels get the size that keeps the shown one instead.
+    int w = boxWidth > 0 ? boxWidth : width, h = boxHeight > 0 ? boxHeight : height;
+    if (int64_t(w) * height > int64_t(h) * width)
+        w = std::max(1, int(std::lround(double(h) * width / height)));
+    else
+        h = std::max(1, int(std::lround(double(w) * height / width)));
+    return QString("w=%1:h=%2:flags=%3").arg(w).arg(h).arg(ScaleFlags(quality));
+}
+
 VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targetHeight,
-                             int quality)
-    : stream(s), timeBase(s->time_base), gpu(useGpu) {
+                             int scaleQuality)
+    : stream(s), timeBase(s->time_base), gpu(useGpu), boxWidth(targetWidth),
+      boxHeight(targetHeight), quality(scaleQuality) {
     const AVCodec *decoder = avcodec_find_decoder(s->codecpar->codec_id);
     if (!decoder) throw EX(610);
     codec.reset(avcodec_alloc_context3(decoder));
@@ -60,8 +108,17 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
     codec->thread_type = FF_THREAD_FRAME;
     r = avcodec_open2(codec.get(), decoder, nullptr);
     if (r < 0) throw EX(613, r);
+    pixelAspect = codec->sample_aspect_ratio.num > 0 && codec->sample_aspect_ratio.den > 0
+                      ? codec->sample_aspect_ratio
+                      : s->codecpar->sample_aspect_ratio;
+    if (pixelAspect.num <= 0 || pixelAspect.den <= 0) pixelAspect = {1, 1};
+    av_reduce(&pixelAspect.num, &pixelAspect.den, pixelAspect.num, pixelAspect.den, 1 << 16);
     width = codec->width;
     height = codec->height;
+    if (pixelAspect.num > pixelAspect.den)
+        width = int(std::lround(double(width) * pixelAspect.num / pixelAspect.den));
+    else if (pixelAspect.num < pixelAspect.den)
+        height = int(std::lround(double(height) * pixelAspect.den / pixelAspect.num));
 
     graph.reset(avfilter_graph_alloc());
     if (!graph) throw EX(614);
@@ -80,6 +137,18 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
              .arg(timeBase.den),
          616);
     out = Create(graph.get(), "buffersink", "vout", 623);
+    if (gpu) {
+        // Only what the OpenGL surface draws leaves the graph; FFmpeg
+        // converts any other format on the way.
+        std::vector<AVPixelFormat> drawn;
+        for (const AVPixFmtDescriptor *d = av_pix_fmt_desc_next(nullptr); d;
+             d = av_pix_fmt_desc_next(d))
+            if (GpuDraws(av_pix_fmt_desc_get_id(d))) drawn.push_back(av_pix_fmt_desc_get_id(d));
+        drawn.push_back(AV_PIX_FMT_NONE);
+        r = av_opt_set_int_list(out, "pix_fmts", drawn.data(), AV_PIX_FMT_NONE,
+                                AV_OPT_SEARCH_CHILDREN);
+        if (r < 0) throw EX(624, r);
+    }
     Init(out, QString(), 624);
 
     if (gpu) {
@@ -87,12 +156,7 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
     } else {
         AVFilterContext *scale = Create(graph.get(), "scale", "vscale", 625);
         scale->thread_type = AVFILTER_THREAD_SLICE;
-        Init(scale,
-             QString("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")
-                 .arg(targetWidth)
-                 .arg(targetHeight)
-                 .arg(ScaleFlags(quality)),
-             626);
+        Init(scale, ScaleArguments(), 626);
         AVFilterContext *format = Create(graph.get(), "format", "vformat", 716);
         Init(format, "pix_fmts=rgb32", 627);
         Link(in, scale, 628);
@@ -106,7 +170,12 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
 bool VideoPipeline::Decode(const AVPacket *packet, AVFrame *frame) {
     if (avcodec_send_packet(codec.get(), packet) < 0) return false;
     av_frame_unref(frame);
-    return avcodec_receive_frame(codec.get(), frame) >= 0;
+    if (avcodec_receive_frame(codec.get(), frame) < 0) return false;
+    // A reordered picture comes out some packets after its own, and the
+    // stream places each packet by the picture that comes out after it: that
+    // packet's time is the picture's.
+    frame->pts = frame->best_effort_timestamp = packet->pts;
+    return true;
 }
 
 bool VideoPipeline::Drain(AVFrame *frame) {
@@ -116,6 +185,7 @@ bool VideoPipeline::Drain(AVFrame *frame) {
 }
 
 AVFrame *VideoPipeline::Filter(AVFrame *frame) {
+    frame->colorspace = AVColorSpace(Colorspace(frame->colorspace, frame->width, frame->height));
     if (av_buffersrc_add_frame_flags(
             in, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) < 0)
         throw EX(713, 1);
@@ -134,6 +204,18 @@ void VideoPipeline::Flush() {
 }
 
 int VideoPipeline::Scale(const char *dimension, int value) {
-    return avfilter_graph_send_command(graph.get(), "vscale", dimension,
-                                       QByteArray::number(value).constData(), nullptr, 0, 0);
+    if (pixelAspect.num == pixelAspect.den)
+        return avfilter_graph_send_command(graph.get(), "vscale", dimension,
+                                           QByteArray::number(value).constData(), nullptr, 0, 0);
+    (dimension[0] == 'w' ? boxWidth : boxHeight) = value;
+    // Both sides follow from the box and the shown aspect ratio.
+    const QStringList args = ScaleArguments().split(':');
+    int r = 0;
+    for (const QString &arg : args.mid(0, 2)) {
+        const QStringList pair = arg.split('=');
+        r = avfilter_graph_send_command(graph.get(), "vscale", qPrintable(pair[0]),
+                                        qPrintable(pair[1]), nullptr, 0, 0);
+        if (r < 0) break;
+    }
+    return r;
 }

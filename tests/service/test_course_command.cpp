@@ -155,6 +155,62 @@ private slots:
         QCOMPARE(licences[1]["limit"][cid].toArray(), (QJsonArray{QJsonArray{1, 2}}));
     }
 
+    // An audio file's cover picture becomes the item's picture, unless the
+    // outline names one.
+    void coverPictureBecomesTheItemsPicture() {
+        const QString song = sources.filePath("covered.m4a");
+        QCOMPARE(Fixtures::Run("ffmpeg", {"-hide_banner",
+                                          "-loglevel",
+                                          "error",
+                                          "-y",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=duration=1",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc=size=32x32:duration=1",
+                                          "-frames:v",
+                                          "1",
+                                          "-map",
+                                          "0",
+                                          "-map",
+                                          "1",
+                                          "-c:a",
+                                          "aac",
+                                          "-c:v",
+                                          "mjpeg",
+                                          "-disposition:v:0",
+                                          "attached_pic",
+                                          song})
+                     .exit,
+                 0);
+        const QByteArray cover =
+            Fixtures::Run("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", song, "-map",
+                                     "0:v", "-c", "copy", "-f", "mjpeg", "-"})
+                .out;
+        QVERIFY(cover.startsWith("\xff\xd8"));
+        const QString coverOutline = sources.filePath("covered.json");
+        const QJsonObject aud{{"type", "aud"}, {"name", "Covered"}, {"media", "covered.m4a"}};
+        QJsonObject named = aud;
+        named["img"] = "diagram.png";
+        Write(coverOutline,
+              QJsonDocument(QJsonObject{{"name", "Covers"}, {"items", QJsonArray{aud, named}}})
+                  .toJson());
+        QTemporaryDir out;
+        QCOMPARE(Run({coverOutline, "--out", out.path()}), 0);
+        const QDir courses(out.filePath("courses"));
+        const QString folder =
+            courses.filePath(courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0));
+        const QJsonArray data = Read(folder + "/course.json")["data"].toArray();
+        QCOMPARE(data.size(), 2);
+        const QString picture = data[0]["img"].toString();
+        QCOMPARE(picture, data[0]["_id"].toString() + ".jpg");
+        QCOMPARE(FileBytes(folder + "/img/" + picture), cover);
+        QCOMPARE(data[1]["img"].toString(), QString("diagram.png"));
+    }
+
     void packingAgainKeepsIdsKeysAndLicences() {
         const QJsonObject before = Read(root.filePath(
             "courses/" +

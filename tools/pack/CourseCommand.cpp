@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringList>
 #include <cstdio>
 
 namespace {
@@ -109,6 +110,9 @@ public:
         MergeLicences(items.size());
         std::printf("course %s: %d elements, revision %lld\n", courseId.toHex().constData(),
                     int(data.size()), static_cast<long long>(revision));
+        if (!turned.isEmpty())
+            std::printf("turned pictures, played on their side until turned with ffmpeg: %s\n",
+                        qPrintable(turned.join(", ")));
     }
 
 private:
@@ -188,7 +192,20 @@ private:
             if (in.contains("img")) {
                 out["img"] = in["img"];
                 Picture(in["img"].toString());
+            } else if (!full.cover.isEmpty()) {
+                // The audio file's own cover becomes the item's picture.
+                const QString name = QString::fromLatin1(id.toHex()) + "." + full.coverSuffix;
+                QSaveFile file(folder + "/img/" + name);
+                if (!file.open(QIODevice::WriteOnly) || file.write(full.cover) < 0 ||
+                    !file.commit())
+                    throw CourseError{file.fileName() + ": " + file.errorString()};
+                pictures.insert(name);
+                out["img"] = name;
             }
+            if (full.rotation)
+                turned << QString("%1 (%2 degrees clockwise)")
+                              .arg(in["media"].toString())
+                              .arg(full.rotation);
             // Chapter marks: a name and the second they start at.
             QJsonArray marks;
             for (const QJsonValue &mark : in["marks"].toArray()) {
@@ -287,6 +304,7 @@ private:
     QByteArray contentKey; // never printed
     QString folder;
     QSet<QString> pictures;
+    QStringList turned; // media files whose pictures are meant to be shown turned
 };
 } // namespace
 

@@ -23,11 +23,15 @@ struct PackResult {
     QString path;
     int64_t payloadSize = 0; // the item's "size"
     int64_t timeMs = 0;      // the item's "time"
+    int rotation = 0;        // degrees clockwise the pictures are meant to be turned
+    QByteArray cover;        // an audio file's cover picture, or empty
+    QString coverSuffix;     // its file name suffix: "jpg" or "png"
 };
 
 // Builds a media file from an MP4 or MKV holding AAC audio and, optionally,
 // H.264 video: the packets go unchanged into a packet stream, interleaved by
-// time, and the payload is scrambled for the chosen version. The file appears
+// the time each picture is shown, with silence where the sound is shorter
+// than the pictures, and the payload is scrambled for the chosen version. The file appears
 // under its proper name only once it is complete. Throws PackError.
 class Packer {
 public:

@@ -83,6 +83,12 @@ int Run(const QString &command, const QCommandLineParser &a) {
         o.low = a.isSet("low");
         o.outDir = a.isSet("out") ? a.value("out") : ".";
         const PackResult r = Packer::Pack(o);
+        if (!r.cover.isEmpty())
+            std::fprintf(stderr,
+                         "orvella-pack: warning: %s has a cover picture, which a media file "
+                         "cannot carry; give the item an \"img\" (orvella-pack course does "
+                         "that)\n",
+                         qPrintable(o.input));
         std::printf("%s\n", qPrintable(r.path));
         std::printf("\"size\": %lld\n", static_cast<long long>(r.payloadSize));
         std::printf("\"time\": %lld\n", static_cast<long long>(r.timeMs));

@@ -12,6 +12,7 @@
 #include "BButton.h"
 #include "CommandLine.h"
 #include "Decoder.h"
+#include "ErrorCatalogue.h"
 #include "Kavo.h"
 #include "LTime.h"
 #include "MVideo.h"
@@ -36,12 +37,14 @@
 #include <QKeyEvent>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 }
 
@@ -308,6 +311,26 @@ bool ItemOf(const QString &path, MediaItem &item, bool &low) {
     item.size[low ? 1 : 0] = info.size() - header;
     return true;
 }
+// An error in the catalogue's words, its numbers, and what a publisher can
+// do about it where the numbers tell.
+QString Words(int code, int detail, const QString &text) {
+    QString hint;
+    if (code == 15)
+        hint = "the file belongs to another course or item (check --course), or its header is "
+               "damaged";
+    else if ((code == 602 || code == 603) && detail == AVERROR_INVALIDDATA)
+        hint = "the payload does not read as a packet stream: a wrong --key, or a damaged file";
+    else if (code == 11 || code == 12)
+        hint = "the file cannot be read";
+    QString line = DescribeError(code, detail, text).message;
+    line += QString(" (error %1, %2)").arg(code).arg(detail);
+    if (code >= 600 && detail < 0) {
+        char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(detail, reason, sizeof reason);
+        line += QString(" ") + reason;
+    }
+    return hint.isEmpty() ? line : line + ": " + hint;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -348,6 +371,10 @@ int main(int argc, char **argv) {
                      qPrintable(path));
         return 1;
     }
+
+    // Errors in the catalogue's English words.
+    QTranslator catalogue;
+    Startup::InstallCatalogue(catalogue, "English");
 
     // A tool has no store: the defaults stand, but for the route, which
     // the player area's surface reads from the settings too.
@@ -398,13 +425,12 @@ int main(int argc, char **argv) {
                      [&](int seconds) { window.Downloading(seconds); });
     QObject::connect(&decoder, &Decoder::Loading, widget,
                      [&](double progress, const QString &text) { window.Loading(progress, text); });
-    QObject::connect(&decoder, &Decoder::Error, widget,
-                     [&](int code, int detail, const QString &text) {
-                         std::fprintf(stderr, "orvella-preview: error %d (%d) %s\n", code, detail,
-                                      qPrintable(text));
-                         status = 1;
-                         app.quit();
-                     });
+    QObject::connect(
+        &decoder, &Decoder::Error, widget, [&](int code, int detail, const QString &text) {
+            std::fprintf(stderr, "orvella-preview: %s\n", qPrintable(Words(code, detail, text)));
+            status = 1;
+            app.quit();
+        });
 
     decoder.SetCourse(QByteArray::fromHex(parser.value("course").toLatin1()),
                       QFileInfo(path).absolutePath(), QString(),

@@ -28,7 +28,7 @@ bool Run(const QString &program, const QStringList &args, QByteArray *out = null
 } // namespace
 
 Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height,
-          int version) {
+          int version, bool reordered) {
     Clip clip;
     const QString source = QDir(folder).filePath(itemHex + ".mp4");
     QStringList args = {"-v", "error", "-y"};
@@ -46,9 +46,8 @@ Clip Make(const QString &folder, const QString &itemHex, int seconds, int width,
     if (width > 0)
         args << "-c:v"
              << "libx264"
-             << "-preset"
-             << "ultrafast"
-             << "-g"
+             << "-preset" << (reordered ? "medium" : "ultrafast") << "-bf"
+             << (reordered ? "3" : "0") << "-g"
              << "30"
              << "-pix_fmt"
              << "yuv420p";

@@ -134,8 +134,7 @@ private slots:
         QFETCH(QString, start);
         const QString source = MVideoG::FragmentSource(es, quality);
         QVERIFY2(source.startsWith(start), qPrintable(source));
-        QVERIFY(source.contains(
-            "mat3(1.2,\t\t\t1.2,\t\t\t1.2,0,\t\t\t\t-0.40,\t\t2.00,1.6,\t\t\t-0.80,\t\t0)"));
+        // The colours themselves: test_picture_formats.
     }
 };
 

@@ -1,0 +1,165 @@
+// A clip encoded with B-frames, as ordinary encoders make them, played by the
+// real engine into the test session's null sink: the pictures come in
+// presentation order, each at its own time, and a seek lands on the very
+// picture of its time. The oracle is ffmpeg's presentation-order framemd5 of
+// the source.
+
+#include "Decoder.h"
+#include "EngineFixtures.h"
+#include "MediaFixtures.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QtTest>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+}
+
+namespace {
+constexpr int longWait = 30000; // ms
+
+struct Shown {
+    QByteArray hash;
+    double time; // seconds, as the picture carries it
+    int seeks;   // seeks asked for before it came
+};
+
+QByteArray PackedHash(const AVFrame *f) {
+    const auto format = AVPixelFormat(f->format);
+    QByteArray packed(av_image_get_buffer_size(format, f->width, f->height, 1), '\0');
+    av_image_copy_to_buffer(reinterpret_cast<uint8_t *>(packed.data()), packed.size(), f->data,
+                            f->linesize, format, f->width, f->height, 1);
+    return QCryptographicHash::hash(packed, QCryptographicHash::Md5).toHex();
+}
+
+// ffmpeg's pictures of the source in presentation order: hash and time.
+QList<QPair<QByteArray, double>> SourcePictures(const QString &path) {
+    QList<QPair<QByteArray, double>> out;
+    double base = 0;
+    const QByteArray list =
+        Fixtures::Run("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", path, "-map", "0:v",
+                                 "-fps_mode", "passthrough", "-f", "framemd5", "-"})
+            .out;
+    static const QRegularExpression tb("^#tb 0: (\\d+)/(\\d+)$");
+    for (const QByteArray &raw : list.split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (const auto m = tb.match(line); m.hasMatch())
+            base = m.captured(1).toDouble() / m.captured(2).toDouble();
+        const QStringList f = line.split(',');
+        if (!line.startsWith('#') && f.size() == 6)
+            out.append({f[5].trimmed().toLatin1(), f[2].toDouble() * base});
+    }
+    return out;
+}
+} // namespace
+
+class TestReorderedPictures : public QObject {
+    Q_OBJECT
+    TempDataDir data;
+    QTemporaryDir media;
+    EngineFixtures::Clip clip;
+    QList<QPair<QByteArray, double>> expected;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+        // The decoder's own planes reach the receiver, as ffmpeg hashes them.
+        Settings::Instance().vgpu = true;
+        Settings::Instance().pcont = false;
+        clip = EngineFixtures::Make(media.path(), "000000000000000000000009", 6, 160, 90, 3, true);
+        QVERIFY(!clip.path.isEmpty());
+        const QString source = media.filePath("000000000000000000000009.mp4");
+        expected = SourcePictures(source);
+        QCOMPARE(expected.size(), 180);
+        // The source really reorders: some picture is stored after a later one.
+        const auto r =
+            Fixtures::Run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                      "stream=has_b_frames", "-of", "csv=p=0", source});
+        QVERIFY2(r.out.trimmed().toInt() > 0, r.out.constData());
+    }
+
+    void presentationOrderAndTimes() {
+        Decoder decoder;
+        QList<Shown> shown;
+        int seeks = 0;
+        bool ended = false;
+        int endedAt = 0; // pictures before the end; the first comes again after it
+        connect(&decoder, &Decoder::Paint, this, [&](AVFrame *f) {
+            shown.append(
+                {PackedHash(f), double(f->pts) * f->time_base.num / f->time_base.den, seeks});
+            av_frame_free(&f);
+        });
+        connect(&decoder, &Decoder::Playing, this, [&](int position, bool) {
+            if (position == -2) {
+                ended = true;
+                endedAt = shown.size();
+            }
+        });
+        QList<int> errors;
+        connect(&decoder, &Decoder::Error, this,
+                [&](int code, int, const QString &) { errors << code; });
+        decoder.SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
+                          QByteArray(31, '\0'));
+        decoder.Play(clip.item);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, longWait);
+        QVERIFY(errors.isEmpty());
+
+        // Every picture shown is one of ffmpeg's, in ffmpeg's order, at its
+        // time (up to an audio frame late, and the stream's times run an
+        // audio frame ahead where the first one is a discarded primer);
+        // hardly any is left out.
+        auto check = [&](const QList<Shown> &run, int from) {
+            int at = from;
+            for (const Shown &s : run) {
+                int i = at;
+                while (i < expected.size() && expected[i].first != s.hash)
+                    ++i;
+                if (i == expected.size()) return QString("a picture out of order after %1").arg(at);
+                if (qAbs(s.time - expected[i].second) > 0.045)
+                    return QString("picture %1 carries %2 s, shown at %3 s by ffmpeg")
+                        .arg(i)
+                        .arg(s.time)
+                        .arg(expected[i].second);
+                at = i + 1;
+            }
+            return QString();
+        };
+        QString fault = check(shown.mid(0, endedAt), 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(endedAt >= expected.size() * 9 / 10, qPrintable(QString::number(endedAt)));
+
+        // Seek then compare: the first picture after a seek is the source's
+        // picture of the time it carries, and the rest follow in order.
+        for (int target : {3, 1, 4}) {
+            ended = false;
+            ++seeks;
+            const int before = shown.size();
+            decoder.SetPlaying(1);
+            decoder.Seek(target, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(ended, longWait);
+            QList<Shown> after;
+            for (int i = before; i < endedAt; ++i)
+                if (shown[i].seeks == seeks) after << shown[i];
+            QVERIFY(!after.isEmpty());
+            QVERIFY2(
+                qAbs(after.first().time - target) < 0.6,
+                qPrintable(QString("seek to %1 lands at %2").arg(target).arg(after.first().time)));
+            int first = 0;
+            while (first < expected.size() && expected[first].first != after.first().hash)
+                ++first;
+            QVERIFY2(first < expected.size(), qPrintable(QString("seek to %1").arg(target)));
+            fault = check(after, first);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString("seek to %1: ").arg(target) + fault));
+        }
+        decoder.Stop(true);
+    }
+};
+
+QTEST_MAIN(TestReorderedPictures)
+#include "test_reordered_pictures.moc"
