@@ -52,16 +52,23 @@ private:
 // milliseconds at a time); between steps the position moves on at the real
 // rate by the system clock. It never falls behind what the output has
 // taken nor runs past what it was given, and each step pulls it gently
-// towards the output, so the two clocks cannot drift apart.
+// towards the output, so the two clocks cannot drift apart. Once it has
+// caught up with all it was given it stands still until the output takes
+// more.
 class Listening {
 public:
     explicit Listening(double bytesPerNanosecond) : rate(bytesPerNanosecond) {}
     double At(qint64 now, int64_t consumed, int64_t given) {
-        if (!started) {
-            if (consumed <= 0) return 0; // the output has not begun to play
-            started = true;
-            Anchor(double(consumed), now);
+        consumed = std::min(consumed, given); // a server may count in its own buffer size
+        if (waiting) {
+            // The output ran dry (a pause, a slow decoder) or has not begun:
+            // it plays again only once it takes more, after its own start-up
+            // latency, so the clock stands still until then.
+            if (consumed <= taken) return base;
+            waiting = false;
             taken = consumed;
+            Anchor(double(consumed), now);
+            return base;
         }
         double position = base + double(now - since) * rate;
         if (consumed > taken) {
@@ -70,7 +77,10 @@ public:
             Anchor(position, now);
         }
         if (position < double(consumed)) Anchor(position = double(consumed), now);
-        if (position > double(given)) Anchor(position = double(given), now);
+        if (position >= double(given)) {
+            Anchor(position = double(given), now);
+            waiting = true;
+        }
         return position;
     }
 
@@ -80,10 +90,10 @@ private:
         since = now;
     }
     static constexpr double pull = 0.1;
-    const double rate; // bytes per ns
-    bool started = false;
-    double base = 0;  // position at `since`
-    qint64 since = 0; // ns
+    const double rate;   // bytes per ns
+    bool waiting = true; // for the output to take sound (again)
+    double base = 0;     // position at `since`
+    qint64 since = 0;    // ns
     int64_t taken = 0;
 };
 

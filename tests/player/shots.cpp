@@ -158,6 +158,8 @@ int main(int argc, char **argv) {
         scene.Play("Python from scratch: variables and types",
                    {"Opening", "Setting up", "First program"});
         scene.Save(out.filePath("area-playing.png"));
+        scene.area->OnSilent();
+        scene.Save(out.filePath("area-no-sound.png"));
         for (int i = 0; i < 3; ++i)
             scene.area->ShowBars(false);
         scene.Save(out.filePath("area-faded.png"));
@@ -188,6 +190,8 @@ int main(int argc, char **argv) {
                                       "\u0628\u0631\u0646\u0627\u0645\u0647")});
         scene.area->SetSideOpen(true);
         scene.Save(out.filePath("area-rtl-playing.png"));
+        scene.area->OnSilent();
+        scene.Save(out.filePath("area-rtl-no-sound.png"));
         scene.area->HideAll();
         scene.area->OnLoading(0.42, QString());
         scene.area->ShowError(3, 7, QString());
