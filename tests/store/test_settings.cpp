@@ -2,6 +2,7 @@
 #include "Store.h"
 #include "TestSupport.h"
 
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -128,6 +129,33 @@ private slots:
         QCOMPARE(s.dlfrom.load(), -1);
         QCOMPARE(s.plang, QString("English"));
         QCOMPARE(s.asample, QString("Int16"));
+    }
+
+    // Views learn of every saved key, texts included; a tool without a
+    // store keeps the defaults and says nothing about a database.
+    void changedAndNoStore() {
+        {
+            Settings s;
+            QSignalSpy changed(&s, &Settings::Changed);
+            s.SaveNumber("prate", 7);
+            s.SetText(s.adevice, "adevice", "Speakers");
+            QCOMPARE(changed.size(), 2);
+            QCOMPARE(changed[0][0].toString(), QString("prate"));
+            QCOMPARE(changed[1][0].toString(), QString("adevice"));
+        }
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        static int warnings = 0;
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+                if (type == QtWarningMsg) ++warnings;
+            });
+        {
+            Settings bare;
+            QCOMPARE(bare.prate.load(), 5);
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(warnings, 0);
     }
 };
 
