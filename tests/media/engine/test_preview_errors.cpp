@@ -22,12 +22,12 @@ private slots:
         QTest::addColumn<QString>("course");
         QTest::addColumn<QString>("words");
         const QString course = EngineFixtures::CourseId().toHex();
-        QTest::newRow("another course") << QString(24, '1') << ""
-                                        << "(error 15, 0): the file belongs to another course";
+        QTest::newRow("another course")
+            << QString(24, '1') << "(error 15, 0): the file belongs to another course";
         // A version 3 file takes no key; a damaged stream reads as a wrong key
         // does.
         QTest::newRow("unreadable stream")
-            << course << ""
+            << course
             << "(error 602, -1094995529) Invalid data found when processing input: "
                "the payload does not read as a packet stream";
     }

@@ -137,11 +137,14 @@ private slots:
         // Seek then compare: the first picture after a seek is the source's
         // picture of the time it carries, and the rest follow in order.
         for (int target : {3, 1, 4}) {
+            // At the end the item goes back to its first picture and pauses;
+            // a seek asked for before that is done would be dropped.
+            QTRY_VERIFY_WITH_TIMEOUT(shown.size() > endedAt, longWait);
             ended = false;
             ++seeks;
             const int before = shown.size();
-            decoder.SetPlaying(1);
             decoder.Seek(target, 0);
+            decoder.SetPlaying(1);
             QTRY_VERIFY_WITH_TIMEOUT(ended, longWait);
             QList<Shown> after;
             for (int i = before; i < endedAt; ++i)
