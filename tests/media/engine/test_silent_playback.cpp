@@ -8,7 +8,7 @@
 #include "Player.h"
 #include "Settings.h"
 #include "WMain.h"
-#include "WMedia.h"
+#include "Items.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -27,7 +27,6 @@ private slots:
         // looked for once, when the audio plugin loads.
         qputenv("PULSE_SERVER", "unix:/nonexistent/orvella-no-server");
         Settings::Install(new Settings);
-        Settings::Instance().pcont = false; // no store here
     }
 
     void playsToTheEndWithNotice() {
@@ -41,20 +40,25 @@ private slots:
         area.Build();
         area.OpenCourse(QString(), media.path());
         area.show();
-        WMedia row;
+        MediaEntry entry;
+        entry.id = clip.item.id;
         Decoder decoder;
         QList<int> positions;
         QList<int> errors;
         int pictures = 0;
         connect(&decoder, &Decoder::Started, &area,
-                [&](WMedia *, int w, int h) { area.OnStarted(&row, w, h); });
+                [&](const QByteArray &, int w, int h) { area.OnStarted(entry, w, h); });
         connect(&decoder, &Decoder::Silent, &area, &WMain::OnSilent);
         connect(&decoder, &Decoder::Paint, &area, [&](AVFrame *frame) {
             ++pictures;
             area.OnPaint(frame);
         });
         int shownAtEnd = -1;
-        connect(&decoder, &Decoder::Playing, &area, [&](int p, bool) {
+        // The job's start and the stream's end as -1 and -2 among the
+        // positions, so the order of all three shows in one list.
+        connect(&decoder, &Decoder::Playing, &area, [&](int p, bool) { positions.append(p); });
+        connect(&decoder, &Decoder::StateChanged, &area, [&](Decoder::State state) {
+            const int p = state == Decoder::Opening ? -1 : -2;
             positions.append(p);
             if (p == -2 && shownAtEnd < 0) shownAtEnd = pictures;
         });
@@ -64,7 +68,7 @@ private slots:
                           QByteArray(31, '\0'));
         QElapsedTimer clock;
         clock.start();
-        decoder.Play(clip.item, &row);
+        decoder.Play(clip.item);
 
         QTRY_VERIFY_WITH_TIMEOUT(area.Notice()->isVisible(), 20000);
         QCOMPARE(area.Notice()->text(), QString("No sound device: playing without sound"));
