@@ -50,7 +50,7 @@ bool CopyPrefix(const QString &from, const QString &to, qint64 bytes) {
 // Everything the decoder reports, received on the test's thread.
 struct Recorder : QObject {
     explicit Recorder(Decoder &d) {
-        connect(&d, &Decoder::Started, this, [this](WMedia *, int, int) { ++started; });
+        connect(&d, &Decoder::Started, this, [this](const QByteArray &, int, int) { ++started; });
         connect(&d, &Decoder::Paint, this, [this](AVFrame *f) {
             ++pictures;
             av_frame_free(&f);
@@ -81,6 +81,7 @@ class TestDownloader : public QObject {
     QHash<QString, EngineFixtures::Clip> clips;
     QTranslator english;
     Decoder *decoder = nullptr;
+    PlaybackOptions options; // for every play of a case; reset by init()
     Recorder *recorder = nullptr;
     int journalSeen = 0;
 
@@ -105,7 +106,7 @@ class TestDownloader : public QObject {
             m.size[0] = 100000;
         }
         m.cdn[0] = mask;
-        decoder->Play(m);
+        decoder->Play(m, options);
     }
     void Fault(const QJsonObject &rule) {
         QCOMPARE(server.Control("POST", "/faults", rule).status, 200);
@@ -194,7 +195,7 @@ private slots:
     }
 
     void init() {
-        Settings::Instance().pcont = false;
+        options = PlaybackOptions();
         journalSeen = JournalLines();
         decoder = new Decoder;
         recorder = new Recorder(*decoder);
@@ -251,7 +252,7 @@ private slots:
     // A missing file plays before it is all there; the downloaded part only
     // grows, and a seek beyond it is refused.
     void playsWhileArriving() {
-        Settings::Instance().pcache = 1; // MiB the reader waits for at a time
+        options.cacheMiB = 1; // MiB the reader waits for at a time
         const qint64 size = QFileInfo(Remote(big)).size();
         QVERIFY2(size > 1048576 + 262144, qPrintable(QString::number(size)));
         Fault({{"route", "content"}, {"rate", double(size / 12)}});
@@ -270,7 +271,6 @@ private slots:
         QVERIFY(recorder->downloading.size() > 2);
         QCOMPARE(recorder->downloading.last(), 40);
         QVERIFY(recorder->errors.isEmpty());
-        Settings::Instance().pcache = 2;
     }
 
     // Faults the fetcher gets over: the file still ends byte-identical to
