@@ -19,7 +19,7 @@ extern "C" {
 }
 
 namespace {
-constexpr int longWait = 30000; // ms; a whole short clip plays within it
+const int longWait = 30000 * WaitScale(); // ms; a whole short clip plays within it
 
 struct Picture {
     double time; // seconds
