@@ -102,9 +102,9 @@ struct TlsChoice {
     }
 };
 
-CourseServer::CourseServer(const ServerOptions &options, Catalogue &catalogue, Faults &faults,
-                           Journal &journal)
-    : options(options), catalogue(catalogue), faults(faults), journal(journal) {}
+CourseServer::CourseServer(const ServerOptions &settings, Catalogue &courses, Faults &planned,
+                           Journal &log)
+    : options(settings), catalogue(courses), faults(planned), journal(log) {}
 
 CourseServer::~CourseServer() {
     Stop();
@@ -352,8 +352,8 @@ void CourseServer::Emit(Answer answer, qint64 cutAfter, httplib::Response &res) 
         source->body = std::move(answer.body);
     }
     res.set_content_provider(size_t(length), answer.type.c_str(),
-                             [source](size_t offset, size_t length, httplib::DataSink &sink) {
-                                 qint64 take = qMin<qint64>(qint64(length), chunkBytes);
+                             [source](size_t offset, size_t wanted, httplib::DataSink &sink) {
+                                 qint64 take = qMin<qint64>(qint64(wanted), chunkBytes);
                                  if (source->cutAfter >= 0) {
                                      take = qMin<qint64>(take, source->cutAfter - qint64(offset));
                                      if (take <= 0) return false; // closes the connection
