@@ -16,5 +16,11 @@ function(orvella_add_test name)
         list(APPEND labels core)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+    # Under ThreadSanitizer everything runs many times slower.
+    set(timeout 300)
+    if(ORVELLA_TSAN)
+        set(timeout 3000)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}"
+        TIMEOUT ${timeout})
 endfunction()

@@ -35,32 +35,32 @@ void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArra
         }
         QWidget *parent = segment ? segment->body : content;
         WExam *gate = entry.gate >= 0 ? exams[entry.gate] : nullptr;
-        WContent *row = nullptr;
+        WContent *item = nullptr;
         switch (entry.kind) {
         case ContentEntry::Media:
-            row = new WMedia(entry.number, entry.element, segment, gate, entry.accessible, folder,
-                             parent);
+            item = new WMedia(entry.number, entry.element, segment, gate, entry.accessible, folder,
+                              parent);
             break;
         case ContentEntry::Text:
-            row = new WText(entry.number, entry.element, segment, gate, entry.accessible, folder,
-                            parent);
+            item = new WText(entry.number, entry.element, segment, gate, entry.accessible, folder,
+                             parent);
             break;
         case ContentEntry::Exam:
-            row = exams[i] = new WExam(entry.number, entry.element, segment, gate, entry.accessible,
-                                       entry.passed, parent);
+            item = exams[i] = new WExam(entry.number, entry.element, segment, gate,
+                                        entry.accessible, entry.passed, parent);
             break;
         default:
             continue;
         }
-        connect(row, &WContent::OpenAsked, this, &SCourse::OpenAsked);
-        if (auto *media = qobject_cast<WMedia *>(row)) {
+        connect(item, &WContent::OpenAsked, this, &SCourse::OpenAsked);
+        if (auto *media = qobject_cast<WMedia *>(item)) {
             connect(media, &WMedia::DownloadAsked, this, &SCourse::DownloadAsked);
             connect(media, &WMedia::DeleteAsked, this, &SCourse::DeleteAsked);
         }
         if (segment)
-            segment->bodyLayout->addWidget(row);
+            segment->bodyLayout->addWidget(item);
         else
-            list->addWidget(row);
+            list->addWidget(item);
     }
     list->addStretch();
     show();

@@ -44,13 +44,13 @@ bool SCourses::Reload() {
     }
     int rows = 0;
     for (const CourseRow &course : courses) {
-        auto *row = new WCourse(course, content);
-        connect(row, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
-        // Rebuilt from the event loop, so the row is not destroyed inside
+        auto *entry = new WCourse(course, content);
+        connect(entry, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
+        // Rebuilt from the event loop, so the entry is not destroyed inside
         // its own dialog's handler.
-        connect(row, &WCourse::Removed, this,
+        connect(entry, &WCourse::Removed, this,
                 [this] { QTimer::singleShot(1, this, &SCourses::Reload); });
-        list->addWidget(row);
+        list->addWidget(entry);
         ++rows;
     }
     if (rows == 0) {

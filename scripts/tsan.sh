@@ -11,6 +11,9 @@ tests=(test_playback_queue test_decoder test_playback_session)
 cmake -S . -B "$build" -G Ninja -DORVELLA_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVELLA_LOCAL_ENDPOINT= -DORVELLA_TRUSTED_CA= >/dev/null
 cmake --build "$build" --target "${tests[@]}" orvella-pack
+# The sanitizer slows playback many times over: the tests wait longer.
+export ORVELLA_WAIT_SCALE=${ORVELLA_WAIT_SCALE:-10}
+export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1500000}
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 regex=$(IFS='|'; echo "^(${tests[*]})\$")
 exec scripts/run-tests.sh "$build" -R "$regex"

@@ -27,9 +27,9 @@ const char *mprisPath = "/org/mpris/MediaPlayer2";
 // is reached once the answers arrive.
 class Inhibitor : public QObject {
 public:
-    Inhibitor(QString service, QString path, QString interface, QObject *parent)
-        : QObject(parent), service(std::move(service)), path(std::move(path)),
-          interface(std::move(interface)) {}
+    Inhibitor(QString name, QString object, QString face, QObject *parent)
+        : QObject(parent), service(std::move(name)), path(std::move(object)),
+          interface(std::move(face)) {}
     ~Inhibitor() override { Set(false); }
 
     void Set(bool on) {
@@ -89,7 +89,7 @@ class MprisRoot : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ None)
     Q_PROPERTY(QStringList SupportedMimeTypes READ None)
 public:
-    MprisRoot(QObject *parent, QWidget *window) : QDBusAbstractAdaptor(parent), window(window) {}
+    MprisRoot(QObject *parent, QWidget *shown) : QDBusAbstractAdaptor(parent), window(shown) {}
     bool False() const { return false; }
     bool True() const { return true; }
     QString Identity() const { return QCoreApplication::applicationName(); }
@@ -126,8 +126,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanSeek READ False)
     Q_PROPERTY(bool CanControl READ True)
 public:
-    MprisPlayer(QObject *parent, Desktop *desktop)
-        : QDBusAbstractAdaptor(parent), desktop(desktop) {}
+    MprisPlayer(QObject *parent, Desktop *owner) : QDBusAbstractAdaptor(parent), desktop(owner) {}
 
     QString PlaybackStatus() const { return playing ? "Playing" : "Paused"; }
     double One() const { return 1.0; }
@@ -171,7 +170,7 @@ private:
 
 class LinuxDesktop : public Desktop {
 public:
-    explicit LinuxDesktop(QWidget *window) : Desktop(window) {
+    explicit LinuxDesktop(QWidget *shown) : Desktop(shown) {
         system = new Inhibitor("org.freedesktop.PowerManagement",
                                "/org/freedesktop/PowerManagement/Inhibit",
                                "org.freedesktop.PowerManagement.Inhibit", this);
@@ -224,7 +223,7 @@ private:
 };
 } // namespace
 
-Desktop::Desktop(QWidget *window) : QObject(window), window(window) {}
+Desktop::Desktop(QWidget *shown) : QObject(shown), window(shown) {}
 
 Desktop *Desktop::Create(QWidget *window) {
     return new LinuxDesktop(window);

@@ -587,7 +587,7 @@ private slots:
             get << "org.mpris.MediaPlayer2.Player"
                 << "PlaybackStatus";
             QDBusPendingCall pending = Bus().asyncCall(get);
-            QTest::qWaitFor([&] { return pending.isFinished(); });
+            (void)QTest::qWaitFor([&] { return pending.isFinished(); });
             return pending.reply().arguments().value(0).value<QDBusVariant>().variant().toString();
         };
         QCOMPARE(status(), QString("Paused"));

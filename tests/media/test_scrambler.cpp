@@ -84,9 +84,10 @@ private slots:
         QVERIFY(Scrambler::KeyInUse(3, key, item).isEmpty());
 
         // Different versions, masks or keys never share a keystream.
-        auto stream = [](int version, const QByteArray &mask, const QByteArray &key) {
+        auto stream = [](int version, const QByteArray &mask, const QByteArray &secret) {
             QByteArray zeros(64, '\0');
-            Scrambler(version, mask, key).Apply(0, reinterpret_cast<uint8_t *>(zeros.data()), 64);
+            Scrambler(version, mask, secret)
+                .Apply(0, reinterpret_cast<uint8_t *>(zeros.data()), 64);
             return zeros;
         };
         const QByteArray mask = Random(127, 8);

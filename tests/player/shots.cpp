@@ -69,9 +69,9 @@ public:
               "\u067E\u0627\u06CC\u062A\u0648\u0646",
               "\u200F\u0637\u0631\u0627\u062D\u06CC \u0648\u0628",
               "\u200F\u0639\u06A9\u0627\u0633\u06CC \u062F\u06CC\u062C\u06CC\u062A\u0627\u0644"}) {
-            auto *row = new QLabel(QString::fromUtf8(name));
-            row->setObjectName("name");
-            column->addWidget(row);
+            auto *label = new QLabel(QString::fromUtf8(name));
+            label->setObjectName("name");
+            column->addWidget(label);
         }
         column->addStretch();
         Scroll()->setWidget(list);
@@ -107,7 +107,7 @@ struct Scene {
         }
         window.show();
         area->Build();
-        QTest::qWaitForWindowExposed(&window);
+        (void)QTest::qWaitForWindowExposed(&window);
     }
 
     void Play(const QString &name, const QStringList &chapters) {

@@ -17,7 +17,7 @@ extern "C" {
 Q_DECLARE_METATYPE(PlaybackSession::Awake)
 
 namespace {
-constexpr int longWait = 20000;
+const int longWait = 20000 * WaitScale();
 
 MediaEntry EntryOf(const EngineFixtures::Clip &clip, bool audio, const QString &name) {
     MediaEntry entry;

@@ -56,3 +56,8 @@ QString TestPaths::Source() {
 QString TestPaths::Binary() {
     return qEnvironmentVariable("ORVELLA_TEST_BINARY");
 }
+
+int WaitScale() {
+    const int scale = qEnvironmentVariableIntValue("ORVELLA_WAIT_SCALE");
+    return scale > 0 ? scale : 1;
+}

@@ -34,6 +34,10 @@ private:
     bool restore = false;
 };
 
+// How many times longer the tests' waits may last: ORVELLA_WAIT_SCALE, 1 by
+// default; sanitizer builds run many times slower.
+int WaitScale();
+
 namespace TestPaths {
 // Source and build trees of the project, as the test runner passes them.
 QString Source();

@@ -2,8 +2,8 @@
 
 #include <QDesktopServices>
 
-UrlSink::UrlSink(const QStringList &schemes) : schemes(schemes) {
-    for (const QString &scheme : schemes)
+UrlSink::UrlSink(const QStringList &handled) : schemes(handled) {
+    for (const QString &scheme : handled)
         QDesktopServices::setUrlHandler(scheme, this, "open");
 }
 

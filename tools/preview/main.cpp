@@ -92,7 +92,7 @@ public:
 // ratio, as the benchmarks measure the engine without the bars.
 class Bare : public QWidget, public View {
 public:
-    Bare(Decoder &decoder, bool gpu) : decoder(decoder) {
+    Bare(Decoder &engine, bool gpu) : decoder(engine) {
         setWindowTitle("orvella-preview");
         setStyleSheet("background: black;");
         resize(windowWidth, windowHeight);
@@ -158,7 +158,7 @@ private:
 // controls wired to the decoder as the main window wires them.
 class Window : public QWidget, public View {
 public:
-    Window(Decoder &decoder, const QString &title) : decoder(decoder) {
+    Window(Decoder &engine, const QString &title) : decoder(engine) {
         setWindowTitle("orvella-preview");
         setObjectName("preview");
         setStyleSheet("#preview {background: #000}");

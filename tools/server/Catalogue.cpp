@@ -38,7 +38,8 @@ qint64 Now() {
 }
 } // namespace
 
-Catalogue::Catalogue(const QString &root, const QString &state) : root(root), state(state) {}
+Catalogue::Catalogue(const QString &rootDir, const QString &stateDir)
+    : root(rootDir), state(stateDir) {}
 
 QString Catalogue::NormaliseCode(const QString &code) {
     QString out;

@@ -102,9 +102,9 @@ struct TlsChoice {
     }
 };
 
-CourseServer::CourseServer(const ServerOptions &options, Catalogue &catalogue, Faults &faults,
-                           Journal &journal)
-    : options(options), catalogue(catalogue), faults(faults), journal(journal) {}
+CourseServer::CourseServer(const ServerOptions &settings, Catalogue &courses, Faults &planned,
+                           Journal &log)
+    : options(settings), catalogue(courses), faults(planned), journal(log) {}
 
 CourseServer::~CourseServer() {
     Stop();

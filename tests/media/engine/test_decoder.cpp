@@ -20,7 +20,7 @@ extern "C" {
 }
 
 namespace {
-constexpr int longWait = 30000; // ms; a whole short clip plays within it
+const int longWait = 30000 * WaitScale(); // ms; a whole short clip plays within it
 
 struct Picture {
     double time; // seconds
@@ -98,16 +98,23 @@ private:
 // while a play job is certainly under way.
 class Gate {
 public:
-    Gate(Decoder *decoder, QObject *context) {
-        QObject::connect(
-            decoder, &Decoder::Playing, context,
-            [this](int, bool) {
-                if (armed.exchange(false)) {
-                    parked.release();
-                    release.acquire();
-                }
-            },
-            Qt::DirectConnection);
+    // Holds the decoder at its first position report, or, with atOpening,
+    // as its job starts opening the item.
+    Gate(Decoder *decoder, QObject *context, bool atOpening = false) {
+        const auto hold = [this] {
+            if (armed.exchange(false)) {
+                parked.release();
+                release.acquire();
+            }
+        };
+        if (atOpening)
+            QObject::connect(
+                decoder, &Decoder::StateChanged, context, [hold](Decoder::State) { hold(); },
+                Qt::DirectConnection);
+        else
+            QObject::connect(
+                decoder, &Decoder::Playing, context, [hold](int, bool) { hold(); },
+                Qt::DirectConnection);
     }
     ~Gate() { Open(); }
     bool Parked() const { return parked.available() > 0; }
@@ -365,8 +372,8 @@ private slots:
     void queuedPlays() {
         QFETCH(bool, stopAgain);
         QObject context; // gone before the gate
-        Gate gate(decoder, &context);
-        Start(longClip); // 96 x 64, held at its first report
+        Gate gate(decoder, &context, true);
+        Start(longClip); // 96 x 64, held as it starts
         QTRY_VERIFY_WITH_TIMEOUT(gate.Parked(), longWait);
         decoder->Stop(false);
         Start(video); // 160 x 90

@@ -340,7 +340,7 @@ private slots:
         const QString mine = Segment();
         const auto status = [](int s) { return QJsonObject{{"route", "content"}, {"status", s}}; };
         const QString gone =
-            "This file is not uploaded or removed from the server by the publisher.";
+            "This file has not been uploaded yet, or the publisher has removed it from the server.";
         QTest::newRow("302 from the only host")
             << status(302) << streamed << mine << 580 << gone << QByteArray();
         QTest::newRow("redirect to itself")
@@ -352,17 +352,17 @@ private slots:
                              << "This file requires a newer version of the app to be played."
                              << QByteArray();
         QTest::newRow("582") << status(582) << streamed << mine << 582
-                             << "This file is not completely uploaded yet." << QByteArray();
+                             << "This file has not been completely uploaded yet." << QByteArray();
         QTest::newRow("583") << status(583) << streamed << mine << 583
                              << "Downloads are limited for this account. Contact support for "
                                 "more information."
                              << QByteArray();
         QTest::newRow("584") << status(584) << streamed << mine << 584
-                             << QString("It is not possible to access this article")
+                             << QString("This item cannot be opened")
                              << QByteArray();
         QTest::newRow("584: wrong access segment")
             << QJsonObject() << streamed << QString(32, 'f') << 584
-            << QString("It is not possible to access this article") << QByteArray();
+            << QString("This item cannot be opened") << QByteArray();
         QTest::newRow("a newer version on disk: no request")
             << QJsonObject() << streamed << mine << 581
             << "This file requires a newer version of the app to be played."

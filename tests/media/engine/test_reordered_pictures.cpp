@@ -95,8 +95,8 @@ private slots:
                 {PackedHash(f), double(f->pts) * f->time_base.num / f->time_base.den, seeks});
             av_frame_free(&f);
         });
-        connect(&decoder, &Decoder::Playing, this, [&](int position, bool) {
-            if (position == -2) {
+        connect(&decoder, &Decoder::StateChanged, this, [&](Decoder::State state) {
+            if (state == Decoder::Ended && !ended) {
                 ended = true;
                 endedAt = shown.size();
             }
