@@ -127,8 +127,8 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain, const Playba
         preferred.setSampleSize(16);
         preferred.setByteOrder(QAudioFormat::LittleEndian);
     }
-    output = ChooseFormat(preferred, codec->ch_layout.nb_channels, options.mono,
-                          options.sampleRate, options.sampleFormat);
+    output = ChooseFormat(preferred, codec->ch_layout.nb_channels, options.mono, options.sampleRate,
+                          options.sampleFormat);
 
     AVFilterContext *format =
         AddFilter(graph.get(), "aformat", "aformat",

@@ -358,8 +358,7 @@ private slots:
                                 "more information."
                              << QByteArray();
         QTest::newRow("584") << status(584) << streamed << mine << 584
-                             << QString("This item cannot be opened")
-                             << QByteArray();
+                             << QString("This item cannot be opened") << QByteArray();
         QTest::newRow("584: wrong access segment")
             << QJsonObject() << streamed << QString(32, 'f') << 584
             << QString("This item cannot be opened") << QByteArray();

@@ -5,10 +5,10 @@
 
 #include "Decoder.h"
 #include "EngineFixtures.h"
+#include "Items.h"
 #include "Player.h"
 #include "Settings.h"
 #include "WMain.h"
-#include "Items.h"
 
 #include <QLabel>
 #include <QtTest>
