@@ -69,9 +69,6 @@ private slots:
     void initTestCase() {
         QVERIFY(OpenStore());
         Settings::Install(new Settings);
-        // The decoder's own planes reach the receiver, as ffmpeg hashes them.
-        Settings::Instance().vgpu = true;
-        Settings::Instance().pcont = false;
         clip = EngineFixtures::Make(media.path(), "000000000000000000000009", 6, 160, 90, 3, true);
         QVERIFY(!clip.path.isEmpty());
         const QString source = media.filePath("000000000000000000000009.mp4");
@@ -106,7 +103,10 @@ private slots:
                 [&](int code, int, const QString &) { errors << code; });
         decoder.SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
                           QByteArray(31, '\0'));
-        decoder.Play(clip.item);
+        // The decoder's own planes reach the receiver, as ffmpeg hashes them.
+        PlaybackOptions options;
+        options.gpu = true;
+        decoder.Play(clip.item, options);
         QTRY_VERIFY_WITH_TIMEOUT(ended, longWait);
         QVERIFY(errors.isEmpty());
 
