@@ -174,14 +174,21 @@ bool VideoPipeline::Decode(const AVPacket *packet, AVFrame *frame) {
     // A reordered picture comes out some packets after its own, and the
     // stream places each packet by the picture that comes out after it: that
     // packet's time is the picture's.
-    frame->pts = frame->best_effort_timestamp = packet->pts;
+    frame->pts = frame->best_effort_timestamp = lastPts = packet->pts;
     return true;
 }
 
 bool VideoPipeline::Drain(AVFrame *frame) {
     avcodec_send_packet(codec.get(), nullptr); // after the first call: already draining
     av_frame_unref(frame);
-    return avcodec_receive_frame(codec.get(), frame) >= 0;
+    if (avcodec_receive_frame(codec.get(), frame) < 0) return false;
+    // No packet comes after these: each follows the last picture by a frame.
+    const AVRational rate = stream->avg_frame_rate;
+    if (lastPts != AV_NOPTS_VALUE && rate.num > 0 && rate.den > 0) {
+        lastPts += std::max<int64_t>(av_rescale_q(1, av_inv_q(rate), timeBase), 1);
+        frame->pts = frame->best_effort_timestamp = lastPts;
+    }
+    return true;
 }
 
 AVFrame *VideoPipeline::Filter(AVFrame *frame) {

@@ -43,6 +43,9 @@ public:
 
     AVStream *stream;
     AVRational timeBase;
+    // The time given to the last picture out, in timeBase: the pictures a
+    // drain lets out follow it one frame apart.
+    int64_t lastPts = AV_NOPTS_VALUE;
     const bool gpu;
     // The picture as shown: the decoder's, widened or narrowed by its
     // sample aspect ratio.
