@@ -95,12 +95,13 @@ bool MText::OutsideLink(const QUrl &url) {
 
 QVariant MText::loadResource(int type, const QUrl &name) {
     // Pictures of the course's folder only; no style sheet, page or file
-    // anywhere else is read on the page's behalf.
-    if (type != QTextDocument::ImageResource) return QVariant();
+    // anywhere else is read on the page's behalf. A refusal is an empty,
+    // non-null value: for a null one the document reads the file itself.
+    const QVariant refused = QByteArray("");
+    if (type != QTextDocument::ImageResource) return refused;
     const QString path = PicturePath(folder, name);
-    if (path.isEmpty()) return QVariant();
-    const QImage image(path);
-    return image.isNull() ? QVariant() : QVariant(image);
+    const QImage image(path.isEmpty() ? QString() : path);
+    return image.isNull() ? refused : QVariant(image);
 }
 
 QTextFragment MText::Fragment(int position) const {
