@@ -6,8 +6,10 @@
 #include "CourseAccess.h"
 #include "Decoder.h"
 #include "Desktop.h"
+#include "ExamItem.h"
 #include "LTime.h"
 #include "MError.h"
+#include "MExam.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "Service.h"
@@ -225,6 +227,7 @@ void Win::Connect() {
     });
     connect(error, &MError::GoExam, this, [this] { Open(gateExam); });
     connect(error, &MError::Support, this, &Win::Support);
+    ConnectExam();
     connect(error, &MError::CourseRetry, this, [this] {
         // The offline notice stays over a course that opened from the
         // store; retrying opens that course again.
@@ -496,16 +499,18 @@ void Win::Open(WContent *row) {
         decoder->Play(item, media);
         return;
     }
-    if (row->kind == WContent::Exam) gateExam = static_cast<WExam *>(row);
-    // The text viewer and the exam view take the item here once the player
-    // area has them; until then the area stays empty.
-    main->HideAll();
-    main->ShowBars(true);
+    if (row->kind == WContent::Exam) {
+        gateExam = static_cast<WExam *>(row);
+        main->ShowExam(ExamItem::FromJson(gateExam->element, gateExam->passed));
+    } else if (row->kind == WContent::Text) {
+        auto *page = static_cast<WText *>(row);
+        main->ShowText(page->title, page->page);
+    }
 }
 
 void Win::Stop(bool keepView, bool closing) {
     Play(0);
-    if (!keepView) main->HideAll();
+    if (!keepView) main->ShowCoursePicture();
     if (current) {
         current->SetCurrent(false);
         if (current->kind == WContent::Media) {
@@ -765,6 +770,23 @@ void Win::FlushUploads() {
     query.exec("SELECT * FROM uploads");
     while (query.next())
         Send(query.value("id").toLongLong(), query.value("body").toByteArray());
+}
+
+// The exam view reaches the window only through these signals.
+void Win::ConnectExam() {
+    MExam *exam = main->Exam();
+    connect(exam, &MExam::ActiveChanged, this, [this](bool active) {
+        if (gateExam) gateExam->active = active;
+    });
+    connect(exam, &MExam::WaitAsked, this, [this, exam](const QByteArray &examId) {
+        AskWait(examId, [exam](int error, int seconds) { exam->WaitAnswered(error, seconds); });
+    });
+    connect(exam, &MExam::Reported, this,
+            [this](const QByteArray &examId, const QByteArray &record, bool passed) {
+                WExam *row = gateExam && gateExam->id == examId ? gateExam : nullptr;
+                if (row) row->passed = passed;
+                ExamResult(row, record);
+            });
 }
 
 void Win::ExamResult(WExam *row, const QByteArray &record) {

@@ -108,6 +108,7 @@ protected:
 
 private:
     void Connect();
+    void ConnectExam();
     void Position(int seconds, bool afterSeek);
     void CloseInterval();
     void Synced(QNetworkReply *reply, const QSqlRecord &row, const QByteArray &access,

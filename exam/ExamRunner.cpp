@@ -118,6 +118,14 @@ void ExamRunner::End() {
     }
 }
 
+void ExamRunner::Close() {
+    limit->Stop();
+    rest->Stop();
+    const bool wasActive = Active();
+    state = Closed;
+    if (wasActive) emit ActiveChanged(false);
+}
+
 void ExamRunner::ShowWait(qint64 seconds) {
     waitLeft = seconds;
     rest->Start();

@@ -36,6 +36,8 @@ public:
     void WaitAnswered(int error, int seconds);
     void Choose(int question, int option);
     void End();
+    // Forgets the exam on show: the next Open builds anew, even for its id.
+    void Close();
 
     const ExamItem &Exam() const { return exam; }
     State GetState() const { return state; }

@@ -61,7 +61,9 @@ MExam::MExam(QWidget *parent, ExamClock *clock)
 }
 
 void MExam::SetFolder(const QString &value) {
+    // A course opens: its rows are new, and so is any exam shown from them.
     folder = value;
+    runner->Close();
 }
 
 bool MExam::Active() const {

@@ -20,6 +20,7 @@ public:
     // clock: not owned; the system clock when none is given.
     explicit MExam(QWidget *parent = nullptr, ExamClock *clock = nullptr);
 
+    // The course's picture folder, given when a course opens.
     void SetFolder(const QString &folder);
     void Show(const ExamItem &exam);
     // The window's answer to WaitAsked.

@@ -2,7 +2,8 @@
 
 WExam::WExam(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
              WExam *gate, bool accessible, bool passed, QWidget *parent)
-    : WContent(main, number, element, segment, gate, accessible, Exam, parent), passed(passed) {
+    : WContent(main, number, element, segment, gate, accessible, Exam, parent), passed(passed),
+      element(element) {
     const QJsonObject exam = element.value("exam").toObject();
     prerequisite = exam.value("preq").toInt() != 0;
     online = exam.value("online").toInt() != 0;

@@ -1,8 +1,12 @@
 #include "WMain.h"
 
 #include "BButton.h"
+#include "ExamItem.h"
 #include "MError.h"
+#include "MExam.h"
+#include "MImage.h"
 #include "MLoad.h"
+#include "MText.h"
 #include "MVideoC.h"
 #include "MVideoG.h"
 #include "Settings.h"
@@ -26,9 +30,11 @@ WMain::WMain(QWidget *parent) : QWidget(parent) {
 }
 
 void WMain::Build() {
-    // The image, exam and text views join here, between the loading overlay
-    // and the side button, when they exist.
+    image = new MImage(this);
     loading = new MLoad(this);
+    exam = new MExam(this);
+    exam->hide();
+    text = new MText(this);
     sideButton = new BButton("side_on", tr("Toggle Sidebar"), 22, 34, 34, 0, this);
     sideButton->setObjectName("side");
     sideButton->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -52,6 +58,9 @@ void WMain::HideAll() {
     mediaActive = false;
     loading->Stop();
     error->hide();
+    exam->hide();
+    text->hide();
+    image->hide();
     foot->hide();
     sideButton->hide();
     if (surface) surface->Reset(0, 0);
@@ -69,12 +78,31 @@ void WMain::ShowError(int code, int detail, const QString &text) {
 
 void WMain::ShowCoursePicture() {
     HideAll();
+    image->SetImage(coursePicture);
+}
+
+void WMain::ShowExam(const ExamItem &item) {
+    HideAll();
+    sideButton->show();
+    exam->Show(item);
+    ShowBars(true);
+}
+
+void WMain::ShowText(const QString &title, const QString &page) {
+    HideAll();
+    sideButton->show();
+    text->Show(title, page);
+    ShowBars(true);
 }
 
 void WMain::OpenCourse(const QString &picture, const QString &folder) {
     loading->Stop();
     courseFolder = folder;
+    exam->SetFolder(folder);
+    text->SetFolder(folder);
+    image->SetFolder(folder);
     coursePicture = picture;
+    image->SetImage(picture);
     const Settings &settings = Settings::Instance();
     const bool gpu = settings.vgpu, hwd = settings.vhwd;
     const int quality = settings.vquality;
@@ -99,7 +127,11 @@ void WMain::OnStarted(WMedia *item, int width, int height) {
     videoHeight = height;
     foot->SetMedia(item);
     loading->Stop();
-    if (!item->audio && surface) surface->Reset(width, height);
+    image->hide();
+    if (item->audio)
+        image->SetImage(item->picture.isEmpty() ? coursePicture : item->picture);
+    else if (surface)
+        surface->Reset(width, height);
     idleTicks = 0;
     foot->show();
     if (head->isHidden()) head->show();
@@ -175,6 +207,9 @@ void WMain::Relayout() {
             surface->SetGeometry(QPoint(0, (h - fh) / 2), QSize(w, fh));
     }
     loading->resize(w, h);
+    exam->resize(w, h);
+    text->resize(w, h);
+    image->resize(w, h);
     error->resize(w, h);
     sideButton->move(w - 48, h - 48);
     foot->move(0, h - foot->height());

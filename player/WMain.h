@@ -4,7 +4,11 @@
 #include <QWidget>
 
 struct AVFrame;
+struct ExamItem;
 class BButton;
+class MExam;
+class MImage;
+class MText;
 class MError;
 class MLoad;
 class MVideo;
@@ -27,6 +31,8 @@ public:
     void ShowLogo();
     void ShowError(int code, int detail, const QString &text);
     void ShowCoursePicture();
+    void ShowExam(const ExamItem &exam);
+    void ShowText(const QString &title, const QString &page);
     void OpenCourse(const QString &picture, const QString &folder);
     void OnStarted(WMedia *item, int width, int height);
     void OnLoading(double progress, const QString &text);
@@ -43,6 +49,9 @@ public:
     WLogo *Logo() const { return logo; }
     MLoad *Loading() const { return loading; }
     MError *Error() const { return error; }
+    MExam *Exam() const { return exam; }
+    MText *Text() const { return text; }
+    MImage *Image() const { return image; }
     BButton *SideButton() const { return sideButton; }
     MVideo *Surface() const { return surface; }
     QWidget *SurfaceWidget() const;
@@ -72,6 +81,9 @@ private:
 
     MLoad *loading = nullptr;
     MError *error = nullptr;
+    MImage *image = nullptr;
+    MExam *exam = nullptr;
+    MText *text = nullptr;
     WHead *head;
     WFoot *foot = nullptr;
     WLogo *logo;
