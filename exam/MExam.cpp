@@ -61,9 +61,11 @@ MExam::MExam(QWidget *parent, ExamClock *clock)
 }
 
 void MExam::SetFolder(const QString &value) {
-    // A course opens: its rows are new, and so is any exam shown from them.
+    // Another course: any exam shown from the last one is gone. The same
+    // course, opened again, keeps its exam (the folder can come late, once
+    // the course picture has been fetched).
+    if (!folder.isEmpty() && value != folder) runner->Close();
     folder = value;
-    runner->Close();
 }
 
 bool MExam::Active() const {

@@ -27,13 +27,13 @@
 #include "WHead.h"
 #include "WMain.h"
 #include "WMedia.h"
+#include "WQuestion.h"
 #include "WRate.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 #include "WSide.h"
 #include "WSlider.h"
 #include "WText.h"
-#include "WQuestion.h"
 #include "Win.h"
 
 #include <QApplication>
