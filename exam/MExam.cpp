@@ -120,18 +120,6 @@ void MExam::Build(const ExamItem &exam) {
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     questions.clear();
-    for (int i = 0; i < exam.questions.size(); ++i) {
-        const ExamQuestion &item = exam.questions[i];
-        auto *question = new WQuestion(
-            i + 1, item, ExamRules::Shuffle(item.options.size(), *QRandomGenerator::system()),
-            folder, list);
-        // The dotted rule stands between questions, not above the first.
-        question->setObjectName(i ? "question" : "");
-        connect(question, &WQuestion::Chosen, this,
-                [this, i](int option) { runner->Choose(i, option); });
-        listLayout->addWidget(question);
-        questions << question;
-    }
     layout->addWidget(list);
 
     end = new BLoad(tr("End Exam"), content);
@@ -155,13 +143,35 @@ void MExam::Build(const ExamItem &exam) {
     setWidget(content); // deletes the previous content
 }
 
+// The questions are made when they are first shown: a long exam opens at
+// once, and one waiting out its retake never makes them.
+void MExam::MakeQuestions() {
+    const ExamItem &exam = runner->Exam();
+    auto *listLayout = static_cast<QVBoxLayout *>(list->layout());
+    for (int i = 0; i < exam.questions.size(); ++i) {
+        const ExamQuestion &item = exam.questions[i];
+        auto *question = new WQuestion(
+            i + 1, item, ExamRules::Shuffle(item.options.size(), *QRandomGenerator::system()),
+            folder, list);
+        // The dotted rule stands between questions, not above the first.
+        question->setObjectName(i ? "question" : "");
+        connect(question, &WQuestion::Chosen, this,
+                [this, i](int option) { runner->Choose(i, option); });
+        listLayout->addWidget(question);
+        questions << question;
+    }
+}
+
 void MExam::Sync() {
     if (!start) return;
     const ExamRunner::State state = runner->GetState();
     const ExamItem &exam = runner->Exam();
     const bool attempt = state == ExamRunner::Attempt;
     const bool passed = state == ExamRunner::Passed;
-    list->setStyleSheet(passed ? "#answer {color: #098}" : QString());
+    if ((attempt || passed) && questions.isEmpty()) MakeQuestions();
+    // A new style sheet polishes every widget below again: only on a change.
+    const QString answers = passed ? "#answer {color: #098}" : QString();
+    if (list->styleSheet() != answers) list->setStyleSheet(answers);
     list->setVisible(attempt || passed);
     end->setVisible(attempt);
     start->setVisible(!exam.questions.isEmpty() &&

@@ -31,6 +31,7 @@ public:
     BLoad *StartButton() const { return start; }
     BLoad *EndButton() const { return end; }
     QLabel *TimeLabel() const { return timer; }
+    // Empty until an attempt first shows them.
     QList<WQuestion *> Questions() const { return questions; }
 
 signals:
@@ -44,6 +45,7 @@ protected:
 private:
     void Build(const ExamItem &exam);
     void Sync();
+    void MakeQuestions();
 
     QString folder;
     ExamRunner *runner;

@@ -39,21 +39,20 @@ WQuestion::WQuestion(int number, const ExamQuestion &question, const QVector<int
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     for (int i = 0; i < question.options.size() && i < cells.size(); ++i) {
-        auto *cell = new QWidget(answers);
-        auto *row = new QHBoxLayout(cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *button = new QRadioButton(cell);
+        // A layout, not a widget, per cell: a long exam has hundreds of them.
+        auto *row = new QHBoxLayout;
+        auto *button = new QRadioButton(answers);
         button->setFixedWidth(20);
         group->addButton(button, i);
         auto *label = new QLabel(
-            QString("<div>%1%2</div>").arg(QChar(0x200F)).arg(question.options[i]), cell);
+            QString("<div>%1%2</div>").arg(QChar(0x200F)).arg(question.options[i]), answers);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         label->setBuddy(button);
         if (i == 0) label->setObjectName("answer");
         row->addWidget(button);
         row->addWidget(label, 1);
-        grid->addWidget(cell, cells[i] / 2, cells[i] % 2);
+        grid->addLayout(row, cells[i] / 2, cells[i] % 2);
     }
     if (question.options.isEmpty()) {
         auto *note = new QLabel(QString::fromUtf8(ExamRules::noOptions), answers);

@@ -89,7 +89,7 @@ private slots:
         QLabel *feature = view->widget()->findChild<QLabel *>("feature");
         QVERIFY(feature && feature->text().contains("پیش نیاز مطالب بعدی"));
         QVERIFY(view->StartButton()->isVisible());
-        QVERIFY(!view->Questions()[0]->isVisible());
+        QVERIFY(view->Questions().isEmpty()); // made when an attempt shows them
         Click(view->StartButton());
         QVERIFY(view->Active());
         QTRY_VERIFY(view->Questions()[1]->isVisible());
