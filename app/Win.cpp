@@ -501,7 +501,7 @@ void Win::Open(WContent *row) {
     }
     if (row->kind == WContent::Exam) {
         gateExam = static_cast<WExam *>(row);
-        main->ShowExam(ExamItem::FromJson(gateExam->element, gateExam->passed));
+        main->ShowExam(ExamItem::FromJson(gateExam->description, gateExam->passed));
     } else if (row->kind == WContent::Text) {
         auto *page = static_cast<WText *>(row);
         main->ShowText(page->title, page->page);

@@ -38,7 +38,8 @@ Ticker *SystemExamClock::NewTicker(QObject *parent) {
     return new TimerTicker(parent);
 }
 
-SettableExamClock::SettableExamClock(qint64 now, QObject *parent) : ExamClock(parent), now(now) {}
+SettableExamClock::SettableExamClock(qint64 start, QObject *parent)
+    : ExamClock(parent), now(start) {}
 
 Ticker *SettableExamClock::NewTicker(QObject *parent) {
     auto *ticker = new ManualTicker(parent);

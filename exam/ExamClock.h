@@ -44,7 +44,7 @@ public:
 class SettableExamClock : public ExamClock {
     Q_OBJECT
 public:
-    explicit SettableExamClock(qint64 now, QObject *parent = nullptr);
+    explicit SettableExamClock(qint64 start, QObject *parent = nullptr);
     qint64 Now() const override { return now; }
     Ticker *NewTicker(QObject *parent) override;
     void Set(qint64 seconds) { now = seconds; }

@@ -4,8 +4,9 @@
 #include "ExamClock.h"
 #include "ExamRules.h"
 
-ExamRunner::ExamRunner(ExamClock *clock, QObject *parent)
-    : QObject(parent), clock(clock), limit(clock->NewTicker(this)), rest(clock->NewTicker(this)) {
+ExamRunner::ExamRunner(ExamClock *examClock, QObject *parent)
+    : QObject(parent), clock(examClock), limit(examClock->NewTicker(this)),
+      rest(examClock->NewTicker(this)) {
     connect(limit, &Ticker::Tick, this, &ExamRunner::LimitTick);
     connect(rest, &Ticker::Tick, this, &ExamRunner::WaitTick);
 }

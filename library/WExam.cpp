@@ -3,7 +3,7 @@
 WExam::WExam(MainWindow *main, int number, const QJsonObject &element, WSegment *segment,
              WExam *gate, bool accessible, bool passed, QWidget *parent)
     : WContent(main, number, element, segment, gate, accessible, Exam, parent), passed(passed),
-      element(element) {
+      description(element) {
     const QJsonObject exam = element.value("exam").toObject();
     prerequisite = exam.value("preq").toInt() != 0;
     online = exam.value("online").toInt() != 0;

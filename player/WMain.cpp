@@ -34,7 +34,7 @@ void WMain::Build() {
     loading = new MLoad(this);
     exam = new MExam(this);
     exam->hide();
-    text = new MText(this);
+    textView = new MText(this);
     sideButton = new BButton("side_on", tr("Toggle Sidebar"), 22, 34, 34, 0, this);
     sideButton->setObjectName("side");
     sideButton->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -59,7 +59,7 @@ void WMain::HideAll() {
     loading->Stop();
     error->hide();
     exam->hide();
-    text->hide();
+    textView->hide();
     image->hide();
     foot->hide();
     sideButton->hide();
@@ -91,7 +91,7 @@ void WMain::ShowExam(const ExamItem &item) {
 void WMain::ShowText(const QString &title, const QString &page) {
     HideAll();
     sideButton->show();
-    text->Show(title, page);
+    textView->Show(title, page);
     ShowBars(true);
 }
 
@@ -99,7 +99,7 @@ void WMain::OpenCourse(const QString &picture, const QString &folder) {
     loading->Stop();
     courseFolder = folder;
     exam->SetFolder(folder);
-    text->SetFolder(folder);
+    textView->SetFolder(folder);
     image->SetFolder(folder);
     coursePicture = picture;
     image->SetImage(picture);
@@ -208,7 +208,7 @@ void WMain::Relayout() {
     }
     loading->resize(w, h);
     exam->resize(w, h);
-    text->resize(w, h);
+    textView->resize(w, h);
     image->resize(w, h);
     error->resize(w, h);
     sideButton->move(w - 48, h - 48);

@@ -50,7 +50,7 @@ public:
     MLoad *Loading() const { return loading; }
     MError *Error() const { return error; }
     MExam *Exam() const { return exam; }
-    MText *Text() const { return text; }
+    MText *Text() const { return textView; }
     MImage *Image() const { return image; }
     BButton *SideButton() const { return sideButton; }
     MVideo *Surface() const { return surface; }
@@ -83,7 +83,7 @@ private:
     MError *error = nullptr;
     MImage *image = nullptr;
     MExam *exam = nullptr;
-    MText *text = nullptr;
+    MText *textView = nullptr;
     WHead *head;
     WFoot *foot = nullptr;
     WLogo *logo;
