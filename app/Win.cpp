@@ -366,6 +366,7 @@ void Win::Synced(QNetworkReply *reply, const QSqlRecord &row, const QByteArray &
 
     const QString picture = info.value("img").toString();
     const QString pictures = courseDir.filePath("data");
+    main->SetCourseFolder(pictures);
     Image(picture, [this, picture, pictures] { main->OpenCourse(picture, pictures); });
     Images(data);
     QSqlQuery stamp;

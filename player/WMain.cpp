@@ -95,12 +95,16 @@ void WMain::ShowText(const QString &title, const QString &page) {
     ShowBars(true);
 }
 
-void WMain::OpenCourse(const QString &picture, const QString &folder) {
-    loading->Stop();
+void WMain::SetCourseFolder(const QString &folder) {
     courseFolder = folder;
     exam->SetFolder(folder);
     textView->SetFolder(folder);
     image->SetFolder(folder);
+}
+
+void WMain::OpenCourse(const QString &picture, const QString &folder) {
+    loading->Stop();
+    SetCourseFolder(folder);
     coursePicture = picture;
     image->SetImage(picture);
     const Settings &settings = Settings::Instance();

@@ -34,6 +34,9 @@ public:
     void ShowExam(const ExamItem &exam);
     void ShowText(const QString &title, const QString &page);
     void OpenCourse(const QString &picture, const QString &folder);
+    // The course's picture folder for the text, exam and picture views,
+    // given as soon as a course opens: its picture may take a while.
+    void SetCourseFolder(const QString &folder);
     void OnStarted(WMedia *item, int width, int height);
     void OnLoading(double progress, const QString &text);
     // Takes ownership of the frame.
