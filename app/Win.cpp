@@ -176,6 +176,9 @@ void Win::ConnectSessions() {
             [this](const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                    const QJsonObject &user) {
                 QApplication::processEvents();
+                // The views need the picture folder before the course
+                // picture arrives, which may take a while.
+                main->SetCourseFolder(folder.filePath("data"));
                 side->ShowCourse(folder, info, contents, user);
             });
     connect(course, &CourseSession::Finished, this, &Win::Finish);
@@ -414,7 +417,7 @@ void Win::Open(WContent *row) {
     }
     if (row->kind == WContent::Exam) {
         gateExam = static_cast<WExam *>(row);
-        main->ShowExam(ExamItem::FromJson(gateExam->element, gateExam->passed));
+        main->ShowExam(ExamItem::FromJson(gateExam->description, gateExam->passed));
     } else if (row->kind == WContent::Text) {
         auto *page = static_cast<WText *>(row);
         main->ShowText(page->title, page->page);

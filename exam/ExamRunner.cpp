@@ -4,8 +4,9 @@
 #include "ExamRules.h"
 #include "ProgressStore.h"
 
-ExamRunner::ExamRunner(ExamClock *time, QObject *parent)
-    : QObject(parent), clock(time), limit(time->NewTicker(this)), rest(time->NewTicker(this)) {
+ExamRunner::ExamRunner(ExamClock *examClock, QObject *parent)
+    : QObject(parent), clock(examClock), limit(examClock->NewTicker(this)),
+      rest(examClock->NewTicker(this)) {
     connect(limit, &Ticker::Tick, this, &ExamRunner::LimitTick);
     connect(rest, &Ticker::Tick, this, &ExamRunner::WaitTick);
 }

@@ -25,7 +25,7 @@ public:
     };
 
     // clock: not owned; lives longer than the runner.
-    explicit ExamRunner(ExamClock *clock, QObject *parent = nullptr);
+    explicit ExamRunner(ExamClock *examClock, QObject *parent = nullptr);
 
     // True when a different exam was opened and its view must be built
     // anew; false for the exam already on show, whose choices are cleared.

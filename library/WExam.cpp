@@ -2,7 +2,8 @@
 
 WExam::WExam(int number, const QJsonObject &item, WSegment *rowSegment, WExam *rowGate, bool open,
              bool done, QWidget *parent)
-    : WContent(number, item, rowSegment, rowGate, open, Exam, parent), passed(done), element(item) {
+    : WContent(number, item, rowSegment, rowGate, open, Exam, parent), passed(done),
+      description(item) {
     const QJsonObject exam = item.value("exam").toObject();
     prerequisite = exam.value("preq").toInt() != 0;
     online = exam.value("online").toInt() != 0;

@@ -19,5 +19,5 @@ public:
     int wait = 0; // minutes before a failed exam may be taken again
     int count = 0;
     QJsonArray questions;
-    QJsonObject element; // as the description gave it, for the exam view
+    QJsonObject description; // the element as given, for the exam view
 };

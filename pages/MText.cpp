@@ -15,8 +15,9 @@
 #include <QTextDocument>
 
 namespace {
-// The natural width of a page picture, once read from its file header.
+// The natural size of a page picture, once read from its file header.
 constexpr int naturalWidth = QTextFormat::UserProperty + 1;
+constexpr int naturalHeight = QTextFormat::UserProperty + 2;
 // Room left beside a picture: the document's margins and the scroll bar.
 constexpr int pictureMargin = 42;
 
@@ -164,13 +165,21 @@ void MText::SizeImages() {
         int natural = format.intProperty(naturalWidth);
         if (natural == 0) {
             const QString path = PicturePath(folder, QUrl(format.name()));
-            natural = path.isEmpty() ? -1 : QImageReader(path).size().width();
+            const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
             // A picture that cannot be read keeps Qt's own size for it.
-            if (natural <= 0) natural = -1;
+            natural = size.width() > 0 && size.height() > 0 ? size.width() : -1;
             format.setProperty(naturalWidth, natural);
+            format.setProperty(naturalHeight, size.height());
         }
         format.setQuality(100);
-        if (natural > 0) format.setWidth(qMax(1, qMin(available, natural)));
+        if (natural > 0) {
+            const int shown = qMax(1, qMin(available, natural));
+            format.setWidth(shown);
+            // With both sides known the layout never decodes a picture;
+            // only those scrolled into view are read, when painted.
+            format.setHeight(
+                qMax<qint64>(1, qint64(shown) * format.intProperty(naturalHeight) / natural));
+        }
         cursor.setCharFormat(format);
     }
 }

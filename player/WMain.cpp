@@ -41,7 +41,7 @@ void WMain::Build() {
     loading = new MLoad(this);
     exam = new MExam(this);
     exam->hide();
-    page = new MText(this);
+    textView = new MText(this);
     sideButton = new BButton("side_on", tr("Toggle Sidebar"), 22, 34, 34, 0, this);
     sideButton->setObjectName("side");
     sideButton->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -75,7 +75,7 @@ void WMain::HideAll() {
     error->hide();
     notice->hide();
     exam->hide();
-    page->hide();
+    textView->hide();
     image->hide();
     foot->hide();
     sideButton->hide();
@@ -107,16 +107,20 @@ void WMain::ShowExam(const ExamItem &item) {
 void WMain::ShowText(const QString &title, const QString &html) {
     HideAll();
     sideButton->show();
-    page->Show(title, html);
+    textView->Show(title, html);
     ShowBars(true);
+}
+
+void WMain::SetCourseFolder(const QString &folder) {
+    courseFolder = folder;
+    exam->SetFolder(folder);
+    textView->SetFolder(folder);
+    image->SetFolder(folder);
 }
 
 void WMain::OpenCourse(const QString &picture, const QString &folder) {
     loading->Stop();
-    courseFolder = folder;
-    exam->SetFolder(folder);
-    page->SetFolder(folder);
-    image->SetFolder(folder);
+    SetCourseFolder(folder);
     coursePicture = picture;
     image->SetImage(picture);
     const Settings &settings = Settings::Instance();
@@ -234,7 +238,7 @@ void WMain::Relayout() {
     }
     loading->resize(w, h);
     exam->resize(w, h);
-    page->resize(w, h);
+    textView->resize(w, h);
     image->resize(w, h);
     error->resize(w, h);
     // Top centre, below the head bar.

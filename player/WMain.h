@@ -36,6 +36,9 @@ public:
     void ShowExam(const ExamItem &exam);
     void ShowText(const QString &title, const QString &html);
     void OpenCourse(const QString &picture, const QString &folder);
+    // The course's picture folder for the text, exam and picture views,
+    // given as soon as a course opens: its picture may take a while.
+    void SetCourseFolder(const QString &folder);
     void OnStarted(const MediaEntry &item, int width, int height);
     void OnLoading(double progress, const QString &text);
     // Takes ownership of the frame.
@@ -55,7 +58,7 @@ public:
     MError *Error() const { return error; }
     QLabel *Notice() const { return notice; }
     MExam *Exam() const { return exam; }
-    MText *Text() const { return page; }
+    MText *Text() const { return textView; }
     MImage *Image() const { return image; }
     BButton *SideButton() const { return sideButton; }
     MVideo *Surface() const { return surface; }
@@ -90,7 +93,7 @@ private:
     MError *error = nullptr;
     MImage *image = nullptr;
     MExam *exam = nullptr;
-    MText *page = nullptr;
+    MText *textView = nullptr;
     WHead *head;
     WFoot *foot = nullptr;
     WLogo *logo;

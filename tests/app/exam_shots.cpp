@@ -28,6 +28,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSqlQuery>
@@ -117,7 +118,12 @@ void Round(const QDir &out, const QString &prefix) {
     Save(win, out.filePath(prefix + "audio-picture.png"));
     win.Stop(false, true);
     win.close();
+    // The next round starts with the exam not yet passed.
     QSqlQuery("DELETE FROM metas").exec();
+    QSqlQuery reset;
+    reset.prepare("UPDATE licenses SET user = ?");
+    reset.addBindValue(QJsonDocument(CourseFixture::User()).toJson(QJsonDocument::Compact));
+    reset.exec();
 }
 } // namespace
 
