@@ -4,8 +4,10 @@
 #include "BuildProfile.h"
 #include "CourseSession.h"
 #include "Desktop.h"
+#include "ExamItem.h"
 #include "FolderDialog.h"
 #include "MError.h"
+#include "MExam.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "SCourses.h"
@@ -22,6 +24,7 @@
 #include "WRate.h"
 #include "WSide.h"
 #include "WSlider.h"
+#include "WText.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -173,6 +176,9 @@ void Win::ConnectSessions() {
             [this](const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                    const QJsonObject &user) {
                 QApplication::processEvents();
+                // The views need the picture folder before the course
+                // picture arrives, which may take a while.
+                main->SetCourseFolder(folder.filePath("data"));
                 side->ShowCourse(folder, info, contents, user);
             });
     connect(course, &CourseSession::Finished, this, &Win::Finish);
@@ -193,6 +199,24 @@ void Win::ConnectSessions() {
     connect(side, &WSide::OpenItemAsked, this, &Win::Open);
     connect(side, &WSide::DownloadAsked, this, &Win::AddDownload);
     connect(side, &WSide::DeleteFilesAsked, this, &Win::DeleteFiles);
+    ConnectExam();
+}
+
+// The exam view reaches the window only through these signals.
+void Win::ConnectExam() {
+    MExam *exam = main->Exam();
+    connect(exam, &MExam::ActiveChanged, this, [this](bool active) {
+        if (gateExam) gateExam->active = active;
+    });
+    connect(exam, &MExam::WaitAsked, this, [this, exam](const QByteArray &examId) {
+        course->AskWait(examId,
+                        [exam](int error, int seconds) { exam->WaitAnswered(error, seconds); });
+    });
+    connect(exam, &MExam::Reported, this,
+            [this](const QByteArray &examId, const QByteArray &record, bool passed) {
+                if (gateExam && gateExam->id == examId) gateExam->passed = passed;
+                course->ExamResult(examId, passed, record);
+            });
 }
 
 void Win::ConnectControls() {
@@ -391,16 +415,18 @@ void Win::Open(WContent *row) {
         playback->Open(currentMedia->Entry());
         return;
     }
-    if (row->kind == WContent::Exam) gateExam = static_cast<WExam *>(row);
-    // The text viewer and the exam view take the item here once the player
-    // area has them; until then the area stays empty.
-    main->HideAll();
-    main->ShowBars(true);
+    if (row->kind == WContent::Exam) {
+        gateExam = static_cast<WExam *>(row);
+        main->ShowExam(ExamItem::FromJson(gateExam->description, gateExam->passed));
+    } else if (row->kind == WContent::Text) {
+        auto *page = static_cast<WText *>(row);
+        main->ShowText(page->title, page->page);
+    }
 }
 
 void Win::Stop(bool keepView, bool closing) {
     Play(0);
-    if (!keepView) main->HideAll();
+    if (!keepView) main->ShowCoursePicture();
     if (current) {
         current->SetCurrent(false);
         if (current->kind == WContent::Media) playback->Close(closing);

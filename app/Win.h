@@ -94,6 +94,7 @@ protected:
 private:
     void ConnectControls();
     void ConnectSessions();
+    void ConnectExam();
     void Finish(int code);
     bool KeyPress(int key);
     void ToggleFullScreen();

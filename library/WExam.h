@@ -19,4 +19,5 @@ public:
     int wait = 0; // minutes before a failed exam may be taken again
     int count = 0;
     QJsonArray questions;
+    QJsonObject description; // the element as given, for the exam view
 };

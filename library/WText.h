@@ -11,5 +11,6 @@ public:
     WText(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
           const QDir &folder, QWidget *parent = nullptr);
 
-    QString page; // HTML whose pictures point into the course's "data" folder
+    QString page;  // HTML whose pictures point into the course's "data" folder
+    QString title; // the item's name as it stands
 };

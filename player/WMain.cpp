@@ -1,9 +1,13 @@
 #include "WMain.h"
 
 #include "BButton.h"
+#include "ExamItem.h"
 #include "Items.h"
 #include "MError.h"
+#include "MExam.h"
+#include "MImage.h"
 #include "MLoad.h"
+#include "MText.h"
 #include "MVideoC.h"
 #include "MVideoG.h"
 #include "Settings.h"
@@ -33,9 +37,11 @@ WMain::WMain(QWidget *parent) : QWidget(parent) {
 }
 
 void WMain::Build() {
-    // The image, exam and text views join here, between the loading overlay
-    // and the side button, when they exist.
+    image = new MImage(this);
     loading = new MLoad(this);
+    exam = new MExam(this);
+    exam->hide();
+    textView = new MText(this);
     sideButton = new BButton("side_on", tr("Toggle Sidebar"), 22, 34, 34, 0, this);
     sideButton->setObjectName("side");
     sideButton->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -68,6 +74,9 @@ void WMain::HideAll() {
     loading->Stop();
     error->hide();
     notice->hide();
+    exam->hide();
+    textView->hide();
+    image->hide();
     foot->hide();
     sideButton->hide();
     if (surface) surface->Reset(0, 0);
@@ -85,12 +94,35 @@ void WMain::ShowError(int code, int detail, const QString &text) {
 
 void WMain::ShowCoursePicture() {
     HideAll();
+    image->SetImage(coursePicture);
+}
+
+void WMain::ShowExam(const ExamItem &item) {
+    HideAll();
+    sideButton->show();
+    exam->Show(item);
+    ShowBars(true);
+}
+
+void WMain::ShowText(const QString &title, const QString &html) {
+    HideAll();
+    sideButton->show();
+    textView->Show(title, html);
+    ShowBars(true);
+}
+
+void WMain::SetCourseFolder(const QString &folder) {
+    courseFolder = folder;
+    exam->SetFolder(folder);
+    textView->SetFolder(folder);
+    image->SetFolder(folder);
 }
 
 void WMain::OpenCourse(const QString &picture, const QString &folder) {
     loading->Stop();
-    courseFolder = folder;
+    SetCourseFolder(folder);
     coursePicture = picture;
+    image->SetImage(picture);
     const Settings &settings = Settings::Instance();
     const bool gpu = settings.vgpu, hwd = settings.vhwd;
     const int quality = settings.vquality;
@@ -115,7 +147,11 @@ void WMain::OnStarted(const MediaEntry &item, int width, int height) {
     videoHeight = height;
     foot->SetMedia(item);
     loading->Stop();
-    if (!item.audio && surface) surface->Reset(width, height);
+    image->hide();
+    if (item.audio)
+        image->SetImage(item.picture.isEmpty() ? coursePicture : item.picture);
+    else if (surface)
+        surface->Reset(width, height);
     idleTicks = 0;
     foot->show();
     if (head->isHidden()) head->show();
@@ -201,6 +237,9 @@ void WMain::Relayout() {
             surface->SetGeometry(QPoint(0, (h - fh) / 2), QSize(w, fh));
     }
     loading->resize(w, h);
+    exam->resize(w, h);
+    textView->resize(w, h);
+    image->resize(w, h);
     error->resize(w, h);
     // Top centre, below the head bar.
     notice->move((w - notice->width()) / 2, head->height() + 8);

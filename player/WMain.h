@@ -4,7 +4,11 @@
 #include <QWidget>
 
 struct AVFrame;
+struct ExamItem;
 class BButton;
+class MExam;
+class MImage;
+class MText;
 class MError;
 class QLabel;
 class QTimer;
@@ -29,7 +33,12 @@ public:
     void ShowLogo();
     void ShowError(int code, int detail, const QString &text);
     void ShowCoursePicture();
+    void ShowExam(const ExamItem &exam);
+    void ShowText(const QString &title, const QString &html);
     void OpenCourse(const QString &picture, const QString &folder);
+    // The course's picture folder for the text, exam and picture views,
+    // given as soon as a course opens: its picture may take a while.
+    void SetCourseFolder(const QString &folder);
     void OnStarted(const MediaEntry &item, int width, int height);
     void OnLoading(double progress, const QString &text);
     // Takes ownership of the frame.
@@ -48,6 +57,9 @@ public:
     MLoad *Loading() const { return loading; }
     MError *Error() const { return error; }
     QLabel *Notice() const { return notice; }
+    MExam *Exam() const { return exam; }
+    MText *Text() const { return textView; }
+    MImage *Image() const { return image; }
     BButton *SideButton() const { return sideButton; }
     MVideo *Surface() const { return surface; }
     QWidget *SurfaceWidget() const;
@@ -79,6 +91,9 @@ private:
     QLabel *notice = nullptr; // hidden again by noticeTimer or HideAll
     QTimer *noticeTimer = nullptr;
     MError *error = nullptr;
+    MImage *image = nullptr;
+    MExam *exam = nullptr;
+    MText *textView = nullptr;
     WHead *head;
     WFoot *foot = nullptr;
     WLogo *logo;

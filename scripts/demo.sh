@@ -47,13 +47,15 @@ cat > "$media/outline.json" <<JSON
     {"type": "aud", "name": "A tone", "media": "tone.m4a", "img": "cover.png"},
     {"type": "seg", "name": "Reading and a quiz"},
     {"type": "txt", "name": "Colour bars", "time": 2,
-     "text": "<p>These are colour bars:</p><img src=\"/img/bars.png\">"},
-    {"type": "vid", "name": "Third pattern", "media": "clip3.mp4",
-     "marks": [{"name": "Start", "time": 0}]},
+     "text": "<p>Test patterns help to check a screen. These are colour bars:</p><img src=\"/img/bars.png\"><p>And this is the pattern of the course picture:<br><img src=\"/img/cover.png\"></p><p>More on test cards: <a href=\"https://en.wikipedia.org/wiki/Test_card\">Test card</a>.</p>"},
     {"type": "exm", "name": "Quick quiz",
-     "exam": {"time": 5, "mark": 50, "wait": 1, "preq": 0, "online": 1},
-     "items": [{"desc": "Which shape moves in the pattern?", "opts": ["A circle", "A square"]},
-               {"desc": "The tone is", "opts": ["a sine", "noise"], "img": "bars.png"}]}
+     "exam": {"time": 5, "mark": 60, "wait": 1, "preq": 1, "online": 1},
+     "items": [{"desc": "Which shape moves in the pattern?", "opts": ["A circle", "A square", "A star", "Nothing"]},
+               {"desc": "Which pattern is this?", "img": "bars.png",
+                "opts": ["Colour bars", "A chess board", "Noise"]},
+               {"desc": "The tone of the audio item is", "opts": ["a sine", "noise"]}]},
+    {"type": "vid", "name": "Third pattern", "media": "clip3.mp4",
+     "marks": [{"name": "Start", "time": 0}]}
   ],
   "licences": [{"code": "$code", "info": {"name": "Demo licence"}}]
 }

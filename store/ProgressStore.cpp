@@ -7,19 +7,39 @@
 #include <QtEndian>
 #include <cmath>
 
-int ProgressStore::Position(const QByteArray &itemId) {
+namespace {
+// Positions and exam attempts share the progress marks (key 0), each under
+// its item's id.
+qint64 Mark(const QByteArray &id) {
     QSqlQuery query;
     query.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-    query.addBindValue(itemId);
-    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+    query.addBindValue(id);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+bool SaveMark(const QByteArray &id, qint64 value) {
+    QSqlQuery query;
+    query.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+    query.addBindValue(id);
+    query.addBindValue(value);
+    return query.exec();
+}
+} // namespace
+
+int ProgressStore::Position(const QByteArray &itemId) {
+    return int(Mark(itemId));
 }
 
 bool ProgressStore::SavePosition(const QByteArray &itemId, int seconds) {
-    QSqlQuery query;
-    query.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
-    query.addBindValue(itemId);
-    query.addBindValue(seconds);
-    return query.exec();
+    return SaveMark(itemId, seconds);
+}
+
+qint64 ProgressStore::LastAttempt(const QByteArray &examId) {
+    return Mark(examId);
+}
+
+bool ProgressStore::SaveAttempt(const QByteArray &examId, qint64 time) {
+    return SaveMark(examId, time);
 }
 
 void ProgressStore::Close(Intervals &intervals, int startSeconds, int endSeconds) {

@@ -5,8 +5,8 @@
 #include <QPair>
 
 // What the user has watched: the position each item was left at, and the
-// watched intervals of the item on show, reported when it closes. GUI
-// thread only.
+// watched intervals of the item on show, reported when it closes; and when
+// each exam was last attempted. GUI thread only.
 namespace ProgressStore {
 // Watched intervals count in units of this many seconds.
 constexpr int unitSeconds = 5;
@@ -15,6 +15,11 @@ using Intervals = QList<QPair<qint16, qint16>>; // in units
 // Seconds the item was left at; 0 when never stored.
 int Position(const QByteArray &itemId);
 bool SavePosition(const QByteArray &itemId, int seconds);
+
+// When the exam was last attempted, so a retake wait survives a restart:
+// seconds since 1970-01-01 UTC, 0 when never attempted.
+qint64 LastAttempt(const QByteArray &examId);
+bool SaveAttempt(const QByteArray &examId, qint64 time);
 
 // Adds the interval from start to end (seconds) when it spans more than one
 // unit; its ends are rounded to units, halves away from zero.

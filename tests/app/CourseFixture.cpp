@@ -60,6 +60,7 @@ bool MakeClips(const QString &folder, qint64 *videoSize, qint64 *audioSize) {
 QJsonObject IntroInfo() {
     return {{"_id", Hex(Cid())},
             {"name", "Intro Course"},
+            {"img", "cover.png"},
             {"desc", "<p>Learn the <b>basics</b> step by step.</p>"}};
 }
 
@@ -83,14 +84,21 @@ QJsonArray IntroData(qint64 videoSize, qint64 audioSize) {
                     {"stat", 1},
                     {"_id", "e3e3e3e3e3e3e3e3e3e3e3e3"},
                     {"name", "Entry quiz"},
-                    {"exam", QJsonObject{{"time", 90}, {"preq", 1}, {"mark", 60}}},
-                    {"items", QJsonArray{}}},
+                    {"exam", QJsonObject{{"time", 90}, {"preq", 1}, {"mark", 60}, {"wait", 90}}},
+                    {"items", QJsonArray{QJsonObject{{"_id", "f1f1f1f1f1f1f1f1f1f1f1f1"},
+                                                     {"desc", "Two and two make"},
+                                                     {"opts", QJsonArray{"four", "five"}}},
+                                         QJsonObject{{"_id", "f2f2f2f2f2f2f2f2f2f2f2f2"},
+                                                     {"desc", "The picture shows"},
+                                                     {"img", "a.png"},
+                                                     {"opts", QJsonArray{"bars", "a cat"}}}}}},
         QJsonObject{{"type", "txt"},
                     {"stat", 1},
                     {"_id", "e4e4e4e4e4e4e4e4e4e4e4e4"},
                     {"name", "Reading list"},
                     {"time", 12},
-                    {"text", "<p>See <img src='/img/a.png'></p>"}},
+                    {"text", "<p>See <img src='/img/a.png'></p><p>and <img src='/img/b.png'> "
+                             "too.</p>"}},
         QJsonObject{{"type", "seg"}, {"stat", 1}, {"name", "Deeper"}},
         QJsonObject{{"type", "aud"},
                     {"stat", 1},

@@ -3,10 +3,14 @@
 // under dbus-run-session), with stand-ins for the inhibit services.
 
 #include "BButton.h"
+#include "BLoad.h"
 #include "CourseFixture.h"
 #include "Decoder.h"
 #include "Desktop.h"
+#include "ExamRunner.h"
 #include "MError.h"
+#include "MExam.h"
+#include "MText.h"
 #include "Player.h"
 #include "SCourse.h"
 #include "SCourses.h"
@@ -24,6 +28,7 @@
 #include "WHead.h"
 #include "WMain.h"
 #include "WMedia.h"
+#include "WQuestion.h"
 #include "WRate.h"
 #include "WSegHead.h"
 #include "WSegment.h"
@@ -33,12 +38,14 @@
 #include "Win.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QGraphicsOpacityEffect>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -636,6 +643,52 @@ private slots:
         // The list was rebuilt with the opened course stamped newest.
         QCOMPARE(win->Side()->Courses()->findChildren<WCourse *>().first()->searchName,
                  QString("intro course"));
+    }
+
+    // The gate refuses with code 5 until the exam is passed through its
+    // view; the result is queued before the pass shows, the pass is kept in
+    // the user record, and the gated page opens.
+    void examGateOpensAfterPass() {
+        OpenIntro();
+        WText *page = Row<WText>("reading list");
+        win->Open(page);
+        QTRY_VERIFY(Overlay()->isVisible());
+        QCOMPARE(OverlayText(), QString("App Exam."));
+        emit Overlay()->GoExam();
+        WExam *exam = Row<WExam>("entry quiz");
+        QCOMPARE(win->Current(), exam);
+        MExam *view = win->Main()->Exam();
+        QTRY_VERIFY(view->isVisible());
+        int queuedWhenShown = -1;
+        connect(view->Runner(), &ExamRunner::Changed, view, [&] {
+            if (view->Runner()->GetState() == ExamRunner::Passed && queuedWhenShown < 0)
+                queuedWhenShown = Uploads().size();
+        });
+        QTest::mouseClick(view->StartButton(), Qt::LeftButton);
+        QVERIFY(exam->active);
+        QVERIFY(view->TimeLabel()->isVisible());
+        for (WQuestion *question : view->Questions())
+            QTest::mouseClick(question->group->button(0), Qt::LeftButton);
+        QTest::mouseClick(view->EndButton(), Qt::LeftButton);
+        QVERIFY(!exam->active);
+        QVERIFY(exam->passed);
+        QCOMPARE(queuedWhenShown, 1);
+        const QByteArray body = Uploads().value(0);
+        QCOMPARE(quint8(body.at(0)), quint8(111));
+        QVERIFY(body.endsWith(QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e302"
+                                                  "f1f1f1f1f1f1f1f1f1f1f1f100"
+                                                  "f2f2f2f2f2f2f2f2f2f2f2f200")));
+        QSqlQuery user("SELECT user FROM licenses WHERE lid = ?");
+        user.addBindValue(CourseFixture::Lid());
+        QVERIFY(user.exec() && user.next());
+        const QJsonObject record = QJsonDocument::fromJson(user.value(0).toByteArray()).object();
+        QVERIFY(record.value("exams").toArray().contains("e3e3e3e3e3e3e3e3e3e3e3e3"));
+        QVERIFY(record.contains("limit"));
+        win->Open(page);
+        QCOMPARE(win->Current(), page);
+        QVERIFY(win->Main()->Text()->isVisible());
+        QVERIFY(win->Main()->Text()->toPlainText().contains("See"));
+        QVERIFY(!Overlay()->isVisible());
     }
 
     void examActiveKeepsWindowOpen() {

@@ -4,8 +4,13 @@
 // and in the server's own journal of what it received.
 
 #include "AccessMaterial.h"
+#include "BLoad.h"
 #include "Decoder.h"
+#include "ExamRules.h"
+#include "ExamRunner.h"
 #include "MError.h"
+#include "MExam.h"
+#include "ProgressStore.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "ServerLauncher.h"
@@ -15,10 +20,15 @@
 #include "TestSupport.h"
 #include "WCourse.h"
 #include "WDialog.h"
+#include "WExam.h"
 #include "WMain.h"
+#include "WQuestion.h"
 #include "WSide.h"
 #include "Win.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -37,6 +47,7 @@ const QByteArray secondLid = QByteArray::fromHex("7e57000000000000000000a2");
 const QByteArray licenceKey = QByteArray(32, '\x61');
 const QByteArray cid = QByteArray::fromHex("c0c0000000000000000000c1");
 const QByteArray videoId = QByteArray::fromHex("e1e1e1e1e1e1e1e1e1e1e1e1");
+const QByteArray examId = QByteArray::fromHex("e5e5e5e5e5e5e5e5e5e5e5e5");
 constexpr qint64 revision = 1700000000123;
 
 QString Hex(const QByteArray &b) {
@@ -68,7 +79,17 @@ QJsonArray Data() {
                 {"stat", 1},
                 {"_id", "e4e4e4e4e4e4e4e4e4e4e4e4"},
                 {"name", "Page"},
-                {"imgs", QJsonArray{"page.png", "../evil.png", "/tmp/evil.png", "sub/evil.png"}}}};
+                {"imgs", QJsonArray{"page.png", "../evil.png", "/tmp/evil.png", "sub/evil.png"}}},
+            // Online, so every attempt is reported and the server has a say
+            // in the retake wait of ten minutes.
+            QJsonObject{{"type", "exm"},
+                        {"stat", 1},
+                        {"_id", Hex(examId)},
+                        {"name", "Check"},
+                        {"exam", QJsonObject{{"mark", 100}, {"wait", 10}, {"online", 1}}},
+                        {"items", QJsonArray{QJsonObject{{"_id", "f1f1f1f1f1f1f1f1f1f1f1f1"},
+                                                         {"desc", "Ready?"},
+                                                         {"opts", QJsonArray{"yes", "no"}}}}}}};
 }
 
 QList<QJsonObject> Lines(const QString &path) {
@@ -144,6 +165,20 @@ class TestWinService : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(win->Side()->isEnabled(), 20000);
     }
     QString lastSuggested;
+    // Opens the course's exam; with an answer, starts it (the server is
+    // asked first), gives that answer and ends the attempt.
+    MExam *TakeExam(int answer = -1) {
+        MExam *view = win->Main()->Exam();
+        WExam *row = win->Side()->Course()->List()->findChild<WExam *>();
+        if (!row) return nullptr;
+        win->Open(row);
+        if (answer < 0) return view;
+        QTest::mouseClick(view->StartButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([view] { return view->Active(); }, 20000)) return nullptr;
+        QTest::mouseClick(view->Questions()[0]->group->button(answer), Qt::LeftButton);
+        QTest::mouseClick(view->EndButton(), Qt::LeftButton);
+        return view;
+    }
     // A fresh connection for each call: the launcher's empty-bodied posts
     // are cancelled on a kept-alive connection.
     int Control(const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
@@ -155,18 +190,21 @@ private slots:
     void initTestCase() {
         QVERIFY(root.isValid());
         const QJsonObject licences{
-            {"licences", QJsonArray{QJsonObject{{"code", code},
-                                                {"lid", Hex(lid)},
-                                                {"key", Hex(licenceKey)},
-                                                {"courses", QJsonArray{Hex(cid)}},
-                                                {"confs", 0},
-                                                {"info", QJsonObject{{"name", "Test licence"}}}},
-                                    QJsonObject{{"code", secondCode},
-                                                {"lid", Hex(secondLid)},
-                                                {"key", Hex(QByteArray(32, '\x62'))},
-                                                {"courses", QJsonArray{Hex(cid)}},
-                                                {"confs", 0},
-                                                {"info", QJsonObject{{"name", "Second"}}}}}}};
+            {"licences",
+             QJsonArray{
+                 QJsonObject{{"code", code},
+                             {"lid", Hex(lid)},
+                             {"key", Hex(licenceKey)},
+                             {"courses", QJsonArray{Hex(cid)}},
+                             {"confs", 0},
+                             {"limit", QJsonObject{{Hex(cid), QJsonArray{QJsonArray{1, 10}}}}},
+                             {"info", QJsonObject{{"name", "Test licence"}}}},
+                 QJsonObject{{"code", secondCode},
+                             {"lid", Hex(secondLid)},
+                             {"key", Hex(QByteArray(32, '\x62'))},
+                             {"courses", QJsonArray{Hex(cid)}},
+                             {"confs", 0},
+                             {"info", QJsonObject{{"name", "Second"}}}}}}};
         QVERIFY(Write(root.filePath("content/licences.json"), QJsonDocument(licences).toJson()));
         const QJsonObject course{{"info", Info()},
                                  {"data", Data()},
@@ -451,6 +489,104 @@ private slots:
         }
         QCOMPARE(kinds, QSet<int>({110, 111}));
         QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    // An online exam asks the server before an attempt: 0 lets it start;
+    // after a failure the server has heard of, the store that lost the
+    // attempt time keeps the server's answer so that exactly those seconds
+    // remain.
+    void retakeWaitFromServer() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        MExam *view = TakeExam(1);
+        QVERIFY(view);
+        QCOMPARE(Received("wait").size(), 1);
+        QCOMPARE(Received("wait")[0]["wait"].toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["kind"].toInt(), 111);
+        QCOMPARE(Received("report")[0]["passed"].toBool(), false);
+        QCOMPARE(view->Runner()->GetState(), ExamRunner::Waiting);
+        QCOMPARE(view->Runner()->WaitLeft(), qint64(600));
+
+        QVERIFY(QSqlQuery().exec("DELETE FROM metas"));
+        Restart();
+        OpenCourse();
+        view = TakeExam();
+        QCOMPARE(view->Runner()->GetState(), ExamRunner::Ready);
+        QTest::mouseClick(view->StartButton(), Qt::LeftButton);
+        QVERIFY(view->StartButton()->Busy());
+        QTRY_COMPARE_WITH_TIMEOUT(view->Runner()->GetState(), ExamRunner::Waiting, 20000);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const int told = Received("wait").last()["wait"].toInt();
+        QVERIFY2(told > 590 && told <= 600, qPrintable(QString::number(told)));
+        QCOMPARE(view->Runner()->WaitLeft(), qint64(told));
+        const qint64 left = ExamRules::Remaining(10, ProgressStore::LastAttempt(examId), now);
+        QVERIFY2(left == told || left == told - 1, qPrintable(QString::number(left)));
+        QVERIFY(!view->StartButton()->isVisible());
+    }
+
+    // A pass whose report the server refused stays queued; once the fault
+    // is gone the next start delivers it, and the server counts the pass.
+    void examResultAfterFaultClears() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
+        MExam *view = TakeExam(0);
+        QVERIFY(view);
+        QCOMPARE(view->Runner()->GetState(), ExamRunner::Passed);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 500);
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 1);
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Restart();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 2, 20000);
+        const QJsonObject report = Received("report")[1];
+        QCOMPARE(report["status"].toInt(), 200);
+        QCOMPARE(report["kind"].toInt(), 111);
+        QCOMPARE(report["passed"].toBool(), true);
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        // The next sync's user record carries the pass from the server.
+        OpenCourse();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("sync").size(), 2, 20000);
+        const QJsonObject user =
+            QJsonDocument::fromJson(
+                Value("SELECT user FROM licenses WHERE lid = X'" + Hex(lid) + "'").toByteArray())
+                .object();
+        QVERIFY(user["exams"].toArray().contains(Hex(examId)));
+    }
+
+    // A player killed right after an exam's pass showed still has the
+    // result queued; the next start delivers it.
+    void examResultSurvivesKill() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        Close();
+        QSqlDatabase::database().close();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"delayMs", 20000}}), 200);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(UPLOAD_CHILD,
+                    {QString("127.0.0.1:%1").arg(server.HttpsPort()),
+                     ServerLauncher::CaFolder() + "/ca.pem", Hex(lid), Hex(cid), "exam"});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("passed") ||
+                                     child.state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(child.state() == QProcess::Running,
+                 qPrintable(QString("child ended with %1").arg(child.exitCode())));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+
+        QVERIFY(OpenStore());
+        QCOMPARE(Value("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 1);
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Journals();
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!Received("report").isEmpty(), 20000);
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        QCOMPARE(Received("report").last()["kind"].toInt(), 111);
+        QCOMPARE(Received("report").last()["passed"].toBool(), true);
     }
 
     // A player killed while a report's post is on the way leaves a sound

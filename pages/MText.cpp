@@ -1,0 +1,190 @@
+#include "MText.h"
+
+#include "Service.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+// The natural size of a page picture, once read from its file header.
+constexpr int naturalWidth = QTextFormat::UserProperty + 1;
+constexpr int naturalHeight = QTextFormat::UserProperty + 2;
+// Room left beside a picture: the document's margins and the scroll bar.
+constexpr int pictureMargin = 42;
+
+QTextBlockFormat LineFormat() {
+    QTextBlockFormat format;
+    format.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
+    return format;
+}
+
+QTextBlockFormat PictureFormat() {
+    QTextBlockFormat format;
+    format.setTopMargin(5);
+    format.setBottomMargin(10);
+    format.setAlignment(Qt::AlignCenter);
+    return format;
+}
+} // namespace
+
+MText::MText(QWidget *parent) : QTextBrowser(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setLayoutDirection(Qt::RightToLeft);
+    // Actions-only with no actions: no context menu at all.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Links never navigate the viewer; web links go to the browser.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (OutsideLink(url))
+            QDesktopServices::openUrl(url);
+        else if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment())
+            scrollToAnchor(url.fragment());
+    });
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    QScrollerProperties properties = QScroller::scroller(viewport())->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootWhenScrollable));
+    QScroller::scroller(viewport())->setScrollerProperties(properties);
+    document()->setDefaultStyleSheet("pre {white-space: normal}");
+    document()->setDocumentMargin(20);
+    hide();
+}
+
+void MText::SetFolder(const QString &value) {
+    folder = value;
+}
+
+QString MText::Prepare(const QString &page) {
+    static const QRegularExpression breakBefore(R"(<br/?>\s*<(pre|img))");
+    return QString(page).replace(breakBefore, "<\\1");
+}
+
+QString MText::PicturePath(const QString &folder, const QUrl &reference) {
+    if (folder.isEmpty()) return QString();
+    QString path;
+    if (reference.isLocalFile())
+        path = reference.toLocalFile();
+    else if (reference.scheme().isEmpty())
+        path = reference.path();
+    else
+        return QString(); // nothing is fetched from anywhere
+    const QString inFolder = QDir(folder).absolutePath() + '/';
+    QString name;
+    if (path.startsWith(inFolder))
+        name = path.mid(inFolder.size());
+    else if (path.startsWith("/img/"))
+        name = path.mid(5);
+    return Service::PlainName(name) ? QDir(folder).filePath(name) : QString();
+}
+
+bool MText::OutsideLink(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+QVariant MText::loadResource(int type, const QUrl &name) {
+    // Pictures of the course's folder only; no style sheet, page or file
+    // anywhere else is read on the page's behalf. A refusal is an empty,
+    // non-null value: for a null one the document reads the file itself.
+    const QVariant refused = QByteArray("");
+    if (type != QTextDocument::ImageResource) return refused;
+    const QString path = PicturePath(folder, name);
+    const QImage image(path.isEmpty() ? QString() : path);
+    return image.isNull() ? refused : QVariant(image);
+}
+
+QTextFragment MText::Fragment(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().contains(position)) return it.fragment();
+    return QTextFragment();
+}
+
+void MText::Show(const QString &title, const QString &page) {
+    images.clear();
+    setHtml("<h2 style='text-align: center;'>" + title.toHtmlEscaped() + "</h2>" + Prepare(page));
+    QTextDocument *doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                // A fragment of several pictures with one format holds one
+                // picture per character.
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    images << it.fragment().position() + i;
+
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(LineFormat());
+    // Every block that goes in moves the pictures after it one place on.
+    const auto shift = [this](int from) {
+        for (int &position : images)
+            if (position >= from) ++position;
+    };
+    for (int i = 0; i < images.size(); ++i) {
+        cursor.setPosition(images[i]);
+        if (cursor.atBlockStart()) {
+            // Already at the start of a line: no empty line above it.
+            cursor.setBlockFormat(PictureFormat());
+        } else {
+            cursor.insertBlock(PictureFormat());
+            shift(images[i]);
+        }
+        const int after = images[i] + 1;
+        if (i + 1 < images.size() && images[i + 1] == after) continue; // side by side
+        cursor.setPosition(after);
+        if (cursor.atBlockEnd()) continue; // the text goes on in a block of its own
+        cursor.insertBlock(LineFormat());
+        shift(after);
+    }
+    cursor.endEditBlock();
+    show();
+    SizeImages();
+}
+
+void MText::SizeImages() {
+    const int available = width() - pictureMargin;
+    for (int position : qAsConst(images)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        QTextImageFormat format = cursor.charFormat().toImageFormat();
+        if (!format.isValid()) continue;
+        int natural = format.intProperty(naturalWidth);
+        if (natural == 0) {
+            const QString path = PicturePath(folder, QUrl(format.name()));
+            const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
+            // A picture that cannot be read keeps Qt's own size for it.
+            natural = size.width() > 0 && size.height() > 0 ? size.width() : -1;
+            format.setProperty(naturalWidth, natural);
+            format.setProperty(naturalHeight, size.height());
+        }
+        format.setQuality(100);
+        if (natural > 0) {
+            const int shown = qMax(1, qMin(available, natural));
+            format.setWidth(shown);
+            // With both sides known the layout never decodes a picture;
+            // only those scrolled into view are read, when painted.
+            format.setHeight(
+                qMax<qint64>(1, qint64(shown) * format.intProperty(naturalHeight) / natural));
+        }
+        cursor.setCharFormat(format);
+    }
+}
+
+void MText::resizeEvent(QResizeEvent *event) {
+    if (!images.isEmpty()) SizeImages();
+    QTextBrowser::resizeEvent(event);
+}

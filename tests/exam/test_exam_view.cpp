@@ -1,0 +1,199 @@
+// The exam view driven through its widgets: header, start, choosing,
+// ending, the pass and failure displays, the countdown, pictures, and the
+// time limit on a settable clock.
+
+#include "BLoad.h"
+#include "ExamClock.h"
+#include "ExamItem.h"
+#include "ExamRunner.h"
+#include "LImage.h"
+#include "MExam.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WQuestion.h"
+
+#include <QButtonGroup>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QString Id(int n) {
+    return QString("%1").arg(n, 24, 16, QChar('0'));
+}
+
+ExamItem Exam(const QJsonObject &conditions, const QString &image = QString(), int count = 2) {
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject q{{"_id", Id(0x100 + i)},
+                      {"desc", QString("سوال %1").arg(i + 1)},
+                      {"opts", QJsonArray{"درست", "نادرست", "شاید", "هرگز"}}};
+        if (i == 0 && !image.isEmpty()) q["img"] = image;
+        items.append(q);
+    }
+    return ExamItem::FromJson(
+        {{"_id", Id(0xE0)}, {"name", "آزمون"}, {"exam", conditions}, {"items", items}}, false);
+}
+
+void Click(QWidget *widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+QLabel *Label(QWidget *root, const QString &text) {
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->text().contains(text)) return label;
+    return nullptr;
+}
+} // namespace
+
+class TestExamView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<SettableExamClock> clock;
+    std::unique_ptr<MExam> view;
+
+    void Choose(int question, int option) {
+        Click(view->Questions()[question]->group->button(option));
+    }
+
+private slots:
+    void init() {
+        data = std::make_unique<TempDataDir>();
+        QVERIFY(OpenStore());
+        clock = std::make_unique<SettableExamClock>(1800000000);
+        view = std::make_unique<MExam>(nullptr, clock.get());
+        view->resize(800, 900);
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(QDir(data->path()).filePath("q.png")));
+        view->SetFolder(data->path());
+    }
+    void cleanup() {
+        view.reset();
+        clock.reset();
+        QSqlDatabase::database().close();
+        data.reset();
+    }
+
+    // Start, answer one of two, end: mark 50 passes, the right options turn
+    // green, and the record names the answers.
+    void passThroughClicks() {
+        QSignalSpy reported(view.get(), &MExam::Reported);
+        view->Show(Exam({{"mark", 50}, {"preq", 1}}, "q.png"));
+        QCOMPARE(view->layoutDirection(), Qt::RightToLeft);
+        QLabel *feature = view->widget()->findChild<QLabel *>("feature");
+        QVERIFY(feature && feature->text().contains("پیش نیاز مطالب بعدی"));
+        QVERIFY(view->StartButton()->isVisible());
+        QVERIFY(view->Questions().isEmpty()); // made when an attempt shows them
+        Click(view->StartButton());
+        QVERIFY(view->Active());
+        QTRY_VERIFY(view->Questions()[1]->isVisible());
+        QVERIFY(view->EndButton()->isVisible());
+        QVERIFY(!view->StartButton()->isVisible());
+        // The first question has no separator above it, the second has.
+        QCOMPARE(view->Questions()[0]->objectName(), QString());
+        QCOMPARE(view->Questions()[1]->objectName(), QString("question"));
+        for (WQuestion *q : view->Questions())
+            QCOMPARE(q->findChildren<QLabel *>("answer").size(), 1);
+        Choose(0, 0);
+        Choose(1, 2);
+        Click(view->EndButton());
+        QVERIFY(!view->Active());
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported[0][2].toBool(), true);
+        QCOMPARE(reported[0][1].toByteArray().toHex(),
+                 QByteArray(Id(0xE0).toLatin1() + "01" + Id(0x100).toLatin1() + "00" +
+                            Id(0x101).toLatin1() + "02"));
+        QLabel *result = view->widget()->findChild<QLabel *>("result");
+        QVERIFY(result->isVisible());
+        QVERIFY(result->text().contains("پاسخ صحیح به 1 از 2 سوال، حداقل نمره کسب شد."));
+        QVERIFY(view->Questions()[0]->isVisible());
+        QVERIFY(
+            view->Questions()[0]->parentWidget()->styleSheet().contains("#answer {color: #098}"));
+        QVERIFY(!view->EndButton()->isVisible());
+    }
+
+    // A failure with a wait shows the countdown instead of "Start", which
+    // comes back when the wait has run out.
+    void failureCountdown() {
+        QSignalSpy reported(view.get(), &MExam::Reported);
+        view->Show(Exam({{"mark", 100}, {"wait", 90}}));
+        Click(view->StartButton());
+        Choose(0, 1);
+        Click(view->EndButton());
+        QVERIFY(reported.isEmpty());
+        QVERIFY(Label(view->widget(), "حداقل نمره کسب نشد.")->isVisible());
+        QVERIFY(!view->Questions()[0]->isVisible());
+        QVERIFY(!view->StartButton()->isVisible());
+        QLabel *wait = Label(view->widget(), "› شرکت مجدد در آزمون پس از: 1:30:0");
+        QVERIFY(wait && wait->isVisible());
+        clock->Advance(90 * 60);
+        QVERIFY(view->StartButton()->isVisible());
+        QVERIFY(!wait->isVisible());
+    }
+
+    // A one-minute limit: the label starts at 00:01:00 and the attempt ends
+    // itself after 61 seconds with the time-out notice.
+    void timeLimit() {
+        view->Show(Exam({{"time", 1}}));
+        Click(view->StartButton());
+        QVERIFY(view->TimeLabel()->isVisible());
+        QCOMPARE(view->TimeLabel()->text(), QString("00:01:00"));
+        QCOMPARE(view->TimeLabel()->pos(), QPoint(18, view->height() - 48));
+        clock->Advance(60);
+        QVERIFY(view->Active());
+        clock->Advance(1);
+        QVERIFY(!view->Active());
+        QVERIFY(!view->TimeLabel()->isVisible());
+        QVERIFY(Label(view->widget(), "› زمان آزمون پایان یافت.")->isVisible());
+    }
+
+    // Pictures keep their proportions; a name outside the folder reads nothing.
+    void pictures() {
+        view->Show(Exam({}, "q.png"));
+        Click(view->StartButton());
+        LImage *image = view->Questions()[0]->findChild<LImage *>("image");
+        QVERIFY(image);
+        QCOMPARE(image->ImageSize(), QSize(200, 100));
+        image->resize(300, 10);
+        QCOMPARE(image->height(), 150);
+        QCOMPARE(LImage::HeightFor(333, 200, 100), 166);
+        QCOMPARE(LImage::HeightFor(100, 0, 0), 1);
+
+        QFile outside(QDir(data->path()).filePath("../outside.png"));
+        view->Show(ExamItem::FromJson(
+            {{"_id", Id(0xE1)},
+             {"items",
+              QJsonArray{QJsonObject{{"_id", Id(1)},
+                                     {"img", "../" + QFileInfo(data->path()).fileName() + "/q.png"},
+                                     {"opts", QJsonArray{"a"}}}}}},
+            false));
+        Click(view->StartButton());
+        image = view->Questions()[0]->findChild<LImage *>("image");
+        QVERIFY(image);
+        QCOMPARE(image->ImageSize(), QSize(0, 0));
+    }
+
+    // A question without options and an exam without questions still open.
+    void badExams() {
+        QJsonArray items{QJsonObject{{"_id", Id(1)}, {"desc", "?"}, {"opts", QJsonArray{}}}};
+        view->Show(ExamItem::FromJson({{"_id", Id(0xE2)}, {"items", items}}, false));
+        Click(view->StartButton());
+        QVERIFY(Label(view->widget(), "این سوال گزینه‌ای ندارد")->isVisible());
+        Click(view->EndButton());
+        QVERIFY(Label(view->widget(), "پاسخ صحیح به 0 از 1 سوال")->isVisible());
+
+        view->Show(ExamItem::FromJson({{"_id", Id(0xE3)}}, false));
+        QVERIFY(view->isVisible());
+        QVERIFY(!view->StartButton()->isVisible());
+        QVERIFY(Label(view->widget(), "این آزمون سوالی ندارد")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestExamView)
+#include "test_exam_view.moc"

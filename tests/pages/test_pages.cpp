@@ -1,0 +1,213 @@
+// The text viewer and the picture view on real picture files: where the
+// pictures stand in the document, how wide they are shown, which files and
+// links a page may reach, and the picture view's geometry.
+
+#include "MImage.h"
+#include "MText.h"
+#include "UrlSink.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+bool Picture(const QString &path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkMagenta);
+    return image.save(path);
+}
+
+// The document as a list of its blocks: "[img]" for a picture character,
+// "|c" after a centred block.
+QStringList Blocks(const QTextDocument *doc) {
+    QStringList out;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QString text;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            text += it.fragment().charFormat().isImageFormat()
+                        ? QString("[img]").repeated(it.fragment().length())
+                        : it.fragment().text();
+        if (block.blockFormat().alignment() & Qt::AlignHCenter) text += "|c";
+        out << text;
+    }
+    return out;
+}
+
+int ImageWidth(const QTextDocument *doc, int nth) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat() && nth-- == 0)
+                return qRound(it.fragment().charFormat().toImageFormat().width());
+    return -1;
+}
+} // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+    QTemporaryDir root;
+    QString folder;
+
+private slots:
+    void initTestCase() {
+        folder = root.filePath("course/data");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(Picture(folder + "/wide.png", 2000, 500));
+        QVERIFY(Picture(folder + "/small.png", 300, 200));
+        QVERIFY(Picture(root.filePath("course/outside.png"), 40, 40));
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::newRow("line break before a picture")
+            << "<p>Text<br/> <img src='/img/small.png'></p><p>After</p>"
+            << QStringList{"Title|c", "Text", "[img]|c", "After"};
+        QTest::newRow("two pictures side by side")
+            << "<p>A<img src='/img/small.png'><img src='/img/wide.png'>B</p>"
+            << QStringList{"Title|c", "A", "[img]|c", "[img]|c", "B"};
+        QTest::newRow("a picture in a sentence")
+            << "<p>before <img src='/img/small.png'> after</p>"
+            << QStringList{"Title|c", "before ", "[img]|c", " after"};
+        QTest::newRow("a picture on its own") << "<p>One</p><img src='/img/small.png'><p>Two</p>"
+                                              << QStringList{"Title|c", "One", "[img]|c", "Two"};
+    }
+    void layout() {
+        QFETCH(QString, page);
+        MText view;
+        view.SetFolder(folder);
+        view.resize(800, 600);
+        view.Show("Title", page);
+        QTEST(Blocks(view.document()), "blocks");
+        // Text blocks get the taller lines; picture blocks keep their own.
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            if (!(block.blockFormat().alignment() & Qt::AlignHCenter) || block.blockNumber() == 0)
+                QCOMPARE(block.blockFormat().lineHeight(), 125.0);
+    }
+
+    // Pictures shrink to the view's width less 42 and are never enlarged.
+    void widths() {
+        MText view;
+        view.SetFolder(folder);
+        view.resize(800, 600);
+        view.Show("T", "<p><img src='/img/wide.png'></p><p><img src='/img/small.png'></p>");
+        QCOMPARE(view.ImageCount(), 2);
+        QCOMPARE(ImageWidth(view.document(), 0), 758);
+        QCOMPARE(ImageWidth(view.document(), 1), 300);
+        view.resize(342, 600);
+        QCOMPARE(ImageWidth(view.document(), 0), 300);
+        QCOMPARE(ImageWidth(view.document(), 1), 300);
+        view.resize(300, 600);
+        QCOMPARE(ImageWidth(view.document(), 1), 258);
+    }
+
+    void picturePaths_data() {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("in the folder") << folder + "/small.png"
+                                       << "small.png";
+        QTest::newRow("service form") << "/img/small.png"
+                                      << "small.png";
+        QTest::newRow("file address")
+            << QUrl::fromLocalFile(folder + "/small.png").toString() << "small.png";
+        QTest::newRow("up and out") << folder + "/../outside.png"
+                                    << "";
+        QTest::newRow("service form up") << "/img/../outside.png"
+                                         << "";
+        QTest::newRow("absolute elsewhere") << root.filePath("course/outside.png") << "";
+        QTest::newRow("sub folder") << "/img/sub/small.png"
+                                    << "";
+        QTest::newRow("web") << "https://example.com/img/small.png"
+                             << "";
+        QTest::newRow("relative") << "small.png"
+                                  << "";
+    }
+    void picturePaths() {
+        QFETCH(QString, reference);
+        QFETCH(QString, file);
+        const QString path = MText::PicturePath(folder, QUrl(reference));
+        QCOMPARE(path, file.isEmpty() ? QString() : QDir(folder).filePath(file));
+    }
+
+    // A page cannot make the viewer read a file outside the folder.
+    void nothingOutsideIsRead() {
+        MText view;
+        view.SetFolder(folder);
+        view.resize(800, 600);
+        const QString outside = root.filePath("course/outside.png");
+        view.Show("T", "<img src='" + outside + "'><img src='/img/small.png'>");
+        QVERIFY(view.document()
+                    ->resource(QTextDocument::ImageResource, QUrl(outside))
+                    .toByteArray()
+                    .isEmpty());
+        QVERIFY(view.document()
+                    ->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(outside))
+                    .toByteArray()
+                    .isEmpty());
+        QCOMPARE(view.document()
+                     ->resource(QTextDocument::ImageResource, QUrl("/img/small.png"))
+                     .value<QImage>()
+                     .width(),
+                 300);
+    }
+
+    void links_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.com/a" << true;
+        QTest::newRow("http") << "http://example.com/a" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("relative") << "other.html" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("mail") << "mailto:a@example.com" << false;
+    }
+    void links() {
+        QFETCH(QString, href);
+        UrlSink sink({"https", "http", "file", "mailto", "javascript"});
+        MText view;
+        view.SetFolder(folder);
+        view.resize(600, 400);
+        view.Show("T", "<p><a href='" + href + "'>link</a></p>");
+        const QString before = view.document()->toHtml();
+        emit view.anchorClicked(QUrl(href));
+        QFETCH(bool, opened);
+        QCOMPARE(sink.opened.size(), opened ? 1 : 0);
+        QCOMPARE(view.document()->toHtml(), before); // the page never navigates
+        if (opened) QCOMPARE(sink.opened[0], QUrl(href));
+    }
+
+    void pictureGeometry() {
+        const MImage::Geometry wide = MImage::Place(1600, 900);
+        QCOMPARE(wide.backdrop, QRect(-26, -350, 1626, 1652));
+        QCOMPARE(wide.picture, QRect(500, 150, 600, 600));
+        const MImage::Geometry tall = MImage::Place(300, 900);
+        QVERIFY(tall.backdrop.contains(QRect(0, 0, 300, 900)));
+        QCOMPARE(tall.picture, QRect(50, 350, 200, 200));
+    }
+
+    void pictureView_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("plain name") << "small.png" << true;
+        QTest::newRow("missing") << "none.png" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("up and out") << "../outside.png" << false;
+        QTest::newRow("absolute") << root.filePath("course/outside.png") << false;
+    }
+    void pictureView() {
+        QFETCH(QString, name);
+        MImage view;
+        view.resize(400, 300);
+        view.SetFolder(folder);
+        view.SetImage("small.png");
+        view.SetImage(name);
+        QTEST(view.isVisible(), "shown");
+        QFETCH(bool, shown);
+        QCOMPARE(view.Picture().isNull(), !shown);
+        if (shown) QVERIFY(!view.grab().toImage().isNull());
+    }
+};
+
+QTEST_MAIN(TestPages)
+#include "test_pages.moc"
