@@ -22,7 +22,6 @@
 #include "MediaReader.h"
 #include "MemorySource.h"
 #include "Scrambler.h"
-#include "Settings.h"
 #include "ToolHost.h"
 
 #include <QByteArray>
@@ -154,7 +153,6 @@ void ThroughReader(const QByteArray &bytes, int headerLength) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     av_log_set_level(AV_LOG_QUIET);
     __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-    Settings::Install(new Settings); // defaults: no database here
     return 0;
 }
 
