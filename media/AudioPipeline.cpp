@@ -10,6 +10,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <cmath>
+
 OutputFormat ChooseFormat(const QAudioFormat &preferred, int decoderChannels, int amono, int arate,
                           const QString &asample) {
     QAudioFormat f = preferred;
@@ -80,7 +82,7 @@ AVFilterContext *AddFilter(AVFilterGraph *graph, const char *filter, const char 
 
 AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain, const PlaybackOptions &options)
     : stream(s), timeBase(s->time_base), indexCount(avformat_index_get_entries_count(s)),
-      amp(options.amp) {
+      amp(options.amp), tempoRate(rate), gainValue(gain) {
     const AVCodec *decoder = avcodec_find_decoder(s->codecpar->codec_id);
     if (!decoder) throw EX(640);
     codec.reset(avcodec_alloc_context3(decoder));
@@ -90,23 +92,6 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain, const Playba
     codec->thread_count = 1;
     r = avcodec_open2(codec.get(), decoder, nullptr);
     if (r < 0) throw EX(643, r);
-
-    graph.reset(avfilter_graph_alloc());
-    if (!graph) throw EX(644);
-    graph->nb_threads = 1;
-
-    const char *sampleFormat = av_get_sample_fmt_name(codec->sample_fmt);
-    in = AddFilter(graph.get(), "abuffer", "ain",
-                   QString("sample_rate=%1:sample_fmt=%2:channel_layout=0x%3:time_base=%4/%5")
-                       .arg(codec->sample_rate)
-                       .arg(sampleFormat ? sampleFormat : "")
-                       .arg(codec->ch_layout.u.mask, 0, 16)
-                       .arg(timeBase.num)
-                       .arg(timeBase.den),
-                   645, 646);
-    tempo = AddFilter(graph.get(), "atempo", "atempo", "tempo=" + FilterNumber(rate), 647, 648);
-    volume = AddFilter(graph.get(), "volume", "avolume",
-                       "volume=" + FilterNumber(Volume(gain, amp)), 649, 650);
 
     // The device: the system default unless one of the default realm carries
     // the chosen name.
@@ -129,6 +114,33 @@ AudioPipeline::AudioPipeline(AVStream *s, double rate, double gain, const Playba
     }
     output = ChooseFormat(preferred, codec->ch_layout.nb_channels, options.mono, options.sampleRate,
                           options.sampleFormat);
+
+    Build(rate, gain);
+}
+
+// The filters hold sound of their own (the tempo filter a window of it), so
+// a seek starts them afresh.
+void AudioPipeline::Build(double rate, double gain) {
+    tempoRate = rate;
+    gainValue = gain;
+    int r = 0;
+    graph.reset(avfilter_graph_alloc());
+    if (!graph) throw EX(644);
+    graph->nb_threads = 1;
+
+    const char *sampleFormat = av_get_sample_fmt_name(codec->sample_fmt);
+    in = AddFilter(graph.get(), "abuffer", "ain",
+                   QString("sample_rate=%1:sample_fmt=%2:channel_layout=0x%3:time_base=%4/%5")
+                       .arg(codec->sample_rate)
+                       .arg(sampleFormat ? sampleFormat : "")
+                       .arg(codec->ch_layout.u.mask, 0, 16)
+                       .arg(timeBase.num)
+                       .arg(timeBase.den),
+                   645, 646);
+    tempo =
+        AddFilter(graph.get(), "atempo", "atempo", "tempo=" + FilterNumber(tempoRate), 647, 648);
+    volume = AddFilter(graph.get(), "volume", "avolume",
+                       "volume=" + FilterNumber(Volume(gainValue, amp)), 649, 650);
 
     AVFilterContext *format =
         AddFilter(graph.get(), "aformat", "aformat",
@@ -162,7 +174,8 @@ void AudioPipeline::Filter(AVFrame *frame, Player &player) {
     if (av_buffersrc_add_frame_flags(
             in, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) < 0)
         return;
-    const AVRational base = av_buffersink_get_time_base(out);
+    if (nextTime < 0 && frame->pts != AV_NOPTS_VALUE)
+        nextTime = double(frame->pts) * av_q2d(timeBase);
     for (;;) {
         AVFrame *ready = av_frame_alloc();
         if (!ready) return;
@@ -170,21 +183,33 @@ void AudioPipeline::Filter(AVFrame *frame, Player &player) {
             av_frame_free(&ready);
             return;
         }
-        ready->time_base = base;
+        // Microseconds of media time; the sound's own length runs at the
+        // tempo's speed through it.
+        ready->time_base = AVRational{1, 1000000};
+        if (nextTime >= 0 && ready->sample_rate > 0) {
+            ready->pts = std::llround(nextTime * 1e6);
+            nextTime += double(ready->nb_samples) / ready->sample_rate * tempoRate;
+        } else {
+            ready->pts = AV_NOPTS_VALUE;
+        }
         player.Enqueue(ready); // the queue owns it from here
     }
 }
 
 void AudioPipeline::Flush() {
     avcodec_flush_buffers(codec.get());
+    Build(tempoRate, gainValue);
+    nextTime = -1;
 }
 
 int AudioPipeline::SetTempo(double rate) {
+    tempoRate = rate;
     return avfilter_graph_send_command(graph.get(), "atempo", "tempo",
                                        FilterNumber(rate).toUtf8().constData(), nullptr, 0, 0);
 }
 
 int AudioPipeline::SetVolume(double gain) {
+    gainValue = gain;
     return avfilter_graph_send_command(graph.get(), "avolume", "volume",
                                        FilterNumber(Volume(gain, amp)).toUtf8().constData(),
                                        nullptr, 0, 0);

@@ -60,6 +60,15 @@ public:
 
 private:
     int amp; // of the item's options
+    // The media time the next filtered sample carries, seconds; -1 until
+    // the first frame after a start or a seek. The tempo filter stamps its
+    // output in sound time from the very first frame it saw, which is wrong
+    // after a seek or a speed change, so the frames are stamped here.
+    double nextTime = -1;
+    double tempoRate; // the tempo filter's speed
+    double gainValue; // the volume filter's gain
+    // (Re)builds the filter graph; throws EX 644 to 659.
+    void Build(double rate, double gain);
     CodecPtr codec;
     GraphPtr graph; // owns the filters below
     AVFilterContext *in = nullptr;

@@ -29,22 +29,26 @@ void FreeFrame(AVFrame *frame) {
 // so the bench probe can tell which sound is being heard.
 class HeardClock {
 public:
-    void Sound(int64_t bytes, double time) {
-        marks.push_back({written, time});
-        written += bytes;
+    // Sound of media time `time` begins at byte `at` and plays at `speed`.
+    void Sound(int64_t at, double time, double speed) {
+        marks.push_back({at, time, speed});
         while (marks.size() > 512)
             marks.erase(marks.begin());
     }
     // The sound time at byte `at` of the output, or -1 when unknown.
     double At(int64_t at, double bytesPerSecond) const {
         for (auto it = marks.rbegin(); it != marks.rend(); ++it)
-            if (it->first <= at) return it->second + double(at - it->first) / bytesPerSecond;
+            if (it->at <= at) return it->time + double(at - it->at) / bytesPerSecond * it->speed;
         return -1;
     }
 
 private:
-    std::vector<std::pair<int64_t, double>> marks; // (first byte, its time)
-    int64_t written = 0;
+    struct Mark {
+        int64_t at;
+        double time;
+        double speed;
+    };
+    std::vector<Mark> marks;
 };
 
 // Where the sound being heard is, in bytes since the run began. Outputs
@@ -228,28 +232,61 @@ void Player::run() {
     int64_t queued = 0; // sound bytes put into the FIFO
     int64_t given = 0;  // sound bytes written to the output
     bool first = true;  // the run's first picture goes at once
-    // Sound comes in blocks of tens of milliseconds, so "the sound before a
-    // picture" only places it within the last block. Inside that window
-    // the pictures keep the spacing of their own times; they leave it only
-    // when the window moves past them.
+    // Where the sound of each media time sits in the FIFO: one mark per
+    // block of sound, (first byte, its media time, the speed it plays at).
+    // A picture is due where the sound of its own time is; cleared with
+    // each start or seek, since the times jump there.
+    struct Mark {
+        int64_t byte;
+        double time;
+        double speed;
+    };
+    std::deque<Mark> marks;
+    // Without timed sound the pictures keep the order of decoding: each is
+    // placed within the last block of sound before it, at the spacing of
+    // its own time.
     int64_t blockStart = 0; // FIFO position where the last block of sound began
     double lastDue = 0;     // of the previous picture, bytes
     double lastTime = -1;   // of the previous picture, seconds
     const auto place = [&](AVFrame *frame) {
         const double time = Seconds(frame);
         double due = double(queued);
-        if (time >= 0 && lastTime >= 0) {
+        if (time >= 0 && !marks.empty()) {
+            auto m = marks.rbegin();
+            while (m != marks.rend() && m->time > time)
+                ++m;
+            // Before every known sound: its sound already went by.
+            due = m == marks.rend()
+                      ? double(marks.front().byte)
+                      : double(m->byte) + (time - m->time) * bytesPerSecond / m->speed;
+        } else if (time >= 0 && lastTime >= 0) {
             // Stored times may be rounded to the sound's blocks; the
             // frame rate tells the true spacing (a whole number of frames).
             double step = std::max(0.0, time - lastTime);
-            const double frame = frameSeconds;
-            if (frame > 0) step = std::max(1.0, std::round(step / frame)) * frame;
+            const double period = frameSeconds;
+            if (period > 0) step = std::max(1.0, std::round(step / period)) * period;
             due = std::clamp(lastDue + step * bytesPerSecond / rate, double(blockStart),
                              double(queued));
         }
         lastDue = due;
         lastTime = time;
         return due;
+    };
+    // Pictures further down the queue than the sound being written (the
+    // decoder holds reordered pictures back, so they come after sound of
+    // their own time) are taken out early, up to a few, so they are not
+    // late for sound that is already in the device. Under the mutex.
+    const auto takeAhead = [&] {
+        if (first || showNext || marks.empty()) return;
+        for (auto it = queue.begin(); it != queue.end() && held.size() < heldAhead;) {
+            if ((*it)->height == 0) {
+                ++it;
+                continue;
+            }
+            held.push_back({*it, place(*it)});
+            it = queue.erase(it);
+            notFull.wakeOne();
+        }
     };
     const auto hearing = [&] {
         return listening.At(clock.nsecsElapsed(), output->Consumed(), given);
@@ -276,6 +313,10 @@ void Player::run() {
                 FreeFrame(frame);
         }
     };
+    // Under the mutex: the next picture waits for sound not yet queued.
+    const auto waitsBeyondSound = [&] {
+        return !held.empty() && held.front().sound > double(queued);
+    };
     const auto deadline = [](qint64 ns) {
         return ns < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                       : QDeadlineTimer(std::chrono::nanoseconds(ns), Qt::PreciseTimer);
@@ -284,6 +325,10 @@ void Player::run() {
         // Leaves the poll when halted: a device that stopped taking sound
         // must not keep the thread from ending.
         while (running && output->BytesFree() < p) {
+            {
+                QMutexLocker locked(&mutex);
+                takeAhead();
+            }
             const qint64 due = showDue();
             const qint64 poll = qint64(writePollMs) * 1000000;
             QThread::usleep(
@@ -292,6 +337,14 @@ void Player::run() {
         if (!running) return;
         output->Write(data, p);
         given += p;
+    };
+    // Writes out what the FIFO holds, padded with silence to a whole block.
+    const auto padOut = [&] {
+        const size_t left = av_fifo_can_read(fifo.get());
+        av_fifo_read(fifo.get(), scratch.data(), left);
+        FillSilence(scratch.data() + left, size_t(p) - left, format);
+        queued += int64_t(p - left);
+        give(scratch.data());
     };
 
     while (running) {
@@ -303,14 +356,11 @@ void Player::run() {
             continue;
         }
         if (queue.empty()) {
-            const size_t left = av_fifo_can_read(fifo.get());
-            if (draining && left > 0) {
-                // The end of the stream: the last partial block, padded.
+            // The end of the stream: the last partial block, padded, then
+            // silence while pictures wait for sound that will not come.
+            if (draining && (av_fifo_can_read(fifo.get()) > 0 || waitsBeyondSound())) {
                 mutex.unlock();
-                av_fifo_read(fifo.get(), scratch.data(), left);
-                FillSilence(scratch.data() + left, size_t(p) - left, format);
-                queued += int64_t(p - left);
-                give(scratch.data());
+                padOut();
                 continue;
             }
             idle = held.empty();
@@ -327,11 +377,12 @@ void Player::run() {
             const bool now = showNext || first;
             showNext = false;
             first = false;
-            const double due = place(frame);
+            const double soundAt = place(frame);
             if (now) {
                 for (const Held &h : held)
                     FreeFrame(h.frame);
                 held.clear();
+                marks.clear();
                 mutex.unlock();
                 if (probe) probe(Seconds(frame), heard.At(int64_t(hearing()), bytesPerSecond));
                 if (paintConnected)
@@ -340,8 +391,16 @@ void Player::run() {
                     FreeFrame(frame);
                 continue;
             }
-            held.push_back({frame, due});
+            held.push_back({frame, soundAt});
+            // Pictures without sound to pace them (the sound stream ended
+            // or has a gap) play against silence rather than pile up.
+            bool stalled = held.size() > heldLimit && waitsBeyondSound();
             mutex.unlock();
+            while (running && stalled) {
+                padOut();
+                QMutexLocker locked(&mutex);
+                stalled = waitsBeyondSound();
+            }
             continue;
         }
         mutex.unlock();
@@ -357,7 +416,12 @@ void Player::run() {
             break;
         }
         const int bytes = b * frame->nb_samples;
-        if (probe) heard.Sound(bytes, Seconds(frame));
+        const double time = Seconds(frame);
+        if (probe) heard.Sound(queued, time, rate);
+        if (time >= 0) {
+            marks.push_back({queued, time, rate});
+            if (marks.size() > marksKept) marks.pop_front();
+        }
         av_fifo_write(fifo.get(), frame->data[0], size_t(bytes));
         blockStart = queued;
         queued += bytes;

@@ -28,6 +28,12 @@ public:
     static constexpr int bufferDivisor = 10;
     // How often a full device is asked again for free space, ms.
     static constexpr int writePollMs = 3;
+    // Pictures taken from the queue ahead of the sound before them, at most.
+    static constexpr size_t heldAhead = 12;
+    // Pictures held beyond this with no sound to pace them: silence plays.
+    static constexpr size_t heldLimit = 30;
+    // Marks of where the sound of each time sits, kept.
+    static constexpr size_t marksKept = 256;
     // How often WaitDrained looks at the queue, ms.
     static constexpr int drainPollMs = 50;
 

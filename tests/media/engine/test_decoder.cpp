@@ -85,12 +85,12 @@ public:
 // a device that went away.
 class FailingOutput : public SilentOutput {
 public:
-    FailingOutput(const QAudioFormat &format, int buffer, int64_t bytes)
-        : SilentOutput(format, buffer), bytes(bytes) {}
-    int Error() override { return Consumed() >= bytes ? QAudio::IOError : QAudio::NoError; }
+    FailingOutput(const QAudioFormat &format, int bufferBytes, int64_t failAfter)
+        : SilentOutput(format, bufferBytes), limit(failAfter) {}
+    int Error() override { return Consumed() >= limit ? QAudio::IOError : QAudio::NoError; }
 
 private:
-    const int64_t bytes;
+    const int64_t limit;
 };
 
 // Holds the decoder thread inside its next Playing report (a direct

@@ -7,6 +7,7 @@
 #include "Decoder.h"
 #include "EngineFixtures.h"
 #include "MediaFixtures.h"
+#include "Player.h"
 #include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
@@ -14,6 +15,9 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -159,6 +163,69 @@ private slots:
             QVERIFY2(first < expected.size(), qPrintable(QString("seek to %1").arg(target)));
             fault = check(after, first);
             QVERIFY2(fault.isEmpty(), qPrintable(QString("seek to %1: ").arg(target) + fault));
+        }
+        decoder.Stop(true);
+    }
+
+    // Each picture leaves when the sound of its own time is heard: from the
+    // start, after a seek (the sound's times start again there) and at
+    // another speed (the sound is stretched, the pictures' times are not).
+    void shownWithTheirSound() {
+        Decoder decoder;
+        QMutex lock;
+        std::vector<double> offsets; // picture time - heard time, seconds
+        decoder.Clock().probe = [&](double picture, double heard) {
+            if (picture < 0 || heard < 0) return;
+            QMutexLocker locked(&lock);
+            offsets.push_back(picture - heard);
+        };
+        bool ended = false;
+        int painted = 0, endedAt = 0;
+        connect(&decoder, &Decoder::StateChanged, this, [&](Decoder::State state) {
+            if (state == Decoder::Ended && !ended) {
+                ended = true;
+                endedAt = painted;
+            }
+        });
+        connect(&decoder, &Decoder::Paint, this, [&](AVFrame *f) {
+            ++painted;
+            av_frame_free(&f);
+        });
+        decoder.SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
+                          QByteArray(31, '\0'));
+        const auto judge = [&](const QString &what) {
+            QMutexLocker locked(&lock);
+            // The first picture of a run goes at once, before any sound.
+            std::vector<double> o(offsets.begin() + std::min<size_t>(1, offsets.size()),
+                                  offsets.end());
+            offsets.clear();
+            if (o.size() < 20) return QString("%1: only %2 pictures").arg(what).arg(o.size());
+            std::sort(o.begin(), o.end());
+            const double median = o[o.size() / 2], low = o[o.size() / 10],
+                         high = o[o.size() * 9 / 10];
+            if (qAbs(median) > 0.02 || low < -0.04 || high > 0.04)
+                return QString("%1: median %2 ms, p10 %3 ms, p90 %4 ms")
+                    .arg(what)
+                    .arg(median * 1000)
+                    .arg(low * 1000)
+                    .arg(high * 1000);
+            return QString();
+        };
+        decoder.Play(clip.item, PlaybackOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(ended, longWait);
+        QString fault = judge("from the start");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        for (const double rate : {1.0, 1.5}) {
+            // The end shows the first picture again before a seek is taken.
+            QTRY_VERIFY_WITH_TIMEOUT(painted > endedAt, longWait);
+            ended = false;
+            decoder.SetRate(rate);
+            decoder.Seek(2, 0);
+            decoder.SetPlaying(1);
+            QTRY_VERIFY_WITH_TIMEOUT(ended, longWait);
+            fault = judge(QString("after a seek at %1x").arg(rate));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
         decoder.Stop(true);
     }
