@@ -60,6 +60,14 @@ int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &w
     return chosen;
 }
 
+QStringList OutputDeviceNames() {
+    QStringList names;
+    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        if (d.realm() == QLatin1String("default") && !names.contains(d.deviceName()))
+            names << d.deviceName();
+    return names;
+}
+
 double AudioPipeline::Volume(double gain, int amp) {
     return (amp + 1) * gain;
 }
