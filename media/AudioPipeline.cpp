@@ -63,7 +63,9 @@ int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &w
 QStringList OutputDeviceNames() {
     QStringList names;
     for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
-        if (d.realm() == QLatin1String("default") && !names.contains(d.deviceName()))
+        // Without a sound server the realm lists one device with no name.
+        if (d.realm() == QLatin1String("default") && !d.deviceName().isEmpty() &&
+            !names.contains(d.deviceName()))
             names << d.deviceName();
     return names;
 }

@@ -1,6 +1,7 @@
 // The settings pane inside the real main window on a real store: how it is
 // reached, the restart into a new language and the reset of the store.
 
+#include "AudioPipeline.h"
 #include "BButton.h"
 #include "CourseStore.h"
 #include "Relaunch.h"
@@ -115,6 +116,28 @@ private slots:
         QTest::mouseClick(pane->Back(), Qt::LeftButton);
         QVERIFY(!pane->isVisible());
         QTRY_VERIFY(courses->isVisible());
+    }
+
+    // The pane offers the devices of the audio service that the engine
+    // can play on: the test session's null sink among them.
+    void devicesFromTheAudioService() {
+        const QStringList names = OutputDeviceNames();
+        if (!qEnvironmentVariableIsEmpty("ORVELLA_OWN_PULSE"))
+            QVERIFY(names.contains("orvella_null"));
+        SSettings *pane = OpenPane();
+        QVERIFY(pane);
+        QStringList items;
+        for (int i = 0; i < pane->device->count(); ++i)
+            items << pane->device->itemText(i);
+        QCOMPARE(items, QStringList{"Default Output Device"} + names);
+        if (names.isEmpty()) return;
+        pane->device->setCurrentText(names.last());
+        QList<QPair<QString, QString>> all;
+        for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+            all.append({d.realm(), d.deviceName()});
+        const int pick = ChooseDevice(all, Settings::Instance().Text(Settings::Instance().adevice));
+        QVERIFY(pick >= 0);
+        QCOMPARE(all[pick].second, names.last());
     }
 
     // "Restart" closes this instance the usual way, then starts the program
