@@ -80,6 +80,8 @@ QComboBox *SSettings::Combo(const QString &label, const QStringList &items,
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setFixedHeight(kComboHeight);
     combo->setLayoutDirection(Qt::LeftToRight);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     form->addRow(label, combo);
     return combo;
 }
@@ -195,7 +197,10 @@ void SSettings::InitNetwork() {
     Section(tr("Network Settings"));
     const int megabytes = std::clamp(int(settings.pcache), 1, kBufferMax);
     bufferLabel = new QLabel(BufferText(megabytes), content);
-    bufferLabel->setFixedWidth(70);
+    // Wide enough for the longest value in the catalogue's words.
+    bufferLabel->ensurePolished();
+    bufferLabel->setFixedWidth(
+        std::max(70, bufferLabel->fontMetrics().horizontalAdvance(BufferText(kBufferMax)) + 2));
     buffer = new WSlider(1, kBufferMax, megabytes, content);
     buffer->setObjectName("buffer");
     buffer->setLayoutDirection(Qt::LeftToRight);
@@ -205,19 +210,21 @@ void SSettings::InitNetwork() {
         Settings::Instance().SaveNumber("pcache", value);
     };
     buffer->installEventFilter(this);
-    connect(buffer, &QSlider::valueChanged, this, [this, store](int value) {
-        bufferLabel->setText(BufferText(value));
-        // A press (a click jumps, then drags) is stored on release; a step
-        // by the wheel has no release and is stored at once.
-        if (!bufferHeld) store(value);
-    });
+    connect(buffer, &QSlider::valueChanged, this,
+            [this](int value) { bufferLabel->setText(BufferText(value)); });
     connect(buffer, &QSlider::sliderReleased, this, [this, store] { store(buffer->value()); });
     low = Check(tr("Download Low Complexity File"), "vlow", settings.vlow);
 }
 
 bool SSettings::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == buffer && event->type() == QEvent::MouseButtonPress) bufferHeld = true;
-    if (watched == buffer && event->type() == QEvent::MouseButtonRelease) bufferHeld = false;
+    // The wheel scrolls the pane: a control the pointer passes over on the
+    // way must not change a setting (the language would even ask to
+    // restart). Ignored here, the event goes on to the scroll area.
+    if (event->type() == QEvent::Wheel &&
+        (watched == buffer || qobject_cast<QComboBox *>(watched))) {
+        event->ignore();
+        return true;
+    }
     return WPane::eventFilter(watched, event);
 }
 
@@ -304,7 +311,7 @@ void SSettings::InitActions() {
 
 void SSettings::AskRestart() {
     auto *dialog = new WDialog(window());
-    dialog->setObjectName("restart");
+    dialog->setObjectName("restartQuestion");
     dialog->AddButton(tr("Later"));
     dialog->AddButton(tr("Restart"), [this] { emit RestartAsked(); });
     dialog->SetMessage(tr("Language Change Restart."), true);
@@ -312,7 +319,7 @@ void SSettings::AskRestart() {
 
 void SSettings::AskReset() {
     auto *dialog = new WDialog(window());
-    dialog->setObjectName("reset");
+    dialog->setObjectName("resetQuestion");
     dialog->AddButton(tr("Cancel"));
     dialog->AddButton("Reset DB", [this] { emit ResetAsked(); });
     dialog->SetMessage(tr("Reset Database?"), true);

@@ -81,5 +81,4 @@ private:
     QFormLayout *form;
     int windowStart = -1; // -1: the window is off
     int windowEnd = 0;
-    bool bufferHeld = false; // a mouse button is down on the buffer slider
 };

@@ -330,8 +330,7 @@ private slots:
         }
     }
 
-    // Dragging shows the value as it moves and stores it on release; a step
-    // of the wheel, which has no release, stores at once.
+    // Dragging shows the value as it moves and stores it on release.
     void bufferStoredOnRelease() {
         Store({{"pcache", "20"}});
         Build();
@@ -347,13 +346,36 @@ private slots:
         Mouse(slider, QEvent::MouseButtonRelease, HandleAt(slider, 50), Qt::NoButton);
         QCOMPARE(Stored().value("pcache"), QByteArray("50"));
         QCOMPARE(Settings::Instance().pcache.load(), 50);
+    }
 
-        QWheelEvent wheel(QPointF(10, 5), slider->mapToGlobal(QPoint(10, 5)), QPoint(),
-                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(slider, &wheel);
-        QVERIFY(slider->value() != 50);
-        QCOMPARE(Stored().value("pcache"), QByteArray::number(slider->value()));
-        QCOMPARE(pane->bufferLabel->text(), QString("Buffer %1MB").arg(slider->value()));
+    // The wheel passes the controls by, to scroll the pane, and changes no setting.
+    void wheelChangesNothing_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("language") << "language";
+        QTest::newRow("sample rate") << "rate";
+        QTest::newRow("buffer") << "buffer";
+    }
+    void wheelChangesNothing() {
+        Store({{"pcache", "20"}});
+        Build();
+        QFETCH(QString, control);
+        QWidget *target = pane->findChild<QWidget *>(control);
+        QVERIFY(target);
+        pane->Scroll()->ensureWidgetVisible(target);
+        const Rows before = Stored();
+        const QPoint at(target->width() / 2, target->height() / 2);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        target->setFocus(); // focused or not
+        QApplication::sendEvent(target, &wheel);
+        // Left unaccepted, the toolkit hands a real wheel turn to the
+        // scroll area behind the control.
+        QVERIFY(!wheel.isAccepted());
+        QCOMPARE(Stored(), before);
+        QVERIFY(OpenDialogs().isEmpty());
+        QCOMPARE(pane->language->currentText(), QString("English"));
+        QCOMPARE(pane->rate->currentText(), QString("Auto"));
+        QCOMPARE(pane->buffer->value(), 20);
     }
 
     // The checked quality button stores its number again and stays checked.
