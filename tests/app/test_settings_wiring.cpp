@@ -4,6 +4,7 @@
 #include "AudioPipeline.h"
 #include "BButton.h"
 #include "CourseStore.h"
+#include "PlaybackSession.h"
 #include "Relaunch.h"
 #include "SCourses.h"
 #include "SSettings.h"
@@ -16,7 +17,10 @@
 #include "WSide.h"
 #include "Win.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -138,6 +142,29 @@ private slots:
         const int pick = ChooseDevice(all, Settings::Instance().Text(Settings::Instance().adevice));
         QVERIFY(pick >= 0);
         QCOMPARE(all[pick].second, names.last());
+    }
+
+    // What the pane sets reaches the engine as values with the next item.
+    void nextItemGetsTheSettings() {
+        SSettings *pane = OpenPane();
+        QVERIFY(pane);
+        QSqlQuery q;
+        QVERIFY(q.exec("REPLACE INTO metas (id, key, num) VALUES (x'0a', 0, 42)"));
+        QCOMPARE(PlaybackSession::OptionsFor(QByteArray("\x0a", 1)).start, 42);
+        pane->Scroll()->ensureWidgetVisible(pane->resume);
+        QTest::mouseClick(pane->resume, Qt::LeftButton, {}, QPoint(8, pane->resume->height() / 2));
+        pane->Scroll()->ensureWidgetVisible(pane->low);
+        QTest::mouseClick(pane->low, Qt::LeftButton, {}, QPoint(8, pane->low->height() / 2));
+        pane->Scroll()->ensureWidgetVisible(pane->quality->button(3));
+        QTest::mouseClick(pane->quality->button(3), Qt::LeftButton);
+        pane->sample->setCurrentText("Int16");
+        pane->rate->setCurrentText("44100");
+        const PlaybackOptions options = PlaybackSession::OptionsFor(QByteArray("\x0a", 1));
+        QCOMPARE(options.start, 0); // "Continue Playback" is off now
+        QVERIFY(options.low);
+        QCOMPARE(options.quality, 3);
+        QCOMPARE(options.sampleFormat, QString("Int16"));
+        QCOMPARE(options.sampleRate, 44100);
     }
 
     // "Restart" closes this instance the usual way, then starts the program
