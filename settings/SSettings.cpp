@@ -133,7 +133,6 @@ void SSettings::InitDownload() {
     const int start = Settings::Instance().dlfrom;
     if (start >= 0 && start < 24) {
         // The rule's view without its writes: the record keeps what it has.
-        const QSignalBlocker blocked(from);
         from->setCurrentText(QString::number(start));
         windowStart = start;
         windowEnd = ShowWindow(start);
