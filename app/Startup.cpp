@@ -3,6 +3,7 @@
 #include "AccessMaterial.h"
 #include "BuildProfile.h"
 #include "Profile.h"
+#include "Relaunch.h"
 #include "Settings.h"
 #include "Store.h"
 #include "Theme.h"
@@ -160,6 +161,12 @@ bool Startup::LanguageIsLtr() {
 }
 
 int Startup::Run(int argc, char **argv) {
+    // The toolkit takes its options out of argv; a restarted instance gets
+    // them as this one did.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Relaunch::SetArguments(arguments);
     PrepareToolkit();
     QApplication app(argc, argv);
     SetUpApplication(app);
@@ -188,5 +195,7 @@ int Startup::Run(int argc, char **argv) {
         Win win;
         result = app.exec();
     }
+    // A language change or a reset of the store asked for a new instance.
+    Relaunch::StartPending();
     return result;
 }

@@ -13,6 +13,7 @@
 #include "SCourses.h"
 #include "ServiceClient.h"
 #include "Settings.h"
+#include "SettingsWiring.h"
 #include "Store.h"
 #include "WDialog.h"
 #include "WExam.h"
@@ -91,6 +92,7 @@ Win::Win() : QFrame(nullptr) {
 
     connect(side, &WSide::StoreFailed, this, &Win::DbError);
     side->BuildPanes();
+    WireSettings(*this);
     main->Build();
     ConnectSessions();
     playback->SetSize(Device(main->width()), Device(main->height()));
@@ -368,10 +370,18 @@ void Win::Activate(const QString &code, const std::function<void(int)> &done) {
 
 void Win::DbError(const StoreFault &fault) {
     auto *dialog = new WDialog(this);
-    dialog->AddButton(tr("Reset APP"), [] { ResetStore(); });
+    dialog->AddButton(tr("Reset APP"), [this] { ResetProgram(); });
     dialog->SetMessage("<div>" + tr("DB %1 Error.").arg(fault.type) + "</div><div>" +
                            fault.text.toHtmlEscaped() + "</div>",
                        true);
+}
+
+void Win::ResetProgram() {
+    emit StoreResetting();
+    hide();
+    Stop(true, true);
+    playback->Shutdown();
+    ResetStore();
 }
 
 void Win::Support() {

@@ -37,6 +37,9 @@ public:
     void DeleteFiles(WMedia *row);
     // Shows the store's failure with the offer to reset the program.
     void DbError(const StoreFault &fault);
+    // Stops the downloads and the engine, deletes the store and ends this
+    // instance; a fresh one starts after it.
+    void ResetProgram();
     // Asks for a licence code and adds its courses to the library.
     void AddCourse();
 
@@ -86,6 +89,10 @@ signals:
     void DownloadsPaused(bool paused, const QByteArray &mid);
     void DownloadAsked(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, int low,
                        qint64 size, const QString &name);
+    // The store's file is about to be deleted: a receiver that writes the
+    // store or course files (the download worker) must have stopped when
+    // its slot returns.
+    void StoreResetting();
 
 protected:
     bool event(QEvent *event) override;

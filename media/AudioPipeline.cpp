@@ -62,6 +62,16 @@ int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &w
     return chosen;
 }
 
+QStringList OutputDeviceNames() {
+    QStringList names;
+    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        // Without a sound server the realm lists one device with no name.
+        if (d.realm() == QLatin1String("default") && !d.deviceName().isEmpty() &&
+            !names.contains(d.deviceName()))
+            names << d.deviceName();
+    return names;
+}
+
 double AudioPipeline::Volume(double gain, int amp) {
     return (amp + 1) * gain;
 }

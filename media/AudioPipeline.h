@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class Player;
 
@@ -25,6 +26,9 @@ OutputFormat ChooseFormat(const QAudioFormat &preferred, int decoderChannels, in
 // Index into `devices` (realm, name) of the device named `wanted` in the
 // realm "default", the last such one; -1 for the system's default device.
 int ChooseDevice(const QList<QPair<QString, QString>> &devices, const QString &wanted);
+// The names of the output devices ChooseDevice can pick, in the audio
+// service's order, each once; empty when the system has none.
+QStringList OutputDeviceNames();
 
 // The audio side of one playback: the AAC decoder and the graph
 // "abuffer" -> "atempo" -> "volume" -> "aformat" -> "abuffersink" that turns

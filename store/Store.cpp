@@ -1,12 +1,12 @@
 #include "Store.h"
 
 #include "AccessMaterial.h"
+#include "Relaunch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -172,11 +172,14 @@ bool RemoveStoreFile() {
         QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
         db.close();
     }
+    // A journal left behind would be played back into the fresh file.
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(path + suffix)) QFile::remove(path + suffix);
     return !QFile::exists(path) || QFile::remove(path);
 }
 
 void ResetStore() {
     RemoveStoreFile();
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    Relaunch::Request();
     QCoreApplication::quit();
 }

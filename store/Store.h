@@ -22,10 +22,10 @@ bool OpenStore(StoreStart *start = nullptr);
 // Folder that holds the database (created by OpenStore).
 QString StoreFolder();
 
-// Closes the default connection and deletes the database file, and nothing
-// else. Returns whether the file is gone.
+// Closes the default connection and deletes the database file with any
+// journal beside it, and nothing else. Returns whether the file is gone.
 bool RemoveStoreFile();
 
-// Removes the database file, starts a fresh instance of the program and
-// quits this one.
+// Removes the database file and quits this instance; a fresh one starts
+// once this one has ended (Relaunch).
 void ResetStore();

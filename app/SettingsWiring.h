@@ -1,0 +1,11 @@
+#pragma once
+
+class SSettings;
+class Win;
+
+// Builds the settings pane into the window's side bar and wires it: the
+// course list's "Settings" button opens it, its back button returns to the
+// courses, a language change restarts the program and a confirmed reset
+// deletes the store. The night window leaves through
+// SSettings::WindowChanged for the download list to follow.
+SSettings *WireSettings(Win &win);

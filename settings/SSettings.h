@@ -1,0 +1,84 @@
+#pragma once
+
+#include "WPane.h"
+
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class WSlider;
+
+// The side-bar pane of the user's settings. Every control shows one key of
+// the settings record and writes it back the moment the user changes it;
+// building the pane writes nothing. What reaches beyond the record leaves
+// through its signals: the night window, a restart, a reset of the store.
+class SSettings : public WPane {
+    Q_OBJECT
+public:
+    // `devices`: the names of the system's audio outputs, in its order.
+    explicit SSettings(const QStringList &devices, QWidget *parent = nullptr);
+
+    // The night window as last applied: start -1 when it is off.
+    int WindowStart() const { return windowStart; }
+    int WindowEnd() const { return windowEnd; }
+    QFormLayout *Form() const { return form; }
+
+    QComboBox *language;
+    QCheckBox *resume;
+    QCheckBox *focusPause;
+    QComboBox *from;
+    QComboBox *till;
+    QLabel *bufferLabel;
+    WSlider *buffer;
+    QCheckBox *low;
+    QCheckBox *gpu;
+    QButtonGroup *quality;
+    QComboBox *device;
+    QComboBox *sample;
+    QComboBox *rate;
+    QCheckBox *mono;
+    QCheckBox *amplify;
+    QPushButton *reset;
+
+signals:
+    // The download list's window: hours start to end, or off (-1, 0).
+    void WindowChanged(int start, int end);
+    // The language changed and the user chose to restart now.
+    void RestartAsked();
+    // The user confirmed deleting the store.
+    void ResetAsked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void InitGeneral();
+    void InitDownload();
+    void InitNetwork();
+    void InitVideo();
+    void InitAudio(const QStringList &devices);
+    void InitActions();
+
+    QLabel *Section(const QString &text, bool first = false);
+    QComboBox *Combo(const QString &label, const QStringList &items, const QString &current);
+    // A check box over one flag or number of the record: 1 checked, 0 not.
+    QCheckBox *Check(const QString &text, const char *key, std::atomic<bool> &field);
+    QCheckBox *Check(const QString &text, const char *key, std::atomic<int> &field);
+    QCheckBox *Check(const QString &text, bool checked, const char *key,
+                     const std::function<void(bool)> &assign);
+    // Fills "Till" for a start hour and picks the end; stores nothing.
+    int ShowWindow(int start);
+    void StartHour(const QString &text);
+    void AskRestart();
+    void AskReset();
+
+    QFormLayout *form;
+    int windowStart = -1; // -1: the window is off
+    int windowEnd = 0;
+};
