@@ -86,24 +86,27 @@ private slots:
     }
 
     void presentationOrderAndTimes() {
+        // Receives for this test only: pictures still queued when it ends
+        // die with it instead of reaching the next test's locals.
+        QObject sink;
         Decoder decoder;
         QList<Shown> shown;
         int seeks = 0;
         bool ended = false;
         int endedAt = 0; // pictures before the end; the first comes again after it
-        connect(&decoder, &Decoder::Paint, this, [&](AVFrame *f) {
+        connect(&decoder, &Decoder::Paint, &sink, [&](AVFrame *f) {
             shown.append(
                 {PackedHash(f), double(f->pts) * f->time_base.num / f->time_base.den, seeks});
             av_frame_free(&f);
         });
-        connect(&decoder, &Decoder::StateChanged, this, [&](Decoder::State state) {
+        connect(&decoder, &Decoder::StateChanged, &sink, [&](Decoder::State state) {
             if (state == Decoder::Ended && !ended) {
                 ended = true;
                 endedAt = shown.size();
             }
         });
         QList<int> errors;
-        connect(&decoder, &Decoder::Error, this,
+        connect(&decoder, &Decoder::Error, &sink,
                 [&](int code, int, const QString &) { errors << code; });
         decoder.SetCourse(EngineFixtures::CourseId(), media.path(), QString(),
                           QByteArray(31, '\0'));
@@ -171,6 +174,7 @@ private slots:
     // start, after a seek (the sound's times start again there) and at
     // another speed (the sound is stretched, the pictures' times are not).
     void shownWithTheirSound() {
+        QObject sink;
         Decoder decoder;
         QMutex lock;
         std::vector<double> offsets; // picture time - heard time, seconds
@@ -181,13 +185,13 @@ private slots:
         };
         bool ended = false;
         int painted = 0, endedAt = 0;
-        connect(&decoder, &Decoder::StateChanged, this, [&](Decoder::State state) {
+        connect(&decoder, &Decoder::StateChanged, &sink, [&](Decoder::State state) {
             if (state == Decoder::Ended && !ended) {
                 ended = true;
                 endedAt = painted;
             }
         });
-        connect(&decoder, &Decoder::Paint, this, [&](AVFrame *f) {
+        connect(&decoder, &Decoder::Paint, &sink, [&](AVFrame *f) {
             ++painted;
             av_frame_free(&f);
         });
