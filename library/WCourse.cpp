@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -35,9 +37,29 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     searchDesc = description.toLower();
 
     const QString mark = Settings::Instance().ltr ? QString(QChar(0x200E)) : QString(QChar(0x200F));
-    auto *layout = new QVBoxLayout(this);
+    auto *card = new QHBoxLayout(this);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(10);
+    // The course's picture, once an opening has fetched it into the
+    // course's picture folder.
+    const QString pictureName = info.value("img").toString();
+    QPixmap thumbnail;
+    if (!pictureName.isEmpty() && !pictureName.contains('/') && !pictureName.contains('\\') &&
+        thumbnail.load(QDir(path).filePath("data/" + pictureName))) {
+        picture = new QLabel(this);
+        picture->setObjectName("picture");
+        picture->setPixmap(thumbnail
+                               .scaled(pictureSide, pictureSide, Qt::KeepAspectRatioByExpanding,
+                                       Qt::SmoothTransformation)
+                               .copy(0, 0, pictureSide, pictureSide));
+        picture->setFixedSize(pictureSide, pictureSide);
+        picture->setCursor(Qt::PointingHandCursor);
+        card->addWidget(picture, 0, Qt::AlignTop);
+    }
+    auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
+    card->addLayout(layout, 1);
     name = new QLabel(mark + RowArt::Elide(title), this);
     name->setObjectName("name");
     name->setCursor(Qt::PointingHandCursor);
