@@ -65,6 +65,7 @@ mkdir -p "$demo/home" "$demo/config"
 media="$build/demo-media"
 mkdir -p "$media"
 font="$src/resources/fonts/fb.ttf"
+# Titles and speech hold no colon or quote: the filter graph would split them.
 clip() { # name seconds source title speech
     local out="$media/$1.mp4"
     [ -s "$out" ] && return 0
@@ -79,13 +80,13 @@ clip() { # name seconds source title speech
 if [ ! -s "$media/lesson3.mp4" ]; then
     step "Making the demo clips (once, a few minutes) ..."
 fi
-clip lesson1 150 "testsrc2=size=1280x720:rate=25" "Lesson 1: colour patterns" \
-    "Welcome to the first lesson. A test pattern shows every colour a screen can make. Watch the moving parts: they show that pictures change smoothly. Press the left arrow to go back ten seconds, and the right arrow to go forward."
+clip lesson1 150 "testsrc2=size=1280x720:rate=25" "Lesson 1 - Colour patterns" \
+    "Welcome to the first lesson. A test pattern shows every colour a screen can make. Watch the moving parts. They show that pictures change smoothly. Press the left arrow to go back ten seconds, and the right arrow to go forward."
 clip lesson2 190 "life=size=320x180:rate=25:mold=10:ratio=0.3:death_color=#203040:life_color=#40c0a0,scale=1280:720:flags=neighbor" \
-    "Lesson 2: patterns that grow" \
-    "In this lesson a pattern grows by simple rules. Each cell lives or dies by its neighbours. Leave the lesson and come back later: it goes on where you left it."
+    "Lesson 2 - Patterns that grow" \
+    "In this lesson a pattern grows by simple rules. Each cell lives or dies by its neighbours. Leave the lesson and come back later. It goes on where you left it."
 clip lesson3 130 "mandelbrot=size=640x360:rate=25:maxiter=300:end_scale=0.05:end_pts=130" \
-    "Lesson 3: a deeper look" \
+    "Lesson 3 - A deeper look" \
     "The last lesson zooms into a picture that never ends. Chapter marks on the seek bar show where each part starts."
 if [ ! -s "$media/talk.m4a" ]; then
     ffmpeg -loglevel error -y -f lavfi \
@@ -125,7 +126,11 @@ cat >"$media/outline.json.new" <<JSON
                 "opts": ["Colour bars", "A chess board", "Noise"]},
                {"desc": "The audio lesson is", "opts": ["spoken", "silent"]}]},
     {"type": "vid", "name": "A deeper look", "media": "lesson3.mp4",
-     "marks": [{"name": "Start", "time": 0}, {"name": "Closer", "time": 65}]}
+     "marks": [{"name": "Start", "time": 0}, {"name": "Closer", "time": 65}]},
+    {"type": "seg", "name": "بخش فارسی", "desc": "<p>یک صفحهٔ کوتاه به فارسی.</p>"},
+    {"type": "txt", "name": "الگوهای رنگی", "time": 1,
+     "desc": "<p>الگوی آزمایشی برای بررسی رنگ‌های صفحه است.</p>",
+     "text": "<p>الگوی آزمایشی نشان می‌دهد که صفحه همهٔ رنگ‌ها را درست نشان می‌دهد.</p><img src=\"/img/bars.png\">"}
   ],
   "licences": [{"code": "$code", "info": {"name": "Demo licence"}}]
 }

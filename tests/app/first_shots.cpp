@@ -1,6 +1,6 @@
 // Pictures of what a new user meets first, for looking at by eye and for
 // docs/screens:
-//   first_shots OUTPUT_FOLDER
+//   first_shots docs/screens
 // Run under an X server (scripts/with-session.sh). A made store with one
 // licence; the course service is not reached, so Intro Course opens from the
 // store with the offline notice.
@@ -26,10 +26,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTranslator>
 #include <cstdio>
@@ -71,11 +75,39 @@ void PlayWelcome(Win &win) {
     (void)QTest::qWaitFor([&] { return win.LastPosition() >= 3; }, 15000);
 }
 
+// A part of Intro Course titled in Farsi, open to the licence, so that the
+// pictures show rows of both directions.
+bool AddFarsiPart(qint64 video, qint64 audio) {
+    QJsonArray data = CourseFixture::IntroData(video, audio);
+    data.append(QJsonObject{{"type", "seg"},
+                            {"stat", 1},
+                            {"name", QString::fromUtf8("بخش فارسی")},
+                            {"desc", QString::fromUtf8("<p>یک صفحهٔ کوتاه به فارسی.</p>")}});
+    data.append(QJsonObject{{"type", "txt"},
+                            {"stat", 1},
+                            {"_id", "e6e6e6e6e6e6e6e6e6e6e6e6"},
+                            {"name", QString::fromUtf8("الگوهای رنگی")},
+                            {"time", 1},
+                            {"text", QString::fromUtf8("<p>الگوی آزمایشی.</p>")}});
+    QJsonObject user = CourseFixture::User();
+    user["limit"] = QJsonObject{{QString::fromLatin1(CourseFixture::Cid().toHex()),
+                                 QJsonArray{QJsonArray{1, 6}, QJsonArray{8, 9}}}};
+    QSqlQuery q;
+    q.prepare("UPDATE courses SET data = ? WHERE cid = ? AND lid = ?");
+    q.addBindValue(QJsonDocument(data).toJson(QJsonDocument::Compact));
+    q.addBindValue(CourseFixture::Cid());
+    q.addBindValue(CourseFixture::Lid());
+    if (!q.exec()) return false;
+    q.prepare("UPDATE licenses SET user = ?");
+    q.addBindValue(QJsonDocument(user).toJson(QJsonDocument::Compact));
+    return q.exec();
+}
+
 void Round(const QDir &out, const QString &language) {
     const bool english = language == "en";
     Win win;
     win.move(0, 0);
-    win.resize(1000, 580);
+    win.resize(1000, 660);
     if (english) Save(win, out.filePath("library-cover.png"));
     OpenIntro(win);
     if (english) Save(win, out.filePath("offline-notice.png"));
@@ -92,7 +124,8 @@ void Round(const QDir &out, const QString &language) {
             d->close();
         QTest::qWait(700);
     }
-    Save(win, out.filePath("contents-" + language + ".png"));
+    // The English one is also the package's screenshot.
+    Save(win, out.filePath(english ? "contents.png" : "contents-fa.png"));
     if (english) {
         QWidget *pane = win.Side()->Course();
         QTest::mouseClick(pane->findChild<QPushButton *>("find"), Qt::LeftButton);
@@ -127,7 +160,7 @@ int main(int argc, char **argv) {
     for (const QByteArray &id : {CourseFixture::VideoId(), CourseFixture::AudioId()})
         QFile::copy(QDir(clips.path()).filePath(id.toHex() + ".kavo"),
                     QDir(folder).filePath(id.toHex() + ".kavo"));
-    if (!CourseFixture::Seed(folder, video, audio)) return 1;
+    if (!CourseFixture::Seed(folder, video, audio) || !AddFarsiPart(video, audio)) return 1;
     Settings::Install(new Settings);
 
     QTranslator english;
