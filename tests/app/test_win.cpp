@@ -530,18 +530,26 @@ private slots:
         const int volume = Settings::Instance().pgain;
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(int(Settings::Instance().pgain), volume + 1);
+        // Each key says what it did over the picture.
+        QLabel *shown = win->Main()->Osd();
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), QString("Volume %1%").arg(volume + 1));
         QTest::keyClick(win.get(), Qt::Key_Down);
         QCOMPARE(int(Settings::Instance().pgain), volume);
+        QCOMPARE(shown->text(), QString("Volume %1%").arg(volume));
         Settings::Instance().pratea = true;
         QTest::keyClick(win.get(), Qt::Key_BracketRight);
         QCOMPARE(int(Settings::Instance().prate), 6);
+        QCOMPARE(shown->text(), QString("Speed 1.1x"));
         QTest::keyClick(win.get(), Qt::Key_BracketLeft);
         QCOMPARE(int(Settings::Instance().prate), 5);
         // Forward: a seek report arrives and the interval so far is closed.
         QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 7, 15000);
         const int before = win->LastPosition();
         QTest::keyClick(win.get(), Qt::Key_Right);
+        QCOMPARE(shown->text(), QTime(0, 0).addSecs(before + 10).toString("mm:ss") + " / 00:30");
         QTRY_VERIFY(win->LastPosition() >= before + 9);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->isHidden(), 5000);
         QCOMPARE(win->Watched().size(), 1);
         QCOMPARE(int(win->Watched()[0].first), 0);
 
