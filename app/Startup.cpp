@@ -40,8 +40,11 @@ public:
         if (own.isEmpty()) return;
         painter->save();
         painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(option.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
-                          own);
+        // At the far end from the row's text, which a mirrored list puts on
+        // the right.
+        const bool mirrored = option.direction == Qt::RightToLeft;
+        painter->drawText(option.rect.adjusted(10, 0, -10, 0),
+                          (mirrored ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, own);
         painter->restore();
     }
 };

@@ -588,7 +588,7 @@ void Win::Jump(int direction) {
     const int end = playback->Item().duration;
     const int target =
         std::max(0, std::min(playback->Position() + direction * PlaybackSession::jumpSeconds, end));
-    const QString format = end >= 3600 ? "h:mm:ss" : "mm:ss";
+    const QString format = end >= 3600 ? "h:mm:ss" : "m:ss";
     main->ShowValue(QTime(0, 0).addSecs(target).toString(format) + " / " +
                     QTime(0, 0).addSecs(end).toString(format));
 }

@@ -85,9 +85,9 @@ clip lesson1 150 "testsrc2=size=1280x720:rate=25" "Lesson 1 - Colour patterns" \
 clip lesson2 190 "life=size=320x180:rate=25:mold=10:ratio=0.3:death_color=#203040:life_color=#40c0a0,scale=1280:720:flags=neighbor" \
     "Lesson 2 - Patterns that grow" \
     "In this lesson a pattern grows by simple rules. Each cell lives or dies by its neighbours. Leave the lesson and come back later. It goes on where you left it."
-clip lesson3 130 "mandelbrot=size=640x360:rate=25:maxiter=300:end_scale=0.05:end_pts=130" \
+clip lesson3 130 "cellauto=size=320x180:rate=25:rule=110:random_fill_ratio=0.5,scale=1280:720:flags=neighbor,hue=h=t*3" \
     "Lesson 3 - A deeper look" \
-    "The last lesson zooms into a picture that never ends. Chapter marks on the seek bar show where each part starts."
+    "The last lesson follows a pattern that builds itself line by line. Chapter marks on the seek bar show where each part starts."
 if [ ! -s "$media/talk.m4a" ]; then
     ffmpeg -loglevel error -y -f lavfi \
         -i "flite=text='This is the audio lesson. Listen while the course picture stays on the screen. Audio lessons keep playing while you read the text pages.':voice=slt" \

@@ -547,7 +547,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 7, 15000);
         const int before = win->LastPosition();
         QTest::keyClick(win.get(), Qt::Key_Right);
-        QCOMPARE(shown->text(), QTime(0, 0).addSecs(before + 10).toString("mm:ss") + " / 00:30");
+        QCOMPARE(shown->text(), QTime(0, 0).addSecs(before + 10).toString("m:ss") + " / 0:30");
         QTRY_VERIFY(win->LastPosition() >= before + 9);
         QTRY_VERIFY_WITH_TIMEOUT(shown->isHidden(), 5000);
         QCOMPARE(win->Watched().size(), 1);
