@@ -3,6 +3,7 @@
 #include "RowArt.h"
 #include "RowInput.h"
 
+#include "Contents.h"
 #include "CourseAccess.h"
 #include "CourseFiles.h"
 #include "CourseStore.h"
@@ -36,7 +37,10 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     searchName = title.toLower();
     searchDesc = description.toLower();
 
-    const QString mark = Settings::Instance().ltr ? QString(QChar(0x200E)) : QString(QChar(0x200F));
+    // Laid out the way the course's name reads, as the contents' rows are.
+    const bool rtl = Contents::IsRightToLeft(title, !Settings::Instance().ltr);
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString mark(QChar(rtl ? 0x200F : 0x200E));
     auto *card = new QHBoxLayout(this);
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(10);
