@@ -1,7 +1,10 @@
 BUILD ?= build
+# The demo's own build folder: its cache names the local server and its
+# certificate authority, which no other build may inherit.
+DEMO_BUILD ?= build-demo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test package install demo format clean
+.PHONY: all deps configure build test package install demo demo-reset format clean
 
 all: build
 
@@ -11,6 +14,7 @@ deps:
 # The demo's local-server settings are cleared here: only the demo build has them.
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DORVELLA_LOCAL_ENDPOINT= -DORVELLA_LOCAL_HTTP_ENDPOINT= -DORVELLA_TRUSTED_CA= $(CMAKE_FLAGS)
+	bash scripts/check-build-settings.sh $(BUILD)
 
 build: configure
 	cmake --build $(BUILD)
@@ -26,8 +30,12 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Keeps the demo's library between runs; demo-reset starts it over.
 demo: deps
-	bash scripts/demo.sh $(BUILD)
+	bash scripts/demo.sh $(DEMO_BUILD)
+
+demo-reset: deps
+	bash scripts/demo.sh $(DEMO_BUILD) --reset
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

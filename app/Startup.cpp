@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTranslator>
@@ -40,8 +41,11 @@ public:
         if (own.isEmpty()) return;
         painter->save();
         painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(option.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
-                          own);
+        // At the far end from the row's text, which a mirrored list puts on
+        // the right.
+        const bool mirrored = option.direction == Qt::RightToLeft;
+        painter->drawText(option.rect.adjusted(10, 0, -10, 0),
+                          (mirrored ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, own);
         painter->restore();
     }
 };
@@ -118,7 +122,6 @@ QString Startup::AskLanguage(const QString &languages, const QString &defaultLan
     if (names.size() == 1) return names.first();
 
     WDialog dialog;
-    dialog.SetTitle(QApplication::applicationName() + " Language");
     auto *list = new QListWidget(&dialog);
     list->addItems(names);
     list->setItemDelegate(new LanguageDelegate(list));
@@ -128,7 +131,26 @@ QString Startup::AskLanguage(const QString &languages, const QString &defaultLan
     dialog.SetBody(list);
     dialog.AddButton("Select", [&dialog] { dialog.setResult(1); });
 
+    // No language is settled yet: the question speaks the language that is
+    // chosen in the list, and turns with it.
+    QPushButton *select = dialog.findChild<QPushButton *>();
+    const auto speak = [&dialog, select](const QString &language) {
+        QTranslator catalogue;
+        LoadCatalogue(catalogue, language, InstalledCatalogues());
+        const auto say = [&catalogue](const char *key, const char *english) {
+            const QString text = catalogue.translate("Startup", key);
+            return text.isEmpty() ? QString(english) : text;
+        };
+        dialog.SetTitle(say(QT_TRANSLATE_NOOP("Startup", "Language Title %1"), "%1 Language")
+                            .arg(QApplication::applicationName()));
+        select->setText(say(QT_TRANSLATE_NOOP("Startup", "Select"), "Select"));
+        dialog.setLayoutDirection(catalogue.translate("QObject", "direction") == "rtl"
+                                      ? Qt::RightToLeft
+                                      : Qt::LeftToRight);
+    };
+    QObject::connect(list, &QListWidget::currentTextChanged, &dialog, speak);
     list->setCurrentRow(names.indexOf(Preselected(names, defaultLanguage)));
+    if (list->currentItem()) speak(list->currentItem()->text());
     dialog.exec();
     return list->currentItem() ? list->currentItem()->text() : names.value(1);
 }
@@ -143,15 +165,20 @@ QString Startup::InstalledCatalogues() {
     return folder.exists() ? folder.canonicalPath() : QString();
 }
 
-bool Startup::InstallCatalogue(QTranslator &translator, const QString &language,
-                               const QString &folder) {
+bool Startup::LoadCatalogue(QTranslator &translator, const QString &language,
+                            const QString &folder) {
     // A catalogue installed beside the program may be newer than the one
     // built in. The built-in ones are stored without the ".qm" ending; the
     // loader's fallback that drops the ending finds them.
     const QString file = language + ".qm";
-    const bool loaded = (!folder.isEmpty() && QFileInfo::exists(folder + '/' + file) &&
-                         translator.load(file, folder)) ||
-                        translator.load(":/qm/" + file);
+    return (!folder.isEmpty() && QFileInfo::exists(folder + '/' + file) &&
+            translator.load(file, folder)) ||
+           translator.load(":/qm/" + file);
+}
+
+bool Startup::InstallCatalogue(QTranslator &translator, const QString &language,
+                               const QString &folder) {
+    const bool loaded = LoadCatalogue(translator, language, folder);
     QApplication::installTranslator(&translator);
     return loaded;
 }
@@ -188,6 +215,8 @@ int Startup::Run(int argc, char **argv) {
     QTranslator translator;
     InstallCatalogue(translator, settings->plang);
     settings->ltr = LanguageIsLtr();
+    // Dialogs follow the language; the main window sets its own direction.
+    QApplication::setLayoutDirection(settings->ltr ? Qt::LeftToRight : Qt::RightToLeft);
     TellStoreStart(store, keyRenewed);
 
     int result;

@@ -35,6 +35,8 @@ QString InstalledCatalogues();
 // into the translator and installs it; false if both are missing.
 bool InstallCatalogue(QTranslator &translator, const QString &language,
                       const QString &folder = InstalledCatalogues());
+// Loads a language's catalogue without installing it.
+bool LoadCatalogue(QTranslator &translator, const QString &language, const QString &folder);
 // True when the installed catalogue says the language reads left to right.
 bool LanguageIsLtr();
 // The whole program: start-up, main window, event loop.

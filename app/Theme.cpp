@@ -125,5 +125,11 @@ QString Theme() {
                      "QComboBox:disabled {background: #222; color: #888}QFileDialog QScrollBar "
                      "{background: #111}")
                  .arg(QLatin1String(accentColor));
+    // The error overlay's buttons on the dark theme too, not as light grey
+    // system buttons under the dark overlay.
+    sheet += QLatin1String("MError #Foot, MError #Btns {background: transparent}MError "
+                           "QPushButton {background: #333; color: #FFF; border: 0; "
+                           "border-radius: 4px; padding: 5px 14px; font-size: 13px}MError "
+                           "QPushButton:hover {background: #444}");
     return sheet;
 }

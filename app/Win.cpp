@@ -36,7 +36,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QTime>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -141,6 +143,9 @@ void Win::ConnectSessions() {
     connect(playback, &PlaybackSession::Paint, main, &WMain::OnPaint, Qt::QueuedConnection);
     connect(playback, &PlaybackSession::Loading, main, &WMain::OnLoading);
     connect(playback, &PlaybackSession::Started, main, &WMain::OnStarted);
+    connect(playback, &PlaybackSession::Started, this, [this] {
+        if (rateWarningDue && !Settings::Instance().pratea) WarnRate();
+    });
     connect(playback, &PlaybackSession::Silent, main, &WMain::OnSilent);
     connect(playback, &PlaybackSession::Available, this,
             [this](int seconds) { main->Foot()->seek->SetAvailable(seconds); });
@@ -185,6 +190,9 @@ void Win::ConnectSessions() {
             });
     connect(course, &CourseSession::Finished, this, &Win::Finish);
     connect(course, &CourseSession::PictureReady, main, &WMain::OpenCourse);
+    connect(course, &CourseSession::CoverArrived, this, [this] {
+        if (side->Courses()->isVisible()) side->Courses()->Reload();
+    });
     connect(course, &CourseSession::NewVersion, this,
             [this] { main->ShowError(newVersionCode, 0, QString()); });
     connect(course, &CourseSession::UpdateRequired, this, [this] {
@@ -324,47 +332,85 @@ void Win::CloseCourse(int code, int detail, const QString &text) {
 
 void Win::AddCourse() {
     auto *dialog = new WDialog(this);
-    auto *edit = new QLineEdit(dialog);
+    auto *form = new QWidget(dialog);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 16, 20, 12);
+    column->setSpacing(8);
+    auto *edit = new QLineEdit(form);
     edit->setObjectName("code");
     edit->setPlaceholderText(tr("Licence Code"));
     edit->setLayoutDirection(Qt::LeftToRight);
+    auto *problem = new QLabel(form);
+    problem->setObjectName("error");
+    problem->setWordWrap(true);
+    problem->hide();
+    column->addWidget(edit);
+    column->addWidget(problem);
     dialog->SetTitle(tr("Add Course"));
-    dialog->SetBody(edit);
-    dialog->AddButton(tr("Activate"), [this, edit] {
+    dialog->SetBody(form);
+    // A refused code keeps the dialog open with the reason, the code
+    // selected for a retyping.
+    const auto submit = [this, dialog, edit, problem] {
         const QString code = edit->text().trimmed();
-        if (!code.isEmpty()) Activate(code);
-    });
+        if (code.isEmpty()) {
+            edit->setFocus();
+            return;
+        }
+        dialog->setEnabled(false);
+        Activate(code, [dialog, edit, problem](int result, const QString &message) {
+            if (result == Added) {
+                dialog->Dismiss();
+                return;
+            }
+            dialog->setEnabled(true);
+            problem->setText(message);
+            problem->show();
+            dialog->adjustSize();
+            edit->setFocus();
+            edit->selectAll();
+        });
+    };
+    dialog->AddButton(tr("Activate"), submit, WDialog::KeepsOpen);
     dialog->AddButton(QCoreApplication::translate("WDialog", "Close"));
+    connect(edit, &QLineEdit::returnPressed, dialog, submit);
     dialog->open();
     edit->setFocus();
 }
 
 void Win::Activate(const QString &code, const std::function<void(int)> &done) {
+    Activate(code, [this, done](int result, const QString &message) {
+        if (!message.isEmpty()) Message(this, message);
+        if (done) done(result);
+    });
+}
+
+void Win::Activate(const QString &code, const std::function<void(int, const QString &)> &report) {
     setCursor(Qt::WaitCursor);
     course->Activate(code, askFolder,
-                     [this, done](CourseSession::ActivationResult result, int number) {
+                     [this, report](CourseSession::ActivationResult result, int number) {
                          setCursor(Qt::ArrowCursor);
+                         QString message;
                          switch (result) {
                          case CourseSession::Added:
                              if (!course->IsOpen()) side->ShowCourses();
                              break;
                          case CourseSession::WrongCode:
-                             Message(this, tr("Lcn Wrong."));
+                             message = tr("Lcn Wrong.");
                              break;
                          case CourseSession::UsedCode:
-                             Message(this, tr("Lcn Used."));
+                             message = tr("Lcn Used.");
                              break;
                          case CourseSession::NoNetwork:
-                             Message(this, tr("Lcn Net %1.").arg(number));
+                             message = tr("Lcn Net %1.").arg(number);
                              break;
                          case CourseSession::Refused:
-                             Message(this, tr("Lcn Failed %1.").arg(number));
+                             message = tr("Lcn Failed %1.").arg(number);
                              break;
                          case CourseSession::StoreFailed:
-                             Message(this, tr("Lcn Store."));
+                             message = tr("Lcn Store.");
                              break;
                          }
-                         if (done) done(int(result));
+                         report(int(result), message);
                      });
 }
 
@@ -458,7 +504,13 @@ void Win::Rate(int value) {
     settings.prate = value;
     playback->SetRate(WRate::Speed(value));
     main->Foot()->rate->Label()->setText(WRate::Text(value));
-    if (settings.pratea || value <= 5) return;
+    rateWarningDue = !settings.pratea && value > 5;
+    // The warning is about playing fast: it waits until something plays.
+    if (rateWarningDue && playback->HasItem()) WarnRate();
+}
+
+void Win::WarnRate() {
+    rateWarningDue = false;
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Understand"), [] {
         Settings::Instance().pratea = true;
@@ -511,27 +563,44 @@ bool Win::KeyPress(int key) {
         Play(-1);
         break;
     case PlayerAction::Slower:
-        foot->rate->SetValue(-1, true);
-        break;
     case PlayerAction::Faster:
-        foot->rate->SetValue(1, true);
+        foot->rate->SetValue(ActionForKey(key) == PlayerAction::Faster ? 1 : -1, true);
+        main->ShowValue(tr("Speed %1").arg(WRate::Text(Settings::Instance().prate)));
         break;
     case PlayerAction::Back:
-        playback->Jump(-1);
+        Jump(-1);
         break;
     case PlayerAction::Forward:
-        playback->Jump(1);
+        Jump(1);
         break;
     case PlayerAction::Louder:
-        foot->gain->SetValue(1, true);
+        StepVolume(1);
         break;
     case PlayerAction::Quieter:
-        foot->gain->SetValue(-1, true);
+        StepVolume(-1);
         break;
     case PlayerAction::None:
         return false;
     }
     return true;
+}
+
+// Keys, the wheel and the mouse's side buttons change what is not on
+// screen; a short value over the picture says what they did.
+void Win::StepVolume(int step) {
+    main->Foot()->gain->SetValue(step, true);
+    main->ShowValue(tr("Volume %1%").arg(Settings::Instance().pgain));
+}
+
+void Win::Jump(int direction) {
+    if (!playback->HasItem()) return;
+    playback->Jump(direction);
+    const int end = playback->Item().duration;
+    const int target =
+        std::max(0, std::min(playback->Position() + direction * PlaybackSession::jumpSeconds, end));
+    const QString format = end >= 3600 ? "h:mm:ss" : "m:ss";
+    main->ShowValue(QTime(0, 0).addSecs(target).toString(format) + " / " +
+                    QTime(0, 0).addSecs(end).toString(format));
 }
 
 bool Win::event(QEvent *event) {
@@ -544,9 +613,9 @@ bool Win::event(QEvent *event) {
     case QEvent::MouseButtonRelease: {
         const auto button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::BackButton)
-            playback->Jump(-1);
+            Jump(-1);
         else if (button == Qt::ForwardButton)
-            playback->Jump(1);
+            Jump(1);
         else
             break;
         return true;
@@ -624,8 +693,7 @@ bool Win::eventFilter(QObject *object, QEvent *event) {
         return false;
     }
     case QEvent::Wheel:
-        main->Foot()->gain->SetValue(
-            static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1, true);
+        StepVolume(static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1);
         return true;
     case QEvent::HoverMove:
         main->ShowBars(true);

@@ -99,17 +99,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The activation itself: report gets the result and, unless it was
+    // added, the message that says why not.
+    void Activate(const QString &code, const std::function<void(int, const QString &)> &report);
     void ConnectControls();
     void ConnectSessions();
     void ConnectExam();
     void Finish(int code);
     bool KeyPress(int key);
+    void StepVolume(int step);
+    void WarnRate();
+    // Ten seconds back (-1) or forward (1), shown as the time it goes to.
+    void Jump(int direction);
     void ToggleFullScreen();
 
     bool onTop = false;
     bool dragging = false;
     bool playing = false;
     bool updateRequired = false; // the service no longer serves this release
+    bool rateWarningDue = false; // a raised, unacknowledged rate, not yet warned of
     int narrow = -1;             // -1 not yet laid out, 0 wide, 1 narrow
     QPoint dragOrigin;
     ServiceClient *service;

@@ -74,3 +74,20 @@ qint64 Contents::Size(const QJsonValue &value) {
 QByteArray Contents::Id(const QJsonObject &element) {
     return QByteArray::fromHex(element.value("_id").toString().toLatin1());
 }
+
+bool Contents::IsRightToLeft(const QString &text, bool rtlWithout) {
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirL) return false;
+        if (d == QChar::DirR || d == QChar::DirAL) return true;
+    }
+    return rtlWithout;
+}
+
+QString Contents::NumberedTitle(int number, const QString &name, bool rtlWithout) {
+    const QChar lrm(0x200E), rlm(0x200F);
+    const QChar mark = IsRightToLeft(name, rtlWithout) ? rlm : lrm;
+    // The paragraph's mark again after the number, so that digits starting
+    // the name are not drawn into the number's left-to-right run.
+    return mark + (lrm + QString::number(number) + '.' + lrm) + mark + ' ' + name;
+}

@@ -32,6 +32,14 @@ public:
     // "h:mm:ss" without a leading "0:" and one leading zero of the minutes;
     // empty outside 0 to 24 hours.
     static QString TimeText(int seconds);
+    // Whether a text reads right to left: the direction of its first strong
+    // letter; rtlWithout when it has none.
+    static bool IsRightToLeft(const QString &text, bool rtlWithout);
+    // A row's title, "1. name", laid out in the name's own direction: it
+    // starts with that direction's mark, and the number with its dot is held
+    // together left to right by marks of its own, so that in a right-to-left
+    // paragraph it neither turns into ".1" nor runs into the name.
+    static QString NumberedTitle(int number, const QString &name, bool rtlWithout);
     // The 12 bytes of a 24-digit hexadecimal "_id".
     static QByteArray Id(const QJsonObject &element);
     // A content size from the "size" pair: bytes from 0 to 2^53, the whole

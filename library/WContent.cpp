@@ -15,8 +15,9 @@
 #include <QTextDocumentFragment>
 
 namespace {
-QString DirectionMark() {
-    return Settings::Instance().ltr ? QString(QChar(0x200E)) : QString(QChar(0x200F));
+// Texts without a letter of either direction follow the program's language.
+bool RightToLeft(const QString &text) {
+    return Contents::IsRightToLeft(text, !Settings::Instance().ltr);
 }
 } // namespace
 
@@ -40,8 +41,12 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     auto *row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *nameLabel =
-        new QLabel(DirectionMark() + RowArt::Elide(QString::number(number) + ". " + name), title);
+    // Each title and each paragraph of a description stands in its own
+    // direction, whatever the program's language: the title row is laid out
+    // the way its name reads.
+    title->setLayoutDirection(RightToLeft(name) ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *nameLabel = new QLabel(
+        RowArt::Elide(Contents::NumberedTitle(number, name, !Settings::Instance().ltr)), title);
     nameLabel->setObjectName("name");
     nameLabel->setToolTip(name);
     row->addWidget(nameLabel);
@@ -66,10 +71,12 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     layout->addWidget(title);
 
     static const QRegularExpression space("\\s");
-    if (!QTextDocumentFragment::fromHtml(description).toPlainText().remove(space).isEmpty()) {
+    QString plain = QTextDocumentFragment::fromHtml(description).toPlainText();
+    const QChar mark(RightToLeft(plain) ? 0x200F : 0x200E);
+    if (!plain.remove(space).isEmpty()) {
         desc = new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
-                              "}</style><div style='line-height: 1.1;'>" + DirectionMark() +
-                              description + "</div>",
+                              "}</style><div style='line-height: 1.1;'>" + mark + description +
+                              "</div>",
                           this);
         desc->setObjectName("desc");
         desc->setContentsMargins(0, 5, 0, 0);

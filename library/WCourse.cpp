@@ -3,6 +3,7 @@
 #include "RowArt.h"
 #include "RowInput.h"
 
+#include "Contents.h"
 #include "CourseAccess.h"
 #include "CourseFiles.h"
 #include "CourseStore.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -34,10 +37,33 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     searchName = title.toLower();
     searchDesc = description.toLower();
 
-    const QString mark = Settings::Instance().ltr ? QString(QChar(0x200E)) : QString(QChar(0x200F));
-    auto *layout = new QVBoxLayout(this);
+    // Laid out the way the course's name reads, as the contents' rows are.
+    const bool rtl = Contents::IsRightToLeft(title, !Settings::Instance().ltr);
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString mark(QChar(rtl ? 0x200F : 0x200E));
+    auto *card = new QHBoxLayout(this);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(10);
+    // The course's picture, once an opening has fetched it into the
+    // course's picture folder.
+    const QString pictureName = info.value("img").toString();
+    QPixmap thumbnail;
+    if (!pictureName.isEmpty() && !pictureName.contains('/') && !pictureName.contains('\\') &&
+        thumbnail.load(QDir(path).filePath("data/" + pictureName))) {
+        picture = new QLabel(this);
+        picture->setObjectName("picture");
+        picture->setPixmap(thumbnail
+                               .scaled(pictureSide, pictureSide, Qt::KeepAspectRatioByExpanding,
+                                       Qt::SmoothTransformation)
+                               .copy(0, 0, pictureSide, pictureSide));
+        picture->setFixedSize(pictureSide, pictureSide);
+        picture->setCursor(Qt::PointingHandCursor);
+        card->addWidget(picture, 0, Qt::AlignTop);
+    }
+    auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
+    card->addLayout(layout, 1);
     name = new QLabel(mark + RowArt::Elide(title), this);
     name->setObjectName("name");
     name->setCursor(Qt::PointingHandCursor);

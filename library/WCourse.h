@@ -12,6 +12,7 @@ struct CourseRow;
 class WCourse : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int pictureSide = 64; // pixels
     WCourse(const CourseRow &row, QWidget *parent = nullptr);
 
     // The row's menu, built afresh; Menu runs it.
@@ -24,6 +25,7 @@ public:
     void AskDeleteCourse();
 
     QLabel *name;
+    QLabel *picture = nullptr; // the course's picture, when it is on disk
     QString searchName;
     QString searchDesc;
     QString path; // the storage folder

@@ -6,16 +6,26 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 WSPane::WSPane(QWidget *parent) : WPane(parent) {
     busy = new WLoad(this, 50, 8, 22, QColor("#61D"));
     layout->addWidget(busy, 1);
     busy->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); // fill the space of the list
     busy->hide();
+    nothing = new QLabel(this);
+    nothing->setObjectName("desc");
+    nothing->setTextFormat(Qt::PlainText);
+    nothing->setWordWrap(true);
+    nothing->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    nothing->setContentsMargins(15, 30, 15, 15);
+    nothing->hide();
+    layout->addWidget(nothing, 1);
 
     searchRow = new QWidget(this);
     searchRow->setObjectName("search");
@@ -53,25 +63,42 @@ WSPane::WSPane(QWidget *parent) : WPane(parent) {
 }
 
 void WSPane::Edited() {
+    nothing->hide();
     scroll->hide();
     busy->SetProgress(0);
     debounce->start(debounceMs);
 }
 
 void WSPane::Filter() {
-    Search(field->text().toLower());
+    const QString text = field->text().toLower();
+    Search(text);
     busy->Stop();
+    // An empty list would look like one still loading: say so instead.
+    if (!text.isEmpty() && !AnyShown()) {
+        nothing->setText(tr("No Match %1.").arg(field->text().trimmed()));
+        nothing->show();
+        return;
+    }
     scroll->show();
+}
+
+bool WSPane::AnyShown() const {
+    // A list without rows had nothing to filter.
+    const auto rows = content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return rows.isEmpty() ||
+           std::any_of(rows.begin(), rows.end(), [](QWidget *w) { return !w->isHidden(); });
 }
 
 void WSPane::Close() {
     Search(QString());
+    nothing->hide();
     field->clear();
     head->show();
     searchRow->hide();
 }
 
 void WSPane::ResetSearch() {
+    nothing->hide();
     field->clear();
     head->show();
     searchRow->hide();

@@ -2,6 +2,7 @@
 
 #include "WPane.h"
 
+class QLabel;
 class QLineEdit;
 class QTimer;
 class WLoad;
@@ -19,14 +20,21 @@ public:
     // Back to rest without filtering: the list is being rebuilt anyway.
     void ResetSearch();
 
+    // The "nothing matched" line, shown instead of an empty list.
+    QLabel *NoMatch() const { return nothing; }
+
 protected:
     // Filters the pane's rows; text is lower-cased, possibly empty.
     virtual void Search(const QString &text) = 0;
+    // Whether a row still shows after a search; by default any child of the
+    // list that was not hidden.
+    virtual bool AnyShown() const;
 
     QWidget *searchRow;
     QLineEdit *field;
     WLoad *busy;
     QTimer *debounce;
+    QLabel *nothing;
 
 private:
     void Edited();

@@ -1,7 +1,9 @@
 #include "WSegHead.h"
 
 #include "BuildProfile.h"
+#include "Contents.h"
 #include "RowArt.h"
+#include "Settings.h"
 #include "WSegment.h"
 
 #include <QGraphicsOpacityEffect>
@@ -15,7 +17,10 @@ WSegHead::WSegHead(WSegment *owner, const QString &name) : QWidget(owner), segme
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(15, 15, 15, 0);
     layout->setSpacing(0);
-    auto *label = new QLabel(RowArt::Elide(name), this);
+    // Laid out the way its name reads, as the rows' titles are.
+    const bool rtl = Contents::IsRightToLeft(name, !Settings::Instance().ltr);
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *label = new QLabel(QChar(rtl ? 0x200F : 0x200E) + RowArt::Elide(name), this);
     label->setObjectName("name");
     label->setToolTip(name);
     layout->addWidget(label);
@@ -29,7 +34,8 @@ WSegHead::WSegHead(WSegment *owner, const QString &name) : QWidget(owner), segme
 
 void WSegHead::SetExpanded(bool expanded) {
     const QString variant = BuildProfile::arrowVariant;
-    arrow->setPixmap(RowArt::Icon((expanded ? "d" : "u") + variant));
+    // A chevron down offers to open, one up to fold, as most lists do.
+    arrow->setPixmap(RowArt::Icon((expanded ? "u" : "d") + variant));
 }
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event) {

@@ -1,6 +1,8 @@
 #include "WSegment.h"
 
 #include "BuildProfile.h"
+#include "Contents.h"
+#include "Settings.h"
 #include "WSegHead.h"
 
 #include <QLabel>
@@ -27,10 +29,14 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
     layout->addWidget(body);
 
     static const QRegularExpression space("\\s");
-    if (!QTextDocumentFragment::fromHtml(desc).toPlainText().remove(space).isEmpty()) {
-        auto *label = new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
-                                     "}</style><div style='line-height: 1.1;'>" + desc + "</div>",
-                                 body);
+    QString plain = QTextDocumentFragment::fromHtml(desc).toPlainText();
+    // A paragraph of plain text reads in its own direction.
+    const QChar mark(Contents::IsRightToLeft(plain, !Settings::Instance().ltr) ? 0x200F : 0x200E);
+    if (!plain.remove(space).isEmpty()) {
+        auto *label =
+            new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
+                           "}</style><div style='line-height: 1.1;'>" + mark + desc + "</div>",
+                       body);
         label->setObjectName("desc");
         label->setContentsMargins(15, 0, 15, 7);
         label->setWordWrap(true);

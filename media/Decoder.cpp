@@ -105,8 +105,19 @@ void Decoder::Play(const MediaItem &item, const PlaybackOptions &options) {
 
 void Decoder::Seek(int seconds, int flags) {
     if (seekRequested || !active) return;
-    seekTarget = seconds;
-    if (seconds > Available()) return;
+    const int present = Available();
+    int end;
+    {
+        QMutexLocker locked(&availableLock);
+        end = active ? duration : -1;
+    }
+    // Past the stream's end a forward key still goes somewhere: to the end
+    // of what can be sought, the last second that holds packets, which then
+    // plays out. Short of the end, a place not downloaded yet is refused, as
+    // the seek bar refuses it.
+    if (end >= 0 && seconds >= end) seconds = std::max(present - 1, 0);
+    if (seconds > present) return;
+    seekTarget = std::max(seconds, 0);
     seekFlags = flags;
     seekRequested = true;
     player->Clear();

@@ -22,6 +22,8 @@
 namespace {
 // How long the no-sound notice stays, ms.
 constexpr int noticeMs = 6000;
+// How long a changed value stays over the picture, ms.
+constexpr int osdMs = 1200;
 } // namespace
 
 extern "C" {
@@ -56,6 +58,14 @@ void WMain::Build() {
     noticeTimer = new QTimer(this);
     noticeTimer->setSingleShot(true);
     connect(noticeTimer, &QTimer::timeout, notice, &QWidget::hide);
+    osd = new QLabel(this);
+    osd->setObjectName("value");
+    osd->setStyleSheet("background: rgba(0, 0, 0, 0.55); color: white; font-size: 20px;"
+                       "font-weight: bold; padding: 6px 12px; border-radius: 4px");
+    osd->hide();
+    osdTimer = new QTimer(this);
+    osdTimer->setSingleShot(true);
+    connect(osdTimer, &QTimer::timeout, osd, &QWidget::hide);
     foot = new WFoot(this);
     logo->raise();
     head->raise();
@@ -74,6 +84,7 @@ void WMain::HideAll() {
     loading->Stop();
     error->hide();
     notice->hide();
+    osd->hide();
     exam->hide();
     textView->hide();
     image->hide();
@@ -183,6 +194,16 @@ void WMain::OnSilent() {
     noticeTimer->start(noticeMs);
 }
 
+void WMain::ShowValue(const QString &text) {
+    if (!built) return;
+    osd->setText(text);
+    osd->adjustSize();
+    osd->raise();
+    osd->show();
+    Relayout();
+    osdTimer->start(osdMs);
+}
+
 void WMain::ShowBars(bool activity) {
     if (!built) return;
     int c = 0;
@@ -243,6 +264,9 @@ void WMain::Relayout() {
     error->resize(w, h);
     // Top centre, below the head bar.
     notice->move((w - notice->width()) / 2, head->height() + 8);
+    // Top left (top right when mirrored), below the head bar, as players do.
+    osd->move(layoutDirection() == Qt::RightToLeft ? w - osd->width() - 24 : 24,
+              head->height() + 8);
     sideButton->move(w - 48, h - 48);
     foot->move(0, h - foot->height());
     foot->setFixedWidth(w);

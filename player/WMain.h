@@ -45,6 +45,9 @@ public:
     void OnPaint(AVFrame *frame);
     // Playback goes on without a sound device: a short notice.
     void OnSilent();
+    // A short value over the picture after a key or wheel changed it
+    // (volume, speed, a jump); it fades after a moment.
+    void ShowValue(const QString &text);
     // activity: a key, a hover move, a state change; otherwise a tick of the
     // main window's one-second timer while playing.
     void ShowBars(bool activity);
@@ -57,6 +60,7 @@ public:
     MLoad *Loading() const { return loading; }
     MError *Error() const { return error; }
     QLabel *Notice() const { return notice; }
+    QLabel *Osd() const { return osd; }
     MExam *Exam() const { return exam; }
     MText *Text() const { return textView; }
     MImage *Image() const { return image; }
@@ -90,6 +94,8 @@ private:
     MLoad *loading = nullptr;
     QLabel *notice = nullptr; // hidden again by noticeTimer or HideAll
     QTimer *noticeTimer = nullptr;
+    QLabel *osd = nullptr; // a changed value; hidden again by osdTimer or HideAll
+    QTimer *osdTimer = nullptr;
     MError *error = nullptr;
     MImage *image = nullptr;
     MExam *exam = nullptr;

@@ -155,7 +155,7 @@ QString FolderName(QString name, const QByteArray &cid) {
 
 void CourseSession::Activate(const QString &code, const FolderQuestion &askFolder,
                              const std::function<void(ActivationResult, int)> &done) {
-    client.Activate(code, [askFolder, done](const ServiceClient::Activated &result) {
+    client.Activate(code, [this, askFolder, done](const ServiceClient::Activated &result) {
         const auto finish = [done](ActivationResult value, int number) {
             if (done) done(value, number);
         };
@@ -185,8 +185,22 @@ void CourseSession::Activate(const QString &code, const FolderQuestion &askFolde
         }
         if (!CourseStore::AddLicence(record, QDateTime::currentMSecsSinceEpoch()))
             return finish(StoreFailed, 0);
+        // The course list shows each course's picture from the start.
+        for (const LicenceRecord::Course &course : record.courses)
+            FetchCover(course.folder, course.info.value("img").toString());
         finish(Added, 0);
     });
+}
+
+void CourseSession::FetchCover(const QString &folder, const QString &name) {
+    // The name comes from the service and becomes a file name: anything but
+    // a plain name is refused unwritten.
+    if (name.isEmpty() || !Service::PlainName(name)) return;
+    const QDir dir(folder);
+    dir.mkpath("data");
+    const QString path = dir.filePath("data/" + name);
+    if (QFile::exists(path)) return;
+    client.Picture(name, path, [this] { emit CoverArrived(); });
 }
 
 void CourseSession::Upload(int kind, const QByteArray &payload, bool sendLater) {

@@ -71,6 +71,8 @@ signals:
     void Finished(int code);
     // The course picture is in the course's "data" folder (or never came).
     void PictureReady(const QString &name, const QString &folder);
+    // A newly added course's picture arrived (or never will).
+    void CoverArrived();
     void NewVersion();
     void UpdateRequired();
 
@@ -80,6 +82,8 @@ private:
     void Finish(int code);
     void Picture(const QString &name, const std::function<void()> &then);
     void Pictures(const QJsonArray &array);
+    // Fetches a course's picture into its folder's "data" folder.
+    void FetchCover(const QString &folder, const QString &name);
 
     ServiceClient &client;
     PlaybackSession &playback;

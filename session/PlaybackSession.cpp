@@ -15,9 +15,6 @@ extern "C" {
 }
 
 namespace {
-// Keys and the back and forward mouse buttons jump this far.
-constexpr int jumpSeconds = 10;
-
 MediaItem ItemOf(const MediaEntry &entry) {
     MediaItem item;
     item.id = entry.id;

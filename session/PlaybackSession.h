@@ -40,6 +40,8 @@ public:
     bool SetPlaying(int mode);
     // flags: 0 seek bar, 1 ten seconds back, 16 ten forward.
     void Seek(int seconds, int flags);
+    // Keys and the back and forward mouse buttons jump this far.
+    static constexpr int jumpSeconds = 10;
     // direction -1 or 1: ten seconds back or forward from the position.
     void Jump(int direction);
     void SetRate(double speed);

@@ -33,10 +33,12 @@ const QHash<QString, QPixmap> &Icons() {
         QHash<QString, QPixmap> made;
         for (const char *name : {"vid", "aud", "exm", "txt", "dls"})
             made[name] = Render(QString(":/img/") + name + ".svg", 13, false);
+        // Each name says where the chevron points: the white one is drawn
+        // pointing up, the black one down.
         made["uw"] = Render(":/img/arrow.svg", 15, false);
         made["dw"] = Render(":/img/arrow.svg", 15, true);
-        made["ub"] = Render(":/img/arrow_b.svg", 15, false);
-        made["db"] = Render(":/img/arrow_b.svg", 15, true);
+        made["ub"] = Render(":/img/arrow_b.svg", 15, true);
+        made["db"] = Render(":/img/arrow_b.svg", 15, false);
         return made;
     }();
     return icons;

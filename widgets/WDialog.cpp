@@ -1,6 +1,7 @@
 #include "WDialog.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +16,9 @@ const QSize kStartSize(330, 100);
 WDialog::WDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags()) {
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::FramelessWindowHint);
+    // Mirrored in a right-to-left language, even over the main window,
+    // which keeps its own frame left to right.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     setMinimumSize(kStartSize);
     resize(kStartSize);
     if (parent) {
@@ -69,17 +73,21 @@ WDialog *WDialog::SetMessage(const QString &text, bool openNow) {
     return this;
 }
 
-WDialog *WDialog::AddButton(const QString &text, std::function<void()> action) {
+WDialog *WDialog::AddButton(const QString &text, std::function<void()> action, Closing closing) {
     auto *button = new QPushButton(text, this);
     row->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
-        // Deletion waits for the event loop, so the action may still open
-        // another dialog on the same parent after this one has closed.
-        deleteLater();
-        close();
+    connect(button, &QPushButton::clicked, this, [this, closing, action = std::move(action)] {
+        if (closing == Closes) Dismiss();
         if (action) action();
     });
     return this;
+}
+
+void WDialog::Dismiss() {
+    // Deletion waits for the event loop, so an action may still open another
+    // dialog on the same parent after this one has closed.
+    deleteLater();
+    close();
 }
 
 bool WDialog::event(QEvent *e) {

@@ -8,7 +8,8 @@ class QVBoxLayout;
 class QHBoxLayout;
 
 // The program's one dialog: frameless, application-modal, with an optional
-// title, a body and a row of buttons that close it before they act.
+// title, a body and a row of buttons that close it before they act (unless
+// told to keep it open).
 class WDialog : public QDialog {
     Q_OBJECT
 public:
@@ -17,7 +18,13 @@ public:
     WDialog *SetTitle(const QString &text);
     void SetBody(QWidget *widget);
     WDialog *SetMessage(const QString &text, bool openNow = false);
-    WDialog *AddButton(const QString &text, std::function<void()> action = {});
+    // Whether a button closes the dialog before it acts; one that keeps it
+    // open (a form's submit) closes it itself when it is done.
+    enum Closing { Closes, KeepsOpen };
+    WDialog *AddButton(const QString &text, std::function<void()> action = {},
+                       Closing closing = Closes);
+    // Closes the dialog and lets the event loop delete it.
+    void Dismiss();
 
 protected:
     bool event(QEvent *e) override;

@@ -225,6 +225,10 @@
         <source>Search</source>
         <translation>بحث</translation>
     </message>
+    <message>
+        <source>No Match %1.</source>
+        <translation>لا شيء يطابق «%1».</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>
@@ -503,6 +507,25 @@
     <message>
         <source>Course Folder %1</source>
         <translation>مجلد ملفات %1</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>الصوت %1%</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>السرعة %1</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Language Title %1</source>
+        <translation>لغة %1</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختيار</translation>
     </message>
 </context>
 </TS>

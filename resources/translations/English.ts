@@ -229,6 +229,10 @@
         <source>Search</source>
         <translation>Search</translation>
     </message>
+    <message>
+        <source>No Match %1.</source>
+        <translation>Nothing matches “%1”.</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>
@@ -507,6 +511,25 @@
     <message>
         <source>Course Folder %1</source>
         <translation>Folder for the files of %1</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>Volume %1%</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>Speed %1</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Language Title %1</source>
+        <translation>%1 Language</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
     </message>
 </context>
 </TS>

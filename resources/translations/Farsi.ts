@@ -229,6 +229,10 @@
         <source>Search</source>
         <translation>جستجو</translation>
     </message>
+    <message>
+        <source>No Match %1.</source>
+        <translation>موردی با «%1» پیدا نشد.</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>
@@ -507,6 +511,25 @@
     <message>
         <source>Course Folder %1</source>
         <translation>پوشه‌ی فایل‌های %1</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>صدا %1%</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>سرعت %1</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Language Title %1</source>
+        <translation>زبان %1</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>انتخاب</translation>
     </message>
 </context>
 </TS>

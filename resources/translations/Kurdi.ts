@@ -229,6 +229,10 @@
         <source>Search</source>
         <translation>گەڕان</translation>
     </message>
+    <message>
+        <source>No Match %1.</source>
+        <translation>هیچ شتێک لەگەڵ «%1» ناگونجێت.</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>
@@ -507,6 +511,25 @@
     <message>
         <source>Course Folder %1</source>
         <translation>بوخچەی پەڕگەکانی %1</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>دەنگ %1%</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>خێرایی %1</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Language Title %1</source>
+        <translation>زمانی %1</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>هەڵبژاردن</translation>
     </message>
 </context>
 </TS>

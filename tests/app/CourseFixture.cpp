@@ -5,7 +5,10 @@
 #include "EngineFixtures.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonDocument>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QSqlQuery>
 
 namespace CourseFixture {
@@ -49,12 +52,32 @@ QByteArray Compact(const QJsonArray &a) {
 }
 } // namespace
 
-bool MakeClips(const QString &folder, qint64 *videoSize, qint64 *audioSize) {
-    const auto video = EngineFixtures::Make(folder, Hex(VideoId()), 30, 160, 90);
+bool MakeClips(const QString &folder, qint64 *videoSize, qint64 *audioSize, int width, int height) {
+    const auto video = EngineFixtures::Make(folder, Hex(VideoId()), 30, width, height);
     const auto audio = EngineFixtures::Make(folder, Hex(AudioId()), 30, 0, 0);
     *videoSize = video.item.size[0];
     *audioSize = audio.item.size[0];
     return !video.path.isEmpty() && !audio.path.isEmpty();
+}
+
+void Pictures(const QString &folder) {
+    QDir().mkpath(folder);
+    const QList<QPair<QString, QSize>> pictures{
+        {"cover.png", {640, 360}}, {"a.png", {900, 300}}, {"b.png", {240, 240}}};
+    int hue = 0;
+    for (const auto &picture : pictures) {
+        QImage image(picture.second, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor::fromHsv(hue, 160, 230));
+        gradient.setColorAt(1, QColor::fromHsv((hue + 120) % 360, 200, 120));
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(QPen(Qt::white, 6));
+        painter.drawEllipse(image.rect().center(), image.height() / 3, image.height() / 3);
+        painter.end();
+        image.save(QDir(folder).filePath(picture.first));
+        hue += 100;
+    }
 }
 
 QJsonObject IntroInfo() {

@@ -18,7 +18,13 @@ QByteArray AudioId();
 
 // Generated once per run into folder: a video and an audio clip packed for
 // Intro Course. Returns their payload sizes through the two pointers.
-bool MakeClips(const QString &folder, qint64 *videoSize, qint64 *audioSize);
+// The video's picture size can be chosen (pictures for the eye want more
+// than the tests' 160 x 90).
+bool MakeClips(const QString &folder, qint64 *videoSize, qint64 *audioSize, int width = 160,
+               int height = 90);
+// Pictures of the course's picture folder: the cover "cover.png" and the
+// page pictures "a.png" and "b.png".
+void Pictures(const QString &folder);
 
 // The Intro Course contents:
 //   1 seg "Getting started"  2 vid "Welcome" (1.)  3 exm "Entry quiz" (2., prerequisite)

@@ -46,27 +46,6 @@ void Save(QWidget &window, const QString &path) {
     if (!ok) ++failures;
 }
 
-// Pictures of the course's folder: a cover and two page pictures.
-void Pictures(const QString &folder) {
-    QDir().mkpath(folder);
-    const QList<QPair<QString, QSize>> pictures{
-        {"cover.png", {640, 360}}, {"a.png", {900, 300}}, {"b.png", {240, 240}}};
-    int hue = 0;
-    for (const auto &picture : pictures) {
-        QImage image(picture.second, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, image.width(), image.height());
-        gradient.setColorAt(0, QColor::fromHsv(hue, 160, 230));
-        gradient.setColorAt(1, QColor::fromHsv((hue + 120) % 360, 200, 120));
-        painter.fillRect(image.rect(), gradient);
-        painter.setPen(QPen(Qt::white, 6));
-        painter.drawEllipse(image.rect().center(), image.height() / 3, image.height() / 3);
-        painter.end();
-        image.save(QDir(folder).filePath(picture.first));
-        hue += 100;
-    }
-}
-
 template <class T> T *Row(Win &win, const QString &name) {
     for (T *row : win.Side()->Course()->List()->findChildren<T *>())
         if (row->searchName == name) return row;
@@ -141,7 +120,7 @@ int main(int argc, char **argv) {
     qint64 video = 0, audio = 0;
     if (!OpenStore() || !CourseFixture::MakeClips(clips.path(), &video, &audio)) return 1;
     const QString folder = QDir(data.path()).filePath("courses/intro");
-    Pictures(QDir(folder).filePath("data"));
+    CourseFixture::Pictures(QDir(folder).filePath("data"));
     for (const QByteArray &id : {CourseFixture::VideoId(), CourseFixture::AudioId()})
         QFile::copy(QDir(clips.path()).filePath(id.toHex() + ".kavo"),
                     QDir(folder).filePath(id.toHex() + ".kavo"));

@@ -1,5 +1,6 @@
 #include "WDialog.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -55,6 +56,42 @@ private slots:
         QVERIFY(second && second->isVisible());
         QTRY_VERIFY(watch.isNull()); // deleted on the next turn of the loop
         QVERIFY(second);
+    }
+
+    // In a right-to-left language the buttons run from the right, also over
+    // a window that keeps itself left to right.
+    void mirroredInRightToLeft() {
+        QWidget parent;
+        parent.setLayoutDirection(Qt::LeftToRight);
+        parent.resize(600, 400);
+        parent.show();
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        auto *dialog = new WDialog(&parent);
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        dialog->AddButton("first")->AddButton("second");
+        dialog->SetMessage("Two buttons", true);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+        const auto buttons = dialog->findChildren<QPushButton *>();
+        QVERIFY(buttons[0]->geometry().left() > buttons[1]->geometry().right());
+        delete dialog;
+    }
+
+    // A button that keeps the dialog open acts and leaves it open; the
+    // dialog goes when told.
+    void buttonKeepsOpen() {
+        auto *dialog = new WDialog;
+        QPointer<WDialog> watch(dialog);
+        int acted = 0;
+        dialog->AddButton(
+            "Check", [&acted] { ++acted; }, WDialog::KeepsOpen);
+        dialog->SetMessage("form", true);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        QCOMPARE(acted, 1);
+        QVERIFY(dialog->isVisible());
+        dialog->Dismiss();
+        QVERIFY(!dialog->isVisible());
+        QTRY_VERIFY(watch.isNull());
     }
 
     // Opened at once or run later with exec: the whole message shows.

@@ -52,14 +52,27 @@ private slots:
         TempDataDir data;
         QVERIFY(OpenStore());
         Settings settings;
-        QString preselected, title;
+        QString preselected, title, englishTitle, englishButton;
+        Qt::LayoutDirection direction = Qt::LeftToRight, englishDirection = Qt::RightToLeft;
         WhenDialogOpens([&](WDialog *dialog) {
             title = dialog->findChild<QLabel *>("head")->text();
-            preselected = dialog->findChild<QListWidget *>()->currentItem()->text();
+            direction = dialog->layoutDirection();
+            auto *list = dialog->findChild<QListWidget *>();
+            preselected = list->currentItem()->text();
+            // The question speaks the language chosen in the list.
+            list->setCurrentRow(0);
+            englishTitle = dialog->findChild<QLabel *>("head")->text();
+            englishButton = dialog->findChild<QPushButton *>()->text();
+            englishDirection = dialog->layoutDirection();
+            list->setCurrentRow(1);
             dialog->findChild<QPushButton *>()->click();
         });
         Startup::SettleLanguage(settings);
-        QCOMPARE(title, QString("Orvella Language"));
+        QCOMPARE(title, QString::fromUtf8("\u0632\u0628\u0627\u0646 Orvella"));
+        QCOMPARE(direction, Qt::RightToLeft);
+        QCOMPARE(englishTitle, QString("Orvella Language"));
+        QCOMPARE(englishButton, QString("Select"));
+        QCOMPARE(englishDirection, Qt::LeftToRight);
         QCOMPARE(preselected, QString("Farsi"));
         QCOMPARE(settings.plang, QString("Farsi"));
         QCOMPARE(StoredLanguage(), QString("Farsi"));

@@ -8,9 +8,11 @@
 #include "Decoder.h"
 #include "Desktop.h"
 #include "ExamRunner.h"
+#include "LTime.h"
 #include "MError.h"
 #include "MExam.h"
 #include "MText.h"
+#include "PlaybackSession.h"
 #include "Player.h"
 #include "SCourse.h"
 #include "SCourses.h"
@@ -53,6 +55,7 @@
 #include <QSet>
 #include <QSizeGrip>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
@@ -276,7 +279,7 @@ private slots:
         QCOMPARE(segments.size(), 2);
         QStringList names;
         for (WContent *row : Rows<WContent>(pane->List()))
-            names << row->findChild<QLabel *>("name")->text().mid(1);
+            names << row->findChild<QLabel *>("name")->text().remove(QChar(0x200E));
         QCOMPARE(names, QStringList({"1. Welcome", "2. Entry quiz", "3. Reading list",
                                      "4. Interview", "5. Locked video"}));
         // Time labels: 30 s, the exam's 90 minutes, 12 reading minutes.
@@ -485,6 +488,9 @@ private slots:
         WRate *rate = win->Main()->Foot()->rate;
         rate->SetValue(6, false);
         QCOMPARE(rate->Label()->text(), QString("1.1x"));
+        // Nothing plays yet: the warning waits for an item to start.
+        QVERIFY(OpenDialogs(win.get()).isEmpty());
+        PlayVideo();
         auto dialogs = OpenDialogs(win.get());
         QCOMPARE(dialogs.size(), 1);
         QVERIFY(DialogText(dialogs[0]).contains("Rate Computation."));
@@ -503,12 +509,15 @@ private slots:
     }
 
     void rateWarningAtStart() {
-        // A raised rate never acknowledged warns as the window opens.
+        // A raised rate never acknowledged warns when the first item
+        // starts, not while the window opens with nothing playing.
         win->close();
         win.reset();
         Settings::Instance().SaveNumber("prate", 10);
         Settings::Install(new Settings);
         win = std::make_unique<Win>();
+        QVERIFY(OpenDialogs(win.get()).isEmpty());
+        PlayVideo();
         QCOMPARE(OpenDialogs(win.get()).size(), 1);
     }
 
@@ -521,18 +530,26 @@ private slots:
         const int volume = Settings::Instance().pgain;
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(int(Settings::Instance().pgain), volume + 1);
+        // Each key says what it did over the picture.
+        QLabel *shown = win->Main()->Osd();
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), QString("Volume %1%").arg(volume + 1));
         QTest::keyClick(win.get(), Qt::Key_Down);
         QCOMPARE(int(Settings::Instance().pgain), volume);
+        QCOMPARE(shown->text(), QString("Volume %1%").arg(volume));
         Settings::Instance().pratea = true;
         QTest::keyClick(win.get(), Qt::Key_BracketRight);
         QCOMPARE(int(Settings::Instance().prate), 6);
+        QCOMPARE(shown->text(), QString("Speed 1.1x"));
         QTest::keyClick(win.get(), Qt::Key_BracketLeft);
         QCOMPARE(int(Settings::Instance().prate), 5);
         // Forward: a seek report arrives and the interval so far is closed.
         QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 7, 15000);
         const int before = win->LastPosition();
         QTest::keyClick(win.get(), Qt::Key_Right);
+        QCOMPARE(shown->text(), QTime(0, 0).addSecs(before + 10).toString("m:ss") + " / 0:30");
         QTRY_VERIFY(win->LastPosition() >= before + 9);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->isHidden(), 5000);
         QCOMPARE(win->Watched().size(), 1);
         QCOMPARE(int(win->Watched()[0].first), 0);
 
@@ -542,6 +559,35 @@ private slots:
         QTRY_VERIFY(win->isFullScreen());
         QTest::keyClick(win.get(), Qt::Key_Escape);
         QTRY_VERIFY(!win->isFullScreen());
+    }
+
+    // A click on the seek bar while paused moves the picture and the time
+    // there and stays paused; playing goes on from the new place.
+    void seekBarWhilePaused() {
+        PlayVideo();
+        QTest::keyClick(win.get(), Qt::Key_Space);
+        QVERIFY(!win->Playing());
+        WFoot *foot = win->Main()->Foot();
+        WSlider *seek = foot->seek;
+        QTRY_VERIFY(seek->Available() > 0.9); // the whole file is on disk
+        QVERIFY(seek->isVisible());
+        int paints = 0;
+        connect(win->Playback(), &PlaybackSession::Paint, this, [&paints] { ++paints; });
+        const int target = seek->maximum() * 7 / 10; // 21 of 30 seconds
+        const QPoint at(QStyle::sliderPositionFromValue(seek->minimum(), seek->maximum(), target,
+                                                        seek->width()),
+                        seek->height() / 2);
+        QTest::mouseClick(seek, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(win->LastPosition() - target) <= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 15000);
+        QVERIFY(!win->Playing());
+        QVERIFY2(foot->time->text().startsWith(QString::number(win->LastPosition()) + "/"),
+                 qPrintable(foot->time->text()));
+        QVERIFY(qAbs(seek->value() - target) <= 2);
+        // Playing again starts from there, not from where it was paused.
+        QTest::keyClick(win.get(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() > target, 15000);
+        QVERIFY(win->LastPosition() <= target + 5);
     }
 
     void mouseOnPlayer() {

@@ -32,7 +32,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QtEndian>
@@ -324,6 +326,44 @@ private slots:
         QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
         Service::SetEndpoint("127.0.0.1:9");
         QCOMPARE(Activate(secondCode), int(Win::NoNetwork));
+        QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
+    }
+
+    // The "Add Course" dialog: a refused code keeps the dialog with the
+    // reason and the code selected for retyping; a good one closes it.
+    void addCourseDialogKeepsRefusedCode() {
+        win->AddCourse();
+        WDialog *dialog = nullptr;
+        for (WDialog *d : win->findChildren<WDialog *>())
+            if (d->isVisible() && d->findChild<QLineEdit *>("code")) dialog = d;
+        QVERIFY(dialog);
+        auto *edit = dialog->findChild<QLineEdit *>("code");
+        auto *problem = dialog->findChild<QLabel *>("error");
+        QVERIFY(problem && problem->isHidden());
+        QPushButton *activate = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == "Activate") activate = b;
+        QVERIFY(activate);
+
+        QTest::keyClicks(edit, "NO-SUCH-CODE");
+        QTest::mouseClick(activate, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(problem->isVisible(), 20000);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(problem->text(), QString("Lcn Wrong."));
+        QCOMPARE(edit->text(), QString("NO-SUCH-CODE"));
+        QCOMPARE(edit->selectedText(), edit->text());
+        // No second message on top of the dialog.
+        int open = 0;
+        for (WDialog *d : win->findChildren<WDialog *>())
+            open += d->isVisible();
+        QCOMPARE(open, 1);
+
+        // Typing over the selection replaces the code; Enter submits.
+        QTest::keyClicks(edit, code);
+        QCOMPARE(edit->text(), code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isHidden(), 20000);
         QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
     }
 

@@ -1,4 +1,5 @@
 #include "BButton.h"
+#include "Contents.h"
 #include "MLoad.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,8 +30,18 @@ public:
     QWidget *SearchRow() const { return searchRow; }
     QTimer *Debounce() const { return debounce; }
 
+    // A row that every search with a "z" hides.
+    void AddRow() { rows << new QLabel("row", content); }
+
 protected:
-    void Search(const QString &text) override { searches << text; }
+    void Search(const QString &text) override {
+        searches << text;
+        for (QWidget *row : rows)
+            row->setVisible(!text.contains('z'));
+    }
+
+private:
+    QList<QWidget *> rows;
 };
 
 QImage Render(const QIcon &icon, int size) {
@@ -201,6 +213,74 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pane->searches, QStringList{filter}, 5000);
         QVERIFY(pane->Scroll()->isVisible());
         QVERIFY(!pane->Busy()->isVisible());
+    }
+
+    // A row's title laid out as the text engine lays it: the number keeps
+    // its dot after it and stands at the start side of its name, in a
+    // paragraph of the name's own direction, whatever the program's language.
+    void numberedTitles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("rtlProgram");
+        QTest::addColumn<bool>("rtlName");
+        const QString farsi =
+            QString::fromUtf8("\u0627\u0644\u06af\u0648\u06cc \u0631\u0646\u06af");
+        QTest::newRow("English name, Farsi program") << "Colour pattern" << true << false;
+        QTest::newRow("English name, English program") << "Colour pattern" << false << false;
+        QTest::newRow("Farsi name, Farsi program") << farsi << true << true;
+        QTest::newRow("Farsi name, English program") << farsi << false << true;
+        QTest::newRow("name starting with digits") << QString("2024 " + farsi) << true << true;
+        QTest::newRow("digits only, Farsi program") << "2024" << true << true;
+    }
+    void numberedTitles() {
+        QFETCH(QString, name);
+        QFETCH(bool, rtlProgram);
+        QFETCH(bool, rtlName);
+        const QString text = Contents::NumberedTitle(12, name, rtlProgram);
+        QCOMPARE(Contents::IsRightToLeft(text, !rtlProgram), rtlName);
+        QTextLayout layout(text, pane->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(2000);
+        layout.endLayout();
+        QCOMPARE(layout.textOption().textDirection(), Qt::LayoutDirectionAuto);
+        // The left edge of the character at a logical index.
+        const auto left = [&](int i) { return std::min(line.cursorToX(i), line.cursorToX(i + 1)); };
+        const int first = text.indexOf("12"), dot = text.indexOf('.', first);
+        QVERIFY(first >= 0 && dot == first + 2);
+        QVERIFY2(left(first) < left(first + 1) && left(first + 1) < left(dot),
+                 "the number reads 12.");
+        const int start = text.lastIndexOf(name);
+        for (int i = start; i < start + name.size(); ++i) {
+            if (name[i - start].isSpace()) continue;
+            if (rtlName)
+                QVERIFY2(left(i) < left(first), qPrintable(QString("name letter %1").arg(i)));
+            else
+                QVERIFY2(left(i) > left(dot), qPrintable(QString("name letter %1").arg(i)));
+        }
+    }
+
+    // A search that matches no row says so, instead of leaving an empty
+    // list that looks like one still loading; the next keystroke or closing
+    // takes the line away.
+    void emptySearchSaysSo() {
+        pane->AddRow();
+        Click("find");
+        QTest::keyClicks(pane->Field(), "Zz");
+        QTRY_VERIFY_WITH_TIMEOUT(pane->NoMatch()->isVisible(), 5000);
+        QVERIFY(!pane->Busy()->isVisible());
+        QVERIFY(!pane->Busy()->Spinning());
+        QVERIFY(!pane->Scroll()->isVisible());
+        QVERIFY(pane->NoMatch()->text().contains("Zz"));
+        QTest::keyClick(pane->Field(), Qt::Key_Backspace);
+        QVERIFY(!pane->NoMatch()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(pane->NoMatch()->isVisible(), 5000);
+        Click("closeSearch");
+        QVERIFY(!pane->NoMatch()->isVisible());
+        // A search that matches brings the list back without the line.
+        Click("find");
+        QTest::keyClicks(pane->Field(), "row");
+        QTRY_VERIFY_WITH_TIMEOUT(pane->Scroll()->isVisible(), 5000);
+        QVERIFY(!pane->NoMatch()->isVisible());
     }
 
     // Closing filters with the empty text at once; the pending timer still

@@ -360,6 +360,24 @@ private slots:
         QVERIFY(!recorder->positions.mid(before).contains(50));
     }
 
+    // A forward jump past the stream's end, from paused playback of a
+    // complete file (the window's right arrow near the end), lands at the
+    // end of what can be sought instead of doing nothing.
+    void seekPastEnd() {
+        Start(longClip);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(1), longWait);
+        PauseUntilFull();
+        const int end = decoder->Available();
+        QCOMPARE(end, 60);
+        const int before = recorder->positions.size();
+        decoder->Seek(end + 7, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->afterSeek.mid(before).contains(true), longWait);
+        const int at = before + recorder->afterSeek.mid(before).indexOf(true);
+        QVERIFY2(recorder->positions[at] >= end - 3 && recorder->positions[at] < end,
+                 qPrintable(QString("landed at %1, end %2").arg(recorder->positions[at]).arg(end)));
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
     // Play requests queued behind a running job, as the window makes them:
     // Stop, then Play the next item. Whatever Stop comes last wins, even
     // when it arrives before the queued job has begun.
