@@ -10,6 +10,8 @@
 #include "Settings.h"
 #include "Startup.h"
 #include "Store.h"
+#include "WSegHead.h"
+#include "WSegment.h"
 #include "WSide.h"
 #include "Win.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -164,15 +167,16 @@ int main(int argc, char **argv) {
     auto *find = pane->findChild<QPushButton *>("find");
 
     std::printf("| items | show → first paint | (processor) | per item | growth | events "
-                "| search → repaint | (processor) | clear → repaint | (processor) |\n"
-                "|---|---|---|---|---|---|---|---|---|---|\n");
+                "| search → repaint | (processor) | clear → repaint | (processor) "
+                "| unfold a segment → repaint | (processor) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     double previousPerItem = 0;
     int previousItems = 0;
     for (int items : {200, 2000, 20000}) {
         if (items > largest) break;
         const Course course = MakeCourse(items);
         const QDir folder(data.path());
-        std::vector<double> show, search, clear, showCpu, searchCpu, clearCpu;
+        std::vector<double> show, search, clear, unfold, showCpu, searchCpu, clearCpu, unfoldCpu;
         int events = 0;
         for (int run = 0; run < runs; ++run) {
             const Step built = Timed(watch, [&] {
@@ -193,16 +197,25 @@ int main(int argc, char **argv) {
             const Step cleared = Timed(watch, [&] { close->click(); });
             clear.push_back(cleared.ms);
             clearCpu.push_back(cleared.cpu);
+            // A click on the last segment's header, as a user unfolds it.
+            WSegHead *head = pane->List()->findChildren<WSegment *>().last()->head;
+            const Step unfolded = Timed(watch, [&] { QTest::mouseClick(head, Qt::LeftButton); });
+            if (run == 0)
+                std::fprintf(stderr, "unfolded %d rows %d\n", int(head->segment->expanded),
+                             int(head->segment->body->children().size()));
+            unfold.push_back(unfolded.ms);
+            unfoldCpu.push_back(unfolded.cpu);
         }
         // Growth is judged on processor time: the wall clock carries the
         // other work of a shared machine.
         const double perItem = Median(showCpu) * 1000 / items;
         std::printf("| %d | %.1f ms | %.1f ms | %.1f µs | %s | %d | %.1f ms | %.1f ms | %.1f ms "
-                    "| %.1f ms |\n",
+                    "| %.1f ms | %.1f ms | %.1f ms |\n",
                     items, Median(show), Median(showCpu), perItem,
                     previousItems ? qPrintable(QString::number(perItem / previousPerItem, 'f', 2))
                                   : "—",
-                    events, Median(search), Median(searchCpu), Median(clear), Median(clearCpu));
+                    events, Median(search), Median(searchCpu), Median(clear), Median(clearCpu),
+                    Median(unfold), Median(unfoldCpu));
         std::fflush(stdout);
         previousPerItem = perItem;
         previousItems = items;

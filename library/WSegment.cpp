@@ -10,10 +10,10 @@
 
 WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent) {
     const QString name = element.value("name").toString();
-    const QString desc = element.value("desc").toString();
+    const QString text = element.value("desc").toString();
     // Compared as they stand: the segment's own texts are not lower-cased.
     searchName = name;
-    searchDesc = desc;
+    searchDesc = text;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,10 +27,11 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
     layout->addWidget(body);
 
     static const QRegularExpression space("\\s");
-    if (!QTextDocumentFragment::fromHtml(desc).toPlainText().remove(space).isEmpty()) {
-        auto *label = new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
-                                     "}</style><div style='line-height: 1.1;'>" + desc + "</div>",
-                                 body);
+    if (!QTextDocumentFragment::fromHtml(text).toPlainText().remove(space).isEmpty()) {
+        auto *label = desc =
+            new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
+                           "}</style><div style='line-height: 1.1;'>" + text + "</div>",
+                       body);
         label->setObjectName("desc");
         label->setContentsMargins(15, 0, 15, 7);
         label->setWordWrap(true);
@@ -41,6 +42,7 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
 }
 
 void WSegment::SetExpanded(bool value) {
+    if (value) Fill(); // before the body shows, so that the rows show with it
     expanded = value;
     body->setVisible(value);
     head->SetExpanded(value);
@@ -50,8 +52,16 @@ bool WSegment::Search(const QString &text) {
     bool any = false;
     for (QObject *child : body->children())
         if (auto *row = qobject_cast<WSearch *>(child)) any = row->Search(text) || any;
+    if (!any && unmadeMatch) any = unmadeMatch(text);
     const bool match =
         text.isEmpty() || any || searchName.contains(text) || searchDesc.contains(text);
     setVisible(match);
     return match;
+}
+
+void WSegment::Fill() {
+    if (!fill) return;
+    const auto make = std::move(fill);
+    fill = nullptr;
+    make();
 }
