@@ -200,9 +200,6 @@ int main(int argc, char **argv) {
             // A click on the last segment's header, as a user unfolds it.
             WSegHead *head = pane->List()->findChildren<WSegment *>().last()->head;
             const Step unfolded = Timed(watch, [&] { QTest::mouseClick(head, Qt::LeftButton); });
-            if (run == 0)
-                std::fprintf(stderr, "unfolded %d rows %d\n", int(head->segment->expanded),
-                             int(head->segment->body->children().size()));
             unfold.push_back(unfolded.ms);
             unfoldCpu.push_back(unfolded.cpu);
         }
