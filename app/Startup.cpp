@@ -182,6 +182,10 @@ int Startup::Run(int argc, char **argv) {
     InstallCatalogue(translator, settings->plang);
     settings->ltr = LanguageIsLtr();
     TellStoreStart(store, keyRenewed);
+    // A window able to compose OpenGL loads the whole OpenGL stack when it
+    // is made; the painted video surface does without it, and the window
+    // is remade should the OpenGL surface be chosen later.
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets, !settings->vgpu);
 
     int result;
     {

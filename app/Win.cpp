@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QUrl>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -90,6 +91,7 @@ Win::Win() : QFrame(nullptr) {
     QApplication::processEvents();
 
     connect(side, &WSide::StoreFailed, this, &Win::DbError);
+    connect(main, &WMain::OpenGlNeeded, this, &Win::AllowOpenGl);
     side->BuildPanes();
     main->Build();
     ConnectSessions();
@@ -118,6 +120,20 @@ Win::Win() : QFrame(nullptr) {
 }
 
 Win::~Win() = default;
+
+void Win::AllowOpenGl() {
+    if (!windowHandle() || windowHandle()->surfaceType() != QSurface::RasterSurface) return;
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
+    const QRect placed = geometry();
+    const Qt::WindowStates states = windowState();
+    const bool shown = isVisible();
+    destroy();
+    create();
+    setGeometry(placed);
+    setWindowState(states);
+    if (shown) show();
+    if (onTop) desktop->SetOnTop(true); // the flag was the old window's
+}
 
 Decoder *Win::Engine() const {
     return playback->Engine();

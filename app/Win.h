@@ -92,6 +92,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Remakes the native window so that it can compose an OpenGL surface.
+    void AllowOpenGl();
     void ConnectControls();
     void ConnectSessions();
     void ConnectExam();
