@@ -1,7 +1,7 @@
 // Opening a large course in the real main window: its contents pane built,
 // shown and painted, then searched and the search cleared, at 200, 2,000
 // and 20,000 items in 20 segments. Offscreen is enough:
-//   QT_QPA_PLATFORM=offscreen contents-bench [runs] [largest]
+//   QT_QPA_PLATFORM=offscreen contents-bench [--rtl] [--shots DIR] [runs] [largest]
 // Each figure is the median of the runs; the growth columns divide the
 // time per item at one size by the time per item at the size before.
 
@@ -143,7 +143,13 @@ int main(int argc, char **argv) {
     Startup::PrepareToolkit();
     QApplication app(argc, argv);
     Startup::SetUpApplication(app); // fonts, palette and the real theme
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --shots DIR: a picture of the window with the first and the last
+    // segment unfolded, for each size; --rtl: laid out as for a right-to-left language.
+    const int shotsAt = args.indexOf("--shots");
+    const QString shots = shotsAt > 0 ? args.value(shotsAt + 1) : QString();
+    if (shotsAt > 0) args.erase(args.begin() + shotsAt, args.begin() + shotsAt + 2);
+    const bool rtl = args.removeAll("--rtl") > 0;
     const int runs = args.value(1, "5").toInt();
     const int largest = args.value(2, "20000").toInt();
     if (!OpenStore()) {
@@ -151,7 +157,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     Settings::Install(new Settings);
-    Settings::Instance().ltr = true;
+    Settings::Instance().ltr = !rtl;
     Service::SetEndpoint("127.0.0.1:9"); // the version check fails at once
 
     Win win;
@@ -202,6 +208,14 @@ int main(int argc, char **argv) {
             const Step unfolded = Timed(watch, [&] { QTest::mouseClick(head, Qt::LeftButton); });
             unfold.push_back(unfolded.ms);
             unfoldCpu.push_back(unfolded.cpu);
+            if (!shots.isEmpty() && run == 0) {
+                // The first segment too, so that rows are in sight.
+                QTest::mouseClick(pane->List()->findChildren<WSegment *>().first()->head,
+                                  Qt::LeftButton);
+                QApplication::processEvents();
+                win.grab().save(
+                    QString("%1/contents-%2%3.png").arg(shots).arg(items).arg(rtl ? "-rtl" : ""));
+            }
         }
         // Growth is judged on processor time: the wall clock carries the
         // other work of a shared machine.
