@@ -5,6 +5,7 @@
 #include "WSegment.h"
 #include "WText.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -24,7 +25,7 @@ void ContentRows::Build() {
             auto *made = new WSegment(entry.element, list);
             segments[i] = made;
             listLayout->addWidget(made);
-            made->fill = [this, i] { Fill(i); };
+            made->fill = [this, i] { FillFrom(i, i + 1, true); };
             made->unmadeMatch = [this, i](const QString &text) { return UnmadeMatch(i, text); };
             continue;
         }
@@ -36,8 +37,11 @@ void ContentRows::Build() {
         if (segment < 0) listLayout->addWidget(Make(i));
     }
     if (rowCount > wholeUpTo) return;
-    for (WSegment *made : segments)
-        if (made) made->Fill();
+    for (int i = 0; i < plan.size(); ++i)
+        if (segments[i]) {
+            FillFrom(i, i + 1, false);
+            segments[i]->fill = nullptr;
+        }
 }
 
 WContent *ContentRows::Make(int index) {
@@ -73,17 +77,26 @@ WContent *ContentRows::Make(int index) {
     rows[index] = row;
     names[index].clear();
     descs[index].clear();
-    if (!search.isEmpty()) row->Search(search);
+    // Explicitly shown or hidden: a row made into a body on show appears
+    // only when told.
+    row->Search(search);
     emit Made(row);
     return row;
 }
 
-void ContentRows::Fill(int segmentIndex) {
+void ContentRows::FillFrom(int segmentIndex, int from, bool inChunks) {
     WSegment *segment = segments[segmentIndex];
-    for (int i = segmentIndex + 1; i < plan.size() && segmentOf[i] == segmentIndex; ++i) {
+    int made = 0;
+    for (int i = from; i < plan.size() && segmentOf[i] == segmentIndex; ++i) {
         if (rows[i] || plan[i].kind == ContentEntry::Other) continue;
+        if (inChunks && made == chunk) {
+            QTimer::singleShot(0, this,
+                               [this, segmentIndex, i] { FillFrom(segmentIndex, i, true); });
+            return;
+        }
         WContent *row = Make(i);
         segment->bodyLayout->insertWidget(BodyIndex(i), row);
+        ++made;
     }
 }
 

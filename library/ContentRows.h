@@ -22,6 +22,10 @@ public:
     // Up to this many rows a course is made whole at once, as small courses
     // open in well under a frame's worth of work per segment.
     static constexpr int wholeUpTo = 250;
+    // Rows made in one go when a segment unfolds: more than a side bar
+    // shows, little enough to stay within a frame or two. The rest follow
+    // on later turns of the event loop.
+    static constexpr int chunk = 50;
 
     // The list widget and its layout receive the segments and the rows
     // that stand directly in the pane; this object lives as the list's child.
@@ -40,8 +44,9 @@ signals:
 
 private:
     WContent *Make(int index);
-    // Makes every missing row of the segment at the plan index.
-    void Fill(int segmentIndex);
+    // Makes the missing rows of the segment at the plan index, from the
+    // plan index `from` on; in chunks, the first at once.
+    void FillFrom(int segmentIndex, int from, bool inChunks);
     // Whether a row of the segment that is not made yet matches the text.
     bool UnmadeMatch(int segmentIndex, const QString &text) const;
     // Where the row at the plan index goes in its segment's body: after the

@@ -108,12 +108,13 @@ class TestCoursePane : public QObject {
     // Every row of the segment stands in order with its number, access
     // and gate; there is one for each item that makes a row.
     void CheckSegment(int index) {
-        const QList<WContent *> rows = BodyRows(Segments()[index]);
         const int first = index * (perSegment + 1) + 2;
         QList<int> positions;
         for (int p = first; p < first + perSegment; ++p)
             if (expected.contains(p)) positions << p;
-        QCOMPARE(rows.size(), positions.size());
+        // The rows past the first screenfuls follow on later turns.
+        QTRY_COMPARE(BodyRows(Segments()[index]).size(), positions.size());
+        const QList<WContent *> rows = BodyRows(Segments()[index]);
         for (int i = 0; i < rows.size(); ++i) {
             WContent *row = rows[i];
             const Expected want = expected[positions[i]];
