@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "Startup.h"
 #include "Store.h"
+#include "WContent.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 #include "WSide.h"
@@ -178,6 +179,7 @@ int main(int argc, char **argv) {
                 "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     double previousPerItem = 0;
     int previousItems = 0;
+    const Course empty = MakeCourse(0);
     for (int items : {200, 2000, 20000}) {
         if (items > largest) break;
         const Course course = MakeCourse(items);
@@ -185,6 +187,11 @@ int main(int argc, char **argv) {
         std::vector<double> show, search, clear, unfold, showCpu, searchCpu, clearCpu, unfoldCpu;
         int events = 0;
         for (int run = 0; run < runs; ++run) {
+            // The previous run's rows go first, untimed: each run opens the
+            // course as it opens after the course list.
+            win.Side()->ShowCourse(folder, empty.info, empty.data, empty.user);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const Step built = Timed(watch, [&] {
                 win.Side()->ShowCourse(folder, course.info, course.data, course.user);
             });
@@ -206,6 +213,12 @@ int main(int argc, char **argv) {
             // A click on the last segment's header, as a user unfolds it.
             WSegHead *head = pane->List()->findChildren<WSegment *>().last()->head;
             const Step unfolded = Timed(watch, [&] { QTest::mouseClick(head, Qt::LeftButton); });
+            // The rest of a long segment arrives on later turns; it is let
+            // finish so that the next step starts from a quiet window.
+            QWidget *body = head->segment->body;
+            while (body->findChildren<WContent *>(QString(), Qt::FindDirectChildrenOnly).size() <
+                   items / segments)
+                QApplication::processEvents();
             unfold.push_back(unfolded.ms);
             unfoldCpu.push_back(unfolded.cpu);
             if (!shots.isEmpty() && run == 0) {
