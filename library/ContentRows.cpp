@@ -77,9 +77,9 @@ WContent *ContentRows::Make(int index) {
     rows[index] = row;
     names[index].clear();
     descs[index].clear();
-    // Explicitly shown or hidden: a row made into a body on show appears
-    // only when told.
-    row->Search(search);
+    // A row made into a body on show appears only when told; one in a folded
+    // body is left to show with it, as telling it would lay it out now.
+    if (!search.isEmpty() || parent->isVisible()) row->Search(search);
     emit Made(row);
     return row;
 }
