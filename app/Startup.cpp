@@ -218,6 +218,10 @@ int Startup::Run(int argc, char **argv) {
     // Dialogs follow the language; the main window sets its own direction.
     QApplication::setLayoutDirection(settings->ltr ? Qt::LeftToRight : Qt::RightToLeft);
     TellStoreStart(store, keyRenewed);
+    // A window able to compose OpenGL loads the whole OpenGL stack when it
+    // is made; the painted video surface does without it, and the window
+    // is remade should the OpenGL surface be chosen later.
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets, !settings->vgpu);
 
     int result;
     {

@@ -39,6 +39,7 @@
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,7 @@ Win::Win() : QFrame(nullptr) {
     QApplication::processEvents();
 
     connect(side, &WSide::StoreFailed, this, &Win::DbError);
+    connect(main, &WMain::OpenGlNeeded, this, &Win::AllowOpenGl);
     side->BuildPanes();
     WireSettings(*this);
     main->Build();
@@ -122,6 +124,20 @@ Win::Win() : QFrame(nullptr) {
 }
 
 Win::~Win() = default;
+
+void Win::AllowOpenGl() {
+    if (!windowHandle() || windowHandle()->surfaceType() != QSurface::RasterSurface) return;
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
+    const QRect placed = geometry();
+    const Qt::WindowStates states = windowState();
+    const bool shown = isVisible();
+    destroy();
+    create();
+    setGeometry(placed);
+    setWindowState(states);
+    if (shown) show();
+    if (onTop) desktop->SetOnTop(true); // the flag was the old window's
+}
 
 Decoder *Win::Engine() const {
     return playback->Engine();

@@ -102,6 +102,8 @@ private:
     // The activation itself: report gets the result and, unless it was
     // added, the message that says why not.
     void Activate(const QString &code, const std::function<void(int, const QString &)> &report);
+    // Remakes the native window so that it can compose an OpenGL surface.
+    void AllowOpenGl();
     void ConnectControls();
     void ConnectSessions();
     void ConnectExam();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class ContentRows;
 class WContent;
 class WMedia;
 
@@ -28,4 +29,9 @@ signals:
 
 protected:
     void Search(const QString &text) override;
+
+private:
+    void Connect(WContent *item);
+
+    ContentRows *rows = nullptr; // of the list on show; dies with it
 };

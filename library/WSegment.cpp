@@ -12,10 +12,10 @@
 
 WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent) {
     const QString name = element.value("name").toString();
-    const QString desc = element.value("desc").toString();
+    const QString text = element.value("desc").toString();
     // Compared as they stand: the segment's own texts are not lower-cased.
     searchName = name;
-    searchDesc = desc;
+    searchDesc = text;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,13 +29,13 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
     layout->addWidget(body);
 
     static const QRegularExpression space("\\s");
-    QString plain = QTextDocumentFragment::fromHtml(desc).toPlainText();
+    QString plain = QTextDocumentFragment::fromHtml(text).toPlainText();
     // A paragraph of plain text reads in its own direction.
     const QChar mark(Contents::IsRightToLeft(plain, !Settings::Instance().ltr) ? 0x200F : 0x200E);
     if (!plain.remove(space).isEmpty()) {
-        auto *label =
+        auto *label = desc =
             new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
-                           "}</style><div style='line-height: 1.1;'>" + mark + desc + "</div>",
+                           "}</style><div style='line-height: 1.1;'>" + mark + text + "</div>",
                        body);
         label->setObjectName("desc");
         label->setContentsMargins(15, 0, 15, 7);
@@ -47,6 +47,7 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
 }
 
 void WSegment::SetExpanded(bool value) {
+    if (value) Fill(); // before the body shows, so that the rows show with it
     expanded = value;
     body->setVisible(value);
     head->SetExpanded(value);
@@ -56,8 +57,16 @@ bool WSegment::Search(const QString &text) {
     bool any = false;
     for (QObject *child : body->children())
         if (auto *row = qobject_cast<WSearch *>(child)) any = row->Search(text) || any;
+    if (!any && unmadeMatch) any = unmadeMatch(text);
     const bool match =
         text.isEmpty() || any || searchName.contains(text) || searchDesc.contains(text);
     setVisible(match);
     return match;
+}
+
+void WSegment::Fill() {
+    if (!fill) return;
+    const auto make = std::move(fill);
+    fill = nullptr;
+    make();
 }

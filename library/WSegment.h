@@ -3,7 +3,9 @@
 #include "WSearch.h"
 
 #include <QJsonObject>
+#include <functional>
 
+class QLabel;
 class QVBoxLayout;
 class WSegHead;
 
@@ -16,9 +18,16 @@ public:
 
     void SetExpanded(bool expanded);
     bool Search(const QString &text) override;
+    // Makes the rows that are not made yet; the first unfold does it.
+    void Fill();
 
     WSegHead *head;
     QWidget *body;
     QVBoxLayout *bodyLayout;
     bool expanded = false;
+    QLabel *desc = nullptr; // first in the body, only when the description has visible text
+    // Set by whoever makes the rows late: makes them, and tells whether one
+    // of those not made yet matches a search text.
+    std::function<void()> fill;
+    std::function<bool(const QString &)> unmadeMatch;
 };

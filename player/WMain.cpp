@@ -141,10 +141,12 @@ void WMain::OpenCourse(const QString &picture, const QString &folder) {
     // A new course is the one moment a surface can be swapped without
     // interrupting playback.
     delete surface;
-    if (gpu)
+    if (gpu) {
+        emit OpenGlNeeded();
         surface = new MVideoG(this);
-    else
+    } else {
         surface = new MVideoC(this);
+    }
     surface->Reset(0, 0);
     madeGpu = gpu;
     madeHwd = hwd;

@@ -69,6 +69,11 @@ public:
     QWidget *SurfaceWidget() const;
     bool MediaActive() const { return mediaActive; }
 
+signals:
+    // The OpenGL surface is about to be made: the window must be able to
+    // compose it (it may have been made without OpenGL to start lighter).
+    void OpenGlNeeded();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

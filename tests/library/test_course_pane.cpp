@@ -1,0 +1,209 @@
+#include "SCourse.h"
+#include "Settings.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WContent.h"
+#include "WExam.h"
+#include "WSegHead.h"
+#include "WSegment.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+// The course pane with its filter in reach.
+class Pane : public SCourse {
+public:
+    using SCourse::Search;
+};
+
+QString Hex(int n) {
+    return QString("%1").arg(n, 24, 16, QChar('0'));
+}
+
+// What a row must show, worked out from the course as it was written.
+struct Expected {
+    int number = 0;
+    bool accessible = false;
+    int gate = 0; // position of the gating exam, 0 for none
+};
+
+constexpr int segmentCount = 20;
+constexpr int perSegment = 100; // 2,000 items
+constexpr int licensedUpTo = 1000;
+// The prerequisite exam: item 50 of the sixth segment.
+constexpr int examSegment = 5;
+constexpr int examItem = 50;
+
+// 20 segments of 100 items: every tenth item hidden (it still takes a
+// position), the fifth of each segment of an unknown type (it takes a
+// number but makes no row), one prerequisite exam; the licence opens
+// positions 1 to 1000. Fills `expected` by position for each row.
+QJsonArray MakeCourse(QMap<int, Expected> &expected, int &examPosition) {
+    QJsonArray data;
+    int position = 0, number = 0, gate = 0;
+    for (int s = 0; s < segmentCount; ++s) {
+        data.append(QJsonObject{{"type", "seg"},
+                                {"stat", 1},
+                                {"_id", Hex(++position)},
+                                {"name", QString("Part %1").arg(s + 1)}});
+        for (int i = 0; i < perSegment; ++i) {
+            ++position;
+            QJsonObject item{{"_id", Hex(position)},
+                             {"stat", i % 10 == 9 ? 0 : 1},
+                             {"name", QString("Item %1").arg(position)}};
+            if (i == 4) {
+                item["type"] = "zzz";
+            } else if (s == examSegment && i == examItem) {
+                item["type"] = "exm";
+                item["exam"] = QJsonObject{{"time", 10}, {"preq", 1}};
+            } else {
+                item["type"] = i % 3 ? "vid" : "txt";
+                item["time"] = 60000;
+                item["cdn"] = QJsonArray{1, 0};
+            }
+            data.append(item);
+            if (i % 10 == 9) continue;
+            ++number;
+            if (i == 4) continue;
+            expected[position] = Expected{number, position <= licensedUpTo, gate};
+            if (s == examSegment && i == examItem) gate = examPosition = position;
+        }
+    }
+    return data;
+}
+
+int Position(WContent *row) {
+    return row->findChild<QLabel *>("name")->toolTip().mid(5).toInt();
+}
+
+// The rows of the segment's body, in the order they stand.
+QList<WContent *> BodyRows(WSegment *segment) {
+    QList<WContent *> rows;
+    for (int i = 0; i < segment->bodyLayout->count(); ++i)
+        if (auto *row = qobject_cast<WContent *>(segment->bodyLayout->itemAt(i)->widget()))
+            rows << row;
+    return rows;
+}
+} // namespace
+
+class TestCoursePane : public QObject {
+    Q_OBJECT
+    TempDataDir *data = nullptr;
+    Pane *pane = nullptr;
+    QMap<int, Expected> expected; // by position
+    int examPosition = 0;
+    QTemporaryDir folder;
+
+    QList<WSegment *> Segments() { return pane->List()->findChildren<WSegment *>(); }
+    WContent *RowAt(int position) {
+        for (WContent *row : pane->List()->findChildren<WContent *>())
+            if (Position(row) == position) return row;
+        return nullptr;
+    }
+    // Every row of the segment stands in order with its number, access
+    // and gate; there is one for each item that makes a row.
+    void CheckSegment(int index) {
+        const int first = index * (perSegment + 1) + 2;
+        QList<int> positions;
+        for (int p = first; p < first + perSegment; ++p)
+            if (expected.contains(p)) positions << p;
+        // The rows past the first screenfuls follow on later turns.
+        QTRY_COMPARE(BodyRows(Segments()[index]).size(), positions.size());
+        const QList<WContent *> rows = BodyRows(Segments()[index]);
+        for (int i = 0; i < rows.size(); ++i) {
+            WContent *row = rows[i];
+            const Expected want = expected[positions[i]];
+            QCOMPARE(Position(row), positions[i]);
+            QCOMPARE(row->findChild<QLabel *>("name")->text().mid(1),
+                     QString("%1. Item %2").arg(want.number).arg(positions[i]));
+            QCOMPARE(row->accessible, want.accessible);
+            QCOMPARE(bool(qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect())),
+                     !want.accessible);
+            QCOMPARE(row->gate ? Position(row->gate) : 0, want.gate);
+            QVERIFY(row->isVisibleTo(pane));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        data = new TempDataDir;
+        QVERIFY(OpenStore());
+        Settings::Install(new Settings);
+        Settings::Instance().ltr = true;
+    }
+    void cleanupTestCase() { delete data; }
+
+    void init() {
+        expected.clear();
+        const QJsonArray course = MakeCourse(expected, examPosition);
+        const QJsonObject info{{"_id", Hex(1)}, {"name", "Large"}};
+        const QJsonObject user{
+            {"limit", QJsonObject{{Hex(1), QJsonArray{QJsonArray{1, licensedUpTo}}}}}};
+        pane = new Pane;
+        pane->resize(350, 600);
+        pane->Build(QDir(folder.path()), info, course, user);
+        QVERIFY(QTest::qWaitForWindowExposed(pane));
+    }
+    void cleanup() { delete pane; }
+
+    // Unfolding a segment shows its rows numbered across the hidden items
+    // and the unknown one, licensed or dimmed by position, gated by the
+    // exam of an earlier segment that is still folded.
+    void unfoldShowsRows_data() {
+        QTest::addColumn<int>("segment");
+        QTest::newRow("first") << 0;
+        QTest::newRow("the exam's own") << examSegment;
+        QTest::newRow("licence ends inside") << 9;
+        QTest::newRow("after the exam, unlicensed") << 14;
+        QTest::newRow("last") << segmentCount - 1;
+    }
+    void unfoldShowsRows() {
+        QFETCH(int, segment);
+        QCOMPARE(Segments().size(), segmentCount);
+        QVERIFY(pane->List()->findChildren<WContent *>().isEmpty()); // all folded
+        WSegment *unfolded = Segments()[segment];
+        QTest::mouseClick(unfolded->head, Qt::LeftButton);
+        QVERIFY(unfolded->body->isVisible());
+        CheckSegment(segment);
+        if (segment <= examSegment) return;
+        // The gate was made in its own segment, which stays folded; unfolding
+        // that segment later places its other rows around it.
+        WSegment *examHome = Segments()[examSegment];
+        QCOMPARE(BodyRows(examHome).size(), 1);
+        QVERIFY(examHome->body->isHidden());
+        QTest::mouseClick(examHome->head, Qt::LeftButton);
+        CheckSegment(examSegment);
+        QCOMPARE(RowAt(examPosition), BodyRows(unfolded).first()->gate);
+        QCOMPARE(pane->List()->findChildren<WExam *>().size(), 1);
+    }
+
+    // A search finds rows that are not made yet; those made later follow it,
+    // and clearing it shows them all again.
+    void searchReachesFoldedRows() {
+        const int position = 17 * (perSegment + 1) + 2 + 33; // in the 18th segment
+        pane->Search(QString("item %1").arg(position));
+        const QList<WSegment *> segments = Segments();
+        for (int i = 0; i < segmentCount; ++i)
+            QCOMPARE(segments[i]->isHidden(), i != 17);
+        QTest::mouseClick(segments[17]->head, Qt::LeftButton);
+        int shown = 0;
+        for (WContent *row : BodyRows(segments[17]))
+            if (row->isVisibleTo(pane)) {
+                ++shown;
+                QCOMPARE(Position(row), position);
+            }
+        QCOMPARE(shown, 1);
+        pane->Search(QString());
+        for (WSegment *s : segments)
+            QVERIFY(!s->isHidden());
+        CheckSegment(17);
+    }
+};
+
+QTEST_MAIN(TestCoursePane)
+#include "test_course_pane.moc"
