@@ -4,6 +4,7 @@
 #include "BuildProfile.h"
 #include "CourseSession.h"
 #include "Desktop.h"
+#include "DownloadsWiring.h"
 #include "ExamItem.h"
 #include "FolderDialog.h"
 #include "MError.h"
@@ -91,6 +92,7 @@ Win::Win() : QFrame(nullptr) {
 
     connect(side, &WSide::StoreFailed, this, &Win::DbError);
     side->BuildPanes();
+    WireDownloads(this);
     main->Build();
     ConnectSessions();
     playback->SetSize(Device(main->width()), Device(main->height()));

@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "AccessMaterial.h"
+#include "DownloadStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -176,6 +177,7 @@ bool RemoveStoreFile() {
 }
 
 void ResetStore() {
+    DownloadStore::Halt({}, {});
     RemoveStoreFile();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     QCoreApplication::quit();
