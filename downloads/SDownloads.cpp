@@ -14,14 +14,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QLabel *Notice(QWidget *parent, const QString &text) {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setContentsMargins(15, 15, 15, 15);
-    label->setStyleSheet("background: #402; border-top: 1px solid #102;");
+    // A style sheet with a border sets the label's margins itself: the 15
+    // pixels go into it as padding.
+    label->setStyleSheet("background: #402; border-top: 1px solid #102; padding: 15px;");
     return label;
 }
 } // namespace
@@ -104,6 +106,9 @@ void SDownloads::RemoveItem(WDownload *item) {
     list->removeWidget(item);
     rows.removeOne(item);
     empty->setVisible(rows.isEmpty());
+    // Nothing left to reset once the last row in error has gone.
+    if (std::none_of(rows.begin(), rows.end(), [](WDownload *r) { return r->State() > 0; }))
+        reset->hide();
     if (item == current && awaiting) {
         // Its final report starts the next one.
         worker->PostStop();
@@ -148,6 +153,9 @@ void SDownloads::SetPaused(bool pausing, const QByteArray &mid) {
 void SDownloads::ShowPauseIcon() {
     const QString name = QString(paused ? "play" : "pause") + (inWindow ? "_on" : "");
     pause->setIcon(QIcon(":/img/" + name + ".svg"));
+    // The lit icons are drawn in the accent colour, which is also the
+    // header's: they stand on a dark disc so they can be seen.
+    pause->setStyleSheet(inWindow ? "background: #202020; border-radius: 15px;" : QString());
 }
 
 void SDownloads::ResetErrors() {

@@ -40,7 +40,7 @@ const QByteArray licenceKey(32, '\x33');
 const QByteArray slow = QByteArray::fromHex("5f1e000000000000000000c3");
 const QByteArray refused = QByteArray::fromHex("5f1e000000000000000000d4");
 const QByteArray waiting = QByteArray::fromHex("5f1e000000000000000000e5");
-constexpr qint64 size = 8000000;
+constexpr qint64 size = 200000;
 
 bool Write(const QString &path, const QByteArray &bytes) {
     QFile f(path);
@@ -49,7 +49,7 @@ bool Write(const QString &path, const QByteArray &bytes) {
 
 bool Shot(const QString &path) {
     QTest::qWait(300);
-    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1000, 600).save(path);
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1600, 600).save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
 }
@@ -72,7 +72,7 @@ void Pictures(const QDir &out, const QString &prefix, ServerLauncher &server, in
         [&] { return pane->Rows().size() == 3 && pane->Rows()[0]->State() == 499; }, 10000);
     QTest::qWait(2500);
     QLabel *icon = pane->Rows()[0]->ErrorIcon();
-    if (icon) QToolTip::showText(icon->mapToGlobal(QPoint(8, 8)), icon->toolTip(), icon);
+    if (icon) QToolTip::showText(icon->mapToGlobal(QPoint(8, 90)), icon->toolTip(), icon);
     if (!Shot(out.filePath(prefix + "-busy.png"))) ++failures;
     QToolTip::hideText();
     for (WDownload *row : pane->Rows())
@@ -136,8 +136,11 @@ int main(int argc, char **argv) {
     if (!CourseStore::AddLicence(record, 1)) return 1;
 
     int failures = 0;
+    QTranslator english;
+    Startup::InstallCatalogue(english, "English");
     Settings::Instance().ltr = true;
     Pictures(out, "downloads", server, failures);
+    QCoreApplication::removeTranslator(&english);
     QTranslator farsi;
     Startup::InstallCatalogue(farsi, "Farsi");
     Settings::Instance().ltr = false;

@@ -370,6 +370,12 @@ private slots:
         QVERIFY(!QFile::exists(folder.path() + "/" + Hex(midB) + ".kavo"));
         QVERIFY(NewRequests().isEmpty());
         QVERIFY(pane->ResetButton()->isVisibleTo(pane.get()));
+        // Once the rows in error are gone there is nothing left to reset.
+        pane->RemoveItem(rows[0]);
+        QVERIFY(pane->ResetButton()->isVisibleTo(pane.get()));
+        pane->RemoveItem(rows[1]);
+        QVERIFY(!pane->ResetButton()->isVisibleTo(pane.get()));
+        QCOMPARE(Queued(), 0);
     }
 
     // Deleting the row being fetched stops it and the next row starts.
