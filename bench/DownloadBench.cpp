@@ -4,8 +4,9 @@
 //    local orvella-server over plain HTTP, from the moment it is queued to
 //    the moment its row leaves the list, against curl fetching the same
 //    address from the same server (median of three rounds each, alternating);
-// 2. the GUI thread's longest gap between two ticks of a 5 ms timer while
-//    the worker downloads (target: no stall above 50 ms).
+// 2. the GUI thread's gaps between two ticks of a 5 ms timer while the
+//    worker downloads (target: no stall above 50 ms), against the same thread
+//    idle for as long, which shows what the loaded machine alone costs.
 
 #include "AccessMaterial.h"
 #include "CourseStore.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 const QByteArray lid = QByteArray::fromHex("b0b1b2b3b4b5b6b7b8b9babb");
@@ -62,33 +64,50 @@ double Median(QList<double> values) {
 
 struct Round {
     double seconds = -1;
-    qint64 longestGapMs = 0;
+    QList<qint64> gaps;  // ms between ticks of the GUI thread's 5 ms timer
+    QList<qint64> edges; // the gaps that held adding and removing the row
 };
 
+// Ticks of a 5 ms timer on this thread until done() holds.
+QList<qint64> Ticks(const std::function<bool()> &done) {
+    QList<qint64> gaps;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] { gaps << gap.restart(); });
+    gap.start();
+    tick.start(5);
+    (void)QTest::qWaitFor(done, 600000);
+    return gaps;
+}
+
 // One queued file until its row leaves the list, with the GUI thread's
-// longest gap between timer ticks meanwhile.
-Round OursOnce(const QString &file) {
+// ticks meanwhile.
+Round OursOnce(const QString &file, qint64 payload) {
     QFile::remove(file);
     QSqlQuery("DELETE FROM downloads").exec();
     SDownloads pane(Service::ListAddresser());
     pane.clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
     pane.SetWindow(0, 24);
-    QElapsedTimer gap;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
     QElapsedTimer clock;
     clock.start();
-    gap.start();
-    tick.start(5);
-    if (!pane.AddItem(lid, cid, mid, 0, QFileInfo(file).size(), "Bulk")) return {};
-    const bool done =
-        QTest::qWaitFor([&] { return pane.Rows().isEmpty() && !pane.Worker()->busy; }, 600000);
     Round round;
-    round.seconds = done ? clock.nsecsElapsed() / 1e9 : -1;
-    round.longestGapMs = longest;
+    bool added = false;
+    QTimer::singleShot(0, [&] { added = pane.AddItem(lid, cid, mid, 0, payload, "Bulk"); });
+    round.gaps = Ticks([&] { return added && pane.Rows().isEmpty() && !pane.Worker()->busy; });
+    if (added) round.seconds = clock.nsecsElapsed() / 1e9;
+    // The first gap holds queueing the row (its INSERT and the course
+    // lookup), the last its removal (its DELETE): statements on this thread.
+    if (round.gaps.size() > 2) round.edges << round.gaps.takeFirst() << round.gaps.takeLast();
     return round;
+}
+
+qint64 Longest(const QList<qint64> &gaps) {
+    return gaps.isEmpty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+}
+
+int Over(const QList<qint64> &gaps, qint64 ms) {
+    return int(std::count_if(gaps.begin(), gaps.end(), [ms](qint64 g) { return g > ms; }));
 }
 
 double CurlOnce(const QString &file, int port, const QString &path) {
@@ -160,20 +179,29 @@ int main(int argc, char **argv) {
 
     const QString ours = here.filePath(mid.toHex() + ".kavo");
     QList<double> oursSeconds, curlSeconds;
-    qint64 longestGap = 0;
+    QList<qint64> busyGaps, idleGaps, edgeGaps;
     for (int i = 0; i < rounds; ++i) {
-        const Round round = OursOnce(ours);
+        const Round round = OursOnce(ours, payload);
         if (round.seconds < 0 || QFileInfo(ours).size() != payload + 184) return 2;
         oursSeconds << round.seconds;
-        longestGap = std::max(longestGap, round.longestGapMs);
+        busyGaps << round.gaps;
+        edgeGaps << round.edges;
+        // The same thread idle for as long: what the machine alone costs.
+        QElapsedTimer idle;
+        idle.start();
+        idleGaps << Ticks([&] { return idle.nsecsElapsed() / 1e9 >= round.seconds; });
         const double c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort(), path);
         if (c < 0) return 3;
         curlSeconds << c;
     }
     const double oursRate = megabytes / Median(oursSeconds);
     const double curlRate = megabytes / Median(curlSeconds);
-    std::printf("download %lld MB: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.9); "
-                "longest GUI gap while downloading %lld ms (target <= 50)\n",
-                megabytes, oursRate, curlRate, oursRate / curlRate, longestGap);
+    std::printf("download %lld MB: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.9)\n",
+                megabytes, oursRate, curlRate, oursRate / curlRate);
+    std::printf("GUI thread, 5 ms ticks: while downloading longest gap %lld ms, %d of %d gaps "
+                "above 50 ms; idle for as long: longest %lld ms, %d of %d above 50 ms; "
+                "adding and removing the row (one SQL statement each): longest %lld ms\n",
+                Longest(busyGaps), Over(busyGaps, 50), int(busyGaps.size()), Longest(idleGaps),
+                Over(idleGaps, 50), int(idleGaps.size()), Longest(edgeGaps));
     return 0;
 }
