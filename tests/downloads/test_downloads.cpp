@@ -254,6 +254,27 @@ private slots:
         QCOMPARE(requests[0]["status"].toInt(), 206);
     }
 
+    // Sizes above 2 GiB stay whole, in the table and in the worker: a
+    // complete file of 3 GB (sparse) leaves the list without a request.
+    void largeSizes() {
+        constexpr qint64 large = 3000000000;
+        QFile file(Local(midB));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.putChar(3));
+        QVERIFY(file.resize(header + large));
+        file.close();
+        QVERIFY(DownloadStore::Add({0, lid, cid, midB, 0, large, "Large"}));
+        bool ok = false;
+        const QList<DownloadRow> stored = DownloadStore::All(&ok);
+        QVERIFY(ok);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].size, large);
+        MakePane();
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(), 10000 * WaitScale());
+        QVERIFY(NewRequests().isEmpty());
+        QCOMPARE(QFileInfo(Local(midB)).size(), header + large);
+    }
+
     // What the hosts answer and where the list goes next.
     void hostAnswers_data() {
         QTest::addColumn<QJsonObject>("rule");
