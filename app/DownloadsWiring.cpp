@@ -5,6 +5,7 @@
 #include "SDownloads.h"
 #include "Service.h"
 #include "Settings.h"
+#include "WMain.h"
 #include "WSide.h"
 #include "Win.h"
 
@@ -28,6 +29,7 @@ SDownloads *WireDownloads(Win *win) {
     side->AddPane(pane);
     QObject::connect(side->Courses()->downloads, &QPushButton::clicked, pane, [win, side, pane] {
         win->Stop(false, false);
+        win->Main()->ShowLogo();
         side->ShowPane(pane);
     });
     QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);

@@ -152,7 +152,7 @@ void SDownloader::Request(int format, int host, int attempt) {
         addressTemplate.arg(attempt % 2 ? "s" : "", QString::number(host)) +
         QString("?r=%1&f=%2&v=%3&bytes=%4").arg(attempt).arg(format).arg(release).arg(file->size());
     QNetworkRequest request = addresser(QUrl(address));
-    request.setTransferTimeout(transferTimeoutMs);
+    request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     reply = manager->get(request);

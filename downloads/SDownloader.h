@@ -51,6 +51,8 @@ public:
     // How long a failed request waits before the next attempt (15 s; tests
     // shorten it). Set before the first job.
     void SetRetryPause(int ms) { retryPauseMs = ms; }
+    // How long a request may transfer nothing (30 s; tests shorten it).
+    void SetTransferTimeout(int ms) { timeoutMs = ms; }
 
     std::atomic<bool> busy{false};    // set by the GUI with a job, cleared by the worker after it
     std::atomic<bool> running{false}; // set by the GUI with a job, cleared to ask for a stop
@@ -77,6 +79,7 @@ private:
     // Everything below is the worker thread's alone.
     Addresser addresser;
     int retryPauseMs = 15000;
+    int timeoutMs = transferTimeoutMs;
     QObject *context; // lives in the thread; jobs run through it
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr;

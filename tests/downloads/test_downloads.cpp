@@ -126,6 +126,7 @@ private:
     void MakePane() {
         pane = std::make_unique<SDownloads>(Service::ListAddresser());
         pane->Worker()->SetRetryPause(300);
+        pane->Worker()->SetTransferTimeout(1000);
         pane->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
         pane->SetWindow(0, 24);
         QVERIFY(pane->InWindow());
@@ -295,10 +296,19 @@ private slots:
             << QJsonObject() << (QByteArray(1, '\0') + QByteArray(999, 'x')) << 0 << "http" << 0
             << "0"
             << "0";
-        // Cut after 100000 bytes: the next attempt goes over HTTPS from there.
+        // Cut after 100000 bytes: the next attempt goes on from there.
         QTest::newRow("cut connection resumes")
             << QJsonObject{{"route", "content"}, {"cutAfter", 100000}, {"count", 1}} << QByteArray()
-            << 0 << "https" << 0 << "100000"
+            << 0 << "http" << 0 << "100000"
+            << "3";
+        // Stalled past the transfer time-out after 50000 bytes: a network
+        // error, so the next attempt goes over HTTPS from there.
+        QTest::newRow("stalled transfer resumes over https")
+            << QJsonObject{{"route", "content"},
+                           {"stallAfter", 50000},
+                           {"delayMs", 4000},
+                           {"count", 1}}
+            << QByteArray() << 0 << "https" << 0 << "50000"
             << "3";
     }
     void hostAnswers() {
@@ -315,15 +325,20 @@ private slots:
         QVERIFY(Add(midA, sizeA));
         QTRY_VERIFY_WITH_TIMEOUT(Drained(), 30000 * WaitScale());
         QCOMPARE(Sha(Local(midA)), Sha(Served(midA)));
+        // Qt itself may ask once more on a dropped connection (and drop what
+        // that brings); what counts is where the list goes next.
         const QList<QJsonObject> requests = NewRequests();
-        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests.size() == 2 || (requests.size() == 3 && secondBytes != "0"));
         QCOMPARE(requests[0]["hostNumber"].toInt(), firstHost);
-        QCOMPARE(requests[1]["listener"].toString(), secondListener);
-        QCOMPARE(requests[1]["hostNumber"].toInt(), secondHost);
-        const QJsonObject q = requests[1]["query"].toObject();
+        const QJsonObject next = requests.last();
+        const QJsonObject q = next["query"].toObject();
+        QCOMPARE(next["hostNumber"].toInt(), secondHost);
         QCOMPARE(q["bytes"].toString(), secondBytes);
         QCOMPARE(q["f"].toString(), secondFormat);
-        QCOMPARE(q["r"].toString(), QString(secondListener == "https" ? "1" : "0"));
+        // A network error tries the other scheme; a short clean end starts
+        // over in the first.
+        QCOMPARE(next["listener"].toString(), q["r"].toString() == "1" ? "https" : "http");
+        if (secondListener == "https") QCOMPARE(q["r"].toString(), QString("1"));
     }
 
     // Refusals end the row in an error state that says why; the queue goes
@@ -459,6 +474,23 @@ private slots:
         record.wrappedKey = AccessMaterial::Wrap(licenceKey);
         record.courses << LicenceRecord::Course{cid, QJsonObject{}, folder.path()};
         QVERIFY(CourseStore::AddLicence(record, 1));
+    }
+
+    // The store about to be reset: the worker stops at once and nothing
+    // starts again.
+    void storeResetStopsWorker() {
+        Fault({{"route", "content"}, {"rate", 400000}, {"count", 1}});
+        MakePane();
+        QVERIFY(Add(midC, sizeC, "Slow"));
+        QVERIFY(Add(midA, sizeA, "Next"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Local(midC)).size() > 50000, 10000 * WaitScale());
+        DownloadStore::Halt({}, {});
+        QVERIFY(!pane->Worker()->busy);
+        const qint64 held = QFileInfo(Local(midC)).size();
+        QTest::qWait(500);
+        QCOMPARE(QFileInfo(Local(midC)).size(), held);
+        QVERIFY(!pane->Worker()->busy);
+        QVERIFY(!QFile::exists(Local(midA)));
     }
 
     // With the window off nothing is fetched, the notice says so and the
