@@ -4,6 +4,7 @@
 #include "BuildProfile.h"
 #include "CourseSession.h"
 #include "Desktop.h"
+#include "DownloadsWiring.h"
 #include "ExamItem.h"
 #include "FolderDialog.h"
 #include "MError.h"
@@ -97,6 +98,7 @@ Win::Win() : QFrame(nullptr) {
     connect(main, &WMain::OpenGlNeeded, this, &Win::AllowOpenGl);
     side->BuildPanes();
     WireSettings(*this);
+    WireDownloads(this);
     main->Build();
     ConnectSessions();
     playback->SetSize(Device(main->width()), Device(main->height()));

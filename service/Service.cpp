@@ -120,6 +120,20 @@ std::function<QNetworkRequest(const QUrl &)> Service::ContentAddresser() {
     };
 }
 
+std::function<QNetworkRequest(const QUrl &)> Service::ListAddresser() {
+    const QNetworkRequest secure = Request(QString());
+    return [plain = contentEndpoint, https = endpoint,
+            ssl = secure.sslConfiguration()](const QUrl &address) {
+        QUrl url = address;
+        QNetworkRequest request;
+        const bool tls = url.scheme() == "https";
+        ToStandIn(url, request, tls ? https : plain);
+        if (tls) request.setSslConfiguration(ssl);
+        request.setUrl(url);
+        return request;
+    };
+}
+
 QNetworkRequest Service::Request(const QString &address) {
     QUrl url(address, QUrl::StrictMode);
     QNetworkRequest request;

@@ -40,6 +40,10 @@ QNetworkRequest Request(const QString &address);
 // else as it stands. Safe on any thread: the stand-in is read when the
 // function is made.
 std::function<QNetworkRequest(const QUrl &)> ContentAddresser();
+// The same for the download list, which asks the content hosts over HTTP and
+// HTTPS in turn: an https address goes to the build's HTTPS stand-in with
+// the certificate check of Request(). Made on the GUI thread, safe on any.
+std::function<QNetworkRequest(const QUrl &)> ListAddresser();
 // A POST of a binary body to the service address.
 QNetworkRequest PostRequest();
 // Aborts reply once its body grows past limit, so a huge answer ends as a

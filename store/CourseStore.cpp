@@ -1,5 +1,7 @@
 #include "CourseStore.h"
 
+#include "DownloadStore.h"
+
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -128,6 +130,7 @@ bool CourseStore::SetPath(const QByteArray &lid, const QByteArray &cid, const QS
 }
 
 bool CourseStore::Remove(const QByteArray &lid, const QByteArray &cid) {
+    DownloadStore::Halt(lid, cid);
     QSqlQuery query;
     query.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
     query.addBindValue(lid);

@@ -2,6 +2,7 @@
 
 #include "AccessMaterial.h"
 #include "Relaunch.h"
+#include "DownloadStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -179,6 +180,7 @@ bool RemoveStoreFile() {
 }
 
 void ResetStore() {
+    DownloadStore::Halt({}, {});
     RemoveStoreFile();
     Relaunch::Request();
     QCoreApplication::quit();

@@ -451,6 +451,70 @@
     </message>
 </context>
 <context>
+    <name>SDownloads</name>
+    <message>
+        <source>Download List</source>
+        <translation>قائمة التنزيل</translation>
+    </message>
+    <message>
+        <source>Downloads Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px"&gt;&lt;b&gt;لم تتم إضافة أي ملف إلى قائمة التنزيل.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;لإضافة ملف إلى قائمة التنزيل، انقر عليه بزر الفأرة الأيمن واختر إضافة إلى قائمة التنزيل.&lt;/div&gt;</translation>
+    </message>
+    <message>
+        <source>Downloads Help</source>
+        <translation>مساعدة التنزيل</translation>
+    </message>
+    <message>
+        <source>Downloads Off.</source>
+        <translation>&lt;div style="margin-bottom:2px"&gt;&lt;b&gt;التنزيل المجدول معطل.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;لتفعيل التنزيل المجدول، حدد وقت بدء التنزيل وانتهائه في إعدادات البرنامج.&lt;/div&gt;</translation>
+    </message>
+    <message>
+        <source>Pause/Download</source>
+        <translation>إيقاف/تنزيل</translation>
+    </message>
+    <message>
+        <source>Reset Errors</source>
+        <translation>إعادة ضبط الأخطاء</translation>
+    </message>
+</context>
+<context>
+    <name>WDownload</name>
+    <message>
+        <source>Course Missing.</source>
+        <translation>لم تعد دورة هذا الملف موجودة في المكتبة.</translation>
+    </message>
+    <message>
+        <source>DL Expired.</source>
+        <translation>التنزيلات محدودة لهذا الحساب. تواصل مع الدعم لمزيد من المعلومات.</translation>
+    </message>
+    <message>
+        <source>DL Limited.</source>
+        <translation>لا يمكن الوصول إلى هذا المحتوى لأحد الأسباب: عدم اجتياز الاختبار المطلوب، أو عدم دفع الأقساط، أو... تواصل مع الدعم لمزيد من المعلومات.</translation>
+    </message>
+    <message>
+        <source>Download Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>File Format %1.</source>
+        <translation>الملف الموجود على القرص ليس ملف وسائط لهذا البرنامج (الصيغة %1). احذفه لتنزيله من جديد.</translation>
+    </message>
+    <message>
+        <source>File Open %1.</source>
+        <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
+    </message>
+    <message>
+        <source>File Space.</source>
+        <translation>لا توجد مساحة كافية على القرص لحفظ الملف.</translation>
+    </message>
+    <message>
+        <source>File Write %1.</source>
+        <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
+    </message>
+</context>
+<context>
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>

@@ -455,6 +455,70 @@
     </message>
 </context>
 <context>
+    <name>SDownloads</name>
+    <message>
+        <source>Download List</source>
+        <translation>لیستی داگرتن</translation>
+    </message>
+    <message>
+        <source>Downloads Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px"&gt;&lt;b&gt;هیچ فایلێک زیاد نەکراوە بۆ لیستی داگرتن.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;بۆ زیادکردنی فایلێک بۆ لیستی داگرتن، کلیکی ڕاست لەسەری بکە و «زیادکردن بۆ لیستی داگرتن» هەڵبژێرە.&lt;/div&gt;</translation>
+    </message>
+    <message>
+        <source>Downloads Help</source>
+        <translation>یارمەتی داگرتن</translation>
+    </message>
+    <message>
+        <source>Downloads Off.</source>
+        <translation>&lt;div style="margin-bottom:2px"&gt;&lt;b&gt;داگرتنی خشتەکراو ناچالاکە.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;بۆ چالاککردنی داگرتنی خشتەکراو، کاتی دەستپێک و کۆتایی داگرتن لە ڕێکخستنەکانی بەرنامەدا دیاری بکە.&lt;/div&gt;</translation>
+    </message>
+    <message>
+        <source>Pause/Download</source>
+        <translation>ڕاگرتن/داگرتن</translation>
+    </message>
+    <message>
+        <source>Reset Errors</source>
+        <translation>ڕێکخستنەوەی هەڵەکان</translation>
+    </message>
+</context>
+<context>
+    <name>WDownload</name>
+    <message>
+        <source>Course Missing.</source>
+        <translation>خولی ئەم فایلە چیتر لە کتێبخانەدا نییە.</translation>
+    </message>
+    <message>
+        <source>DL Expired.</source>
+        <translation>داگرتن بۆ ئەم هەژمارە سنووردارە. بۆ زانیاری زیاتر پەیوەندی بە پشتگیرییەوە بکە.</translation>
+    </message>
+    <message>
+        <source>DL Limited.</source>
+        <translation>ناتوانرێت دەستت بگات بەم بابەتە بەهۆی یەکێک لەم هۆکارانە: دەرنەچوون لە تاقیکردنەوەی پێشمەرج، نەدانی قیستەکان یان... بۆ زانیاری زیاتر پەیوەندی بە پشتگیرییەوە بکە.</translation>
+    </message>
+    <message>
+        <source>Download Delete</source>
+        <translation>سڕینەوە</translation>
+    </message>
+    <message>
+        <source>File Format %1.</source>
+        <translation>فایلەکەی سەر دیسک فایلی میدیای ئەم بەرنامەیە نییە (شێوازی %1). بیسڕەوە بۆ ئەوەی دووبارە دایبگریت.</translation>
+    </message>
+    <message>
+        <source>File Open %1.</source>
+        <translation>هەڵەی %1 ڕوویدا لە کاتی کردنەوەی فایلەکە.</translation>
+    </message>
+    <message>
+        <source>File Space.</source>
+        <translation>شوێنی پێویست لەسەر دیسک نییە بۆ پاشەکەوتکردنی فایلەکە.</translation>
+    </message>
+    <message>
+        <source>File Write %1.</source>
+        <translation>هەڵەی %1 ڕوویدا لە کاتی نووسینی فایلەکە.</translation>
+    </message>
+</context>
+<context>
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>

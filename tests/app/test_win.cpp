@@ -16,6 +16,7 @@
 #include "Player.h"
 #include "SCourse.h"
 #include "SCourses.h"
+#include "SDownloads.h"
 #include "Service.h"
 #include "Settings.h"
 #include "Startup.h"
@@ -24,6 +25,7 @@
 #include "UrlSink.h"
 #include "WCourse.h"
 #include "WDialog.h"
+#include "WDownload.h"
 #include "WExam.h"
 #include "WFoot.h"
 #include "WGain.h"
@@ -392,6 +394,58 @@ private slots:
         Answer(OpenDialogs(video).first(), "Delete File");
         QVERIFY(!QFile::exists(video->FilePath(false)));
         QCOMPARE(entries(), QStringList({"Add to Download List"}));
+    }
+
+    // The download list in the window: its button, queueing from the media
+    // menu, the window hours from the settings, pausing while an item plays.
+    void downloadList() {
+        auto *pane = win->Side()->findChild<SDownloads *>();
+        QVERIFY(pane);
+        QVERIFY(pane->OffNotice()->isVisibleTo(pane)); // "dlfrom" is -1 at first
+        QTest::mouseClick(win->Side()->Courses()->downloads, Qt::LeftButton);
+        QTRY_VERIFY(pane->isVisible());
+        UrlSink browser;
+        pane->HelpButton()->click();
+        QCOMPARE(browser.opened.size(), 1);
+        QVERIFY(browser.opened[0].toString().endsWith("/player/help/downloads"));
+        QTest::mouseClick(pane->Back(), Qt::LeftButton);
+        QTRY_VERIFY(win->Side()->Courses()->isVisible());
+
+        // As the settings pane does: the field, then the stored key.
+        Settings &settings = Settings::Instance();
+        settings.dlfrom = 1;
+        settings.SaveNumber("dlfrom", 1);
+        settings.dltill = 5;
+        settings.SaveNumber("dltill", 5);
+        QVERIFY(!pane->OffNotice()->isVisibleTo(pane));
+        QVERIFY(pane->PauseButton()->isVisibleTo(pane));
+        QVERIFY(pane->WindowTimer()->isActive());
+
+        OpenIntro();
+        WMedia *video = Row<WMedia>("welcome");
+        QFile file(video->FilePath(false));
+        QVERIFY(file.resize(100));
+        video->MakeMenu()->actions().first()->trigger();
+        QCOMPARE(pane->Rows().size(), 1);
+        const DownloadRow queued = pane->Rows()[0]->Row();
+        QCOMPARE(queued.mid, CourseFixture::VideoId());
+        QCOMPARE(queued.cid, CourseFixture::Cid());
+        QCOMPARE(queued.size, videoSize);
+        QCOMPARE(queued.name, video->name);
+        QVERIFY(file.resize(0) && file.remove());
+
+        QVERIFY(!pane->Paused());
+        Row<WExam>("entry quiz")->passed = true; // the interview's prerequisite
+        win->Open(Row<WMedia>("interview"));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 15000);
+        QVERIFY(pane->Paused());
+        win->Stop(false, false);
+        QVERIFY(!pane->Paused());
+
+        settings.dlfrom = -1;
+        settings.SaveNumber("dlfrom", -1);
+        QVERIFY(pane->OffNotice()->isVisibleTo(pane));
+        QVERIFY(!pane->PauseButton()->isVisibleTo(pane));
     }
 
     // The storage folder may be the user's own: only the course's files go.

@@ -35,6 +35,10 @@ constexpr int statusIncomplete = 582;
 constexpr int statusExpired = 583;
 constexpr int statusNoAccess = 584;
 constexpr int statusUnsupported = 550;
+// The download list's names for three of them.
+constexpr int listRestart = 400;
+constexpr int listExpired = 498;
+constexpr int listNoAccess = 499;
 // How finely a delay looks back at a stop, and how much a file read moves.
 constexpr int pauseSliceMs = 20;
 constexpr qint64 chunkBytes = 64 * 1024;
@@ -661,7 +665,41 @@ void CourseServer::RouteContent(httplib::Server &server, const QString &listener
                });
 }
 
+namespace {
+// The download list asks with its query in its own order, "r" first, and
+// is answered in its own terms: 400 to start a file anew, 498 when the
+// account may download no more, 499 when the item is closed to the user.
+bool FromList(const httplib::Request &req) {
+    const size_t query = req.target.find('?');
+    return query != std::string::npos && req.target.compare(query + 1, 2, "r=") == 0;
+}
+
+Answer InDialect(Answer answer, bool list) {
+    if (!list) return answer;
+    switch (answer.status) {
+    case statusRestart:
+        answer.status = listRestart;
+        break;
+    case statusExpired:
+        answer.status = listExpired;
+        break;
+    case statusNoAccess:
+        answer.status = listNoAccess;
+        break;
+    default:
+        break;
+    }
+    return answer;
+}
+} // namespace
+
 Answer CourseServer::Content(const httplib::Request &req, Arrival &arrival) {
+    const bool list = FromList(req);
+    if (list) arrival.note["list"] = true;
+    return InDialect(ContentAnswer(req, arrival), list);
+}
+
+Answer CourseServer::ContentAnswer(const httplib::Request &req, Arrival &arrival) {
     bool numbers = true;
     const qint64 from = QueryNumber(req, "bytes", 0, &numbers);
     const qint64 format = QueryNumber(req, "f", 3, &numbers);

@@ -89,6 +89,8 @@ private:
     Answer Version(const httplib::Request &req, Arrival &arrival);
     Answer Picture(const httplib::Request &req, Arrival &arrival);
     Answer Content(const httplib::Request &req, Arrival &arrival);
+    // The answer before the download list's names for it are applied.
+    Answer ContentAnswer(const httplib::Request &req, Arrival &arrival);
 
     int HostNumber(const httplib::Request &req) const;
     static QString RouteOfBody(const std::string &body);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "DownloadStore.h"
+
+#include <QString>
+
+// What the worker needs to fetch one queued file: the address template on
+// the content hosts and the file in the course's storage folder (the name
+// playback looks for). state is not 0 when the row cannot be fetched.
+struct DownloadJob {
+    int state = 0;
+    QString addressTemplate;
+    QString path;
+
+    static DownloadJob For(const DownloadRow &row);
+};

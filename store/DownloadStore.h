@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// One queued file of the download list, as the downloads table keeps it.
+struct DownloadRow {
+    qint64 id = 0;
+    QByteArray lid, cid, mid;
+    int low = 0;
+    qint64 size = 0; // payload bytes, without the file header
+    QString name;
+};
+
+// The downloads table. GUI thread only, on the default connection.
+namespace DownloadStore {
+// Every queued file, in the order the table returns them.
+QList<DownloadRow> All(bool *ok);
+// The new row's id, or 0 when the statement fails (above all when the same
+// course, item and variant are queued already).
+qint64 Add(const DownloadRow &row);
+bool Remove(qint64 id);
+
+// The writer of queued files registers here; the store calls it before a
+// course leaves the library or the store is reset, so no file is written
+// for a course that is gone. Empty lid and cid: everything stops.
+void SetHalt(const std::function<void(const QByteArray &lid, const QByteArray &cid)> &halt);
+void Halt(const QByteArray &lid, const QByteArray &cid);
+} // namespace DownloadStore
