@@ -2,8 +2,9 @@
 //   fetch-bench [MEGABYTES] [--fetch-only]
 // under scripts/with-session.sh (the decoder plays into the session's null
 // sink). Three ratios, each of two figures taken here, one after the other:
-//   1. the fetcher's throughput from the local orvella-server against curl
-//      fetching the same address from the same server;
+//   1. the fetcher's throughput (and CPU time) from the local orvella-server
+//      against curl fetching the same address from the same server, with
+//      Qt's HTTP stack left at its defaults as a third figure;
 //   2. Decoder::Play to the first picture of a missing file (fetched) against
 //      the same file already on disk;
 //   3. the process's CPU time while an item plays as it arrives from a host
@@ -43,6 +44,7 @@ const QByteArray licenceKey(32, '\x21');
 const QString bulk = "0000000000000000000000b1"; // a large file of no media
 const QString clip = "0000000000000000000000b2"; // a playable clip
 constexpr int rounds = 3;
+constexpr int fetchRounds = 5;
 
 QString Cid() {
     return EngineFixtures::CourseId().toHex();
@@ -76,9 +78,9 @@ bool MakeBulk(const QString &path, qint64 payload) {
     return true;
 }
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -88,63 +90,80 @@ double Median(QList<double> values) {
     return values[values.size() / 2];
 }
 
-// The fetcher alone filling an empty file; seconds until it is complete.
-double FetchOnce(const QString &file, qint64 payload) {
+QString LoadAverage() {
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 2)
+                                       : QString("?");
+}
+
+// One whole-file transfer: wall-clock and CPU seconds, or -1 on failure.
+struct Transfer {
+    double seconds = -1;
+    double cpu = 0;
+};
+
+// The fetcher alone filling an empty file.
+Transfer FetchOnce(const QString &file, qint64 payload) {
     QFile::remove(file);
     QFile target(file);
-    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return -1;
+    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return {};
     Downloader downloader;
     downloader.SetAddresser(Service::ContentAddresser());
     downloader.SetContentPath(ContentPath());
     QElapsedTimer clock;
+    const double cpu = CpuSeconds();
     clock.start();
     downloader.Prepare(target, bulk + ".kavo", payload, 1);
     const qint64 total = payload + 184;
     while (downloader.Written() < total && downloader.Error() == 0)
         QThread::msleep(2);
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    Transfer result{clock.nsecsElapsed() / 1e9, CpuSeconds() - cpu};
     downloader.Halt();
-    return downloader.Error() ? -1 : seconds;
+    return downloader.Error() ? Transfer{} : result;
 }
 
-// The floor of Qt's HTTP stack here: a bare QNetworkAccessManager on this
-// thread appending every chunk to a file, no fetcher around it.
-double BareQtOnce(const QString &file, int port) {
+QString Address(int port) {
+    return QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
+        .arg(port)
+        .arg(ContentPath().section('/', 1), bulk);
+}
+
+QByteArray HostHeader(int port) {
+    return QString("dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port).toLatin1();
+}
+
+// Qt's HTTP stack as it comes (no bound on the reply's buffer), on this
+// thread, appending every chunk to a file: the cost the fetcher avoids.
+Transfer BareQtOnce(const QString &file, int port) {
     QFile::remove(file);
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return -1;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
-                                     .arg(port)
-                                     .arg(ContentPath().section('/', 1), bulk)));
-    request.setRawHeader(
-        "Host", QString("dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port).toLatin1());
+    QNetworkRequest request((QUrl(Address(port))));
+    request.setRawHeader("Host", HostHeader(port));
     QElapsedTimer clock;
+    const double cpu = CpuSeconds();
     clock.start();
     QNetworkReply *reply = network.get(request);
     QObject::connect(reply, &QNetworkReply::readyRead, [&] { out.write(reply->readAll()); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    const Transfer result{clock.nsecsElapsed() / 1e9, CpuSeconds() - cpu};
     const bool ok = reply->error() == QNetworkReply::NoError;
     delete reply;
-    return ok ? seconds : -1;
+    return ok ? result : Transfer{};
 }
 
-double CurlOnce(const QString &file, int port) {
+Transfer CurlOnce(const QString &file, int port) {
     QFile::remove(file);
-    const QString address = QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
-                                .arg(port)
-                                .arg(ContentPath().section('/', 1), bulk);
     QElapsedTimer clock;
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     clock.start();
     QProcess curl;
-    curl.start("curl", {"-s", "-f", "-o", file, "-H",
-                        QString("Host: dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port),
-                        address});
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) return -1;
-    return clock.nsecsElapsed() / 1e9;
+    curl.start("curl", {"-s", "-f", "-o", file, "-H", "Host: " + HostHeader(port), Address(port)});
+    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) return {};
+    return {clock.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu};
 }
 
 struct Playback {
@@ -215,18 +234,34 @@ int main(int argc, char **argv) {
     Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
     QDir::setCurrent(here.path());
 
-    // 1. Throughput, alternating so that both see the same machine.
-    QList<double> ours, curl, bare;
-    for (int i = 0; i < rounds; ++i) {
-        ours << FetchOnce(here.filePath("ours.kavo"), payload);
-        curl << CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
-        bare << BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+    // 1. Throughput, alternating so that all three see the same machine.
+    const QString loadBefore = LoadAverage();
+    QList<double> ours, curl, bare, oursCpu, curlCpu, bareCpu;
+    for (int i = 0; i < fetchRounds; ++i) {
+        const Transfer o = FetchOnce(here.filePath("ours.kavo"), payload);
+        const Transfer c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
+        const Transfer b = BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+        if (o.seconds < 0 || c.seconds < 0 || b.seconds < 0) return 1;
+        std::printf("  round %d: ours %.0f MB/s (%.2f s CPU), curl %.0f MB/s (%.2f s), "
+                    "Qt unbounded %.0f MB/s (%.2f s)\n",
+                    i + 1, megabytes / o.seconds, o.cpu, megabytes / c.seconds, c.cpu,
+                    megabytes / b.seconds, b.cpu);
+        ours << o.seconds;
+        curl << c.seconds;
+        bare << b.seconds;
+        oursCpu << o.cpu;
+        curlCpu << c.cpu;
+        bareCpu << b.cpu;
     }
     const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
     const double bareRate = megabytes / Median(bare);
-    std::printf("fetch %lld MB: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.9); "
-                "bare QNetworkAccessManager %.0f MB/s, ours against it %.2f\n",
-                megabytes, oursRate, curlRate, oursRate / curlRate, bareRate, oursRate / bareRate);
+    std::printf("fetch %lld MB (load %s -> %s): ours %.0f MB/s, curl %.0f MB/s, ratio %.2f "
+                "(target >= 0.9); CPU ours %.2f s, curl %.2f s, ratio %.2f; Qt with an unbounded "
+                "reply buffer %.0f MB/s, %.2f s CPU\n",
+                megabytes, qPrintable(loadBefore), qPrintable(LoadAverage()), oursRate, curlRate,
+                oursRate / curlRate, Median(oursCpu), Median(curlCpu),
+                Median(oursCpu) / Median(curlCpu), bareRate, Median(bareCpu));
+    std::fflush(stdout);
     QFile::remove(here.filePath("bare.kavo"));
     QFile::remove(here.filePath("ours.kavo"));
     QFile::remove(here.filePath("curl.kavo"));
