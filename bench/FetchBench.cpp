@@ -278,6 +278,13 @@ int main(int argc, char **argv) {
         missing << PlayOnce(playable.item, false).firstPicture;
         present << PlayOnce(playable.item, false).firstPicture;
     }
+    std::printf("  first pictures (ms), missing:");
+    for (const double m : missing)
+        std::printf(" %.0f", m * 1000);
+    std::printf("; on disk:");
+    for (const double p : present)
+        std::printf(" %.0f", p * 1000);
+    std::printf("\n");
     QElapsedTimer trip;
     trip.start();
     server.ContentGet(0, "/nothing");
