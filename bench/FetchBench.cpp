@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -44,7 +45,7 @@ const QByteArray licenceKey(32, '\x21');
 const QString bulk = "0000000000000000000000b1"; // a large file of no media
 const QString clip = "0000000000000000000000b2"; // a playable clip
 constexpr int rounds = 3;
-constexpr int fetchRounds = 5;
+constexpr int fetchRounds = 7;
 
 QString Cid() {
     return EngineFixtures::CourseId().toHex();
@@ -169,31 +170,54 @@ Transfer CurlOnce(const QString &file, int port) {
 struct Playback {
     double firstPicture = -1; // seconds from Play
     double cpu = 0;           // CPU seconds of the whole process until the end
+    double seconds = 0;       // wall-clock, Play to the end
+    bool done = false;        // the end (or the first picture) came
+    int waits = 0;            // times the reader waited for bytes
+    double waited = 0;        // seconds it showed the loading state
 };
 
-// Plays the clip once to its end (or only to its first picture).
-Playback PlayOnce(const MediaItem &item, bool toTheEnd) {
+// Plays the clip once to its end (or only to its first picture). This
+// thread sleeps in its event loop meanwhile, so that a longer playback adds
+// no CPU time of its own.
+Playback PlayOnce(const MediaItem &item, bool toTheEnd, const PlaybackOptions &options = {}) {
     Decoder decoder;
     decoder.SetContentAddresser(Service::ContentAddresser());
     decoder.SetCourse(EngineFixtures::CourseId(), QDir::currentPath(), ContentPath(),
                       QByteArray(31, '\0'));
     decoder.SetSize(640, 360);
     Playback result;
-    bool ended = false;
+    QEventLoop loop;
     QElapsedTimer clock;
     QObject context;
     QObject::connect(&decoder, &Decoder::Paint, &context, [&](AVFrame *frame) {
         if (result.firstPicture < 0) result.firstPicture = clock.nsecsElapsed() / 1e9;
         av_frame_free(&frame);
+        if (!toTheEnd) loop.quit();
     });
-    QObject::connect(&decoder, &Decoder::Playing, &context, [&](int position, bool) {
-        if (position == -2) ended = true;
+    double waitStart = -1;
+    QObject::connect(&decoder, &Decoder::Loading, &context, [&](double progress, const QString &) {
+        const double now = clock.nsecsElapsed() / 1e9;
+        if (progress < 1.0 && waitStart < 0) waitStart = now;
+        if (progress >= 1.0) {
+            ++result.waits;
+            if (waitStart >= 0) result.waited += now - waitStart;
+            waitStart = -1;
+        }
     });
+    bool ended = false;
+    QObject::connect(&decoder, &Decoder::StateChanged, &context, [&](Decoder::State state) {
+        if (state != Decoder::Ended) return;
+        ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     const double cpu = CpuSeconds();
     clock.start();
-    decoder.Play(item);
-    (void)QTest::qWaitFor([&] { return toTheEnd ? ended : result.firstPicture >= 0; }, 300000);
+    decoder.Play(item, options);
+    loop.exec();
     result.cpu = CpuSeconds() - cpu;
+    result.seconds = clock.nsecsElapsed() / 1e9;
+    result.done = toTheEnd ? ended : result.firstPicture >= 0;
     decoder.Stop(false);
     (void)QTest::qWaitFor([&] { return decoder.PendingPlays() == 0; }, 60000);
     return result;
@@ -209,7 +233,7 @@ int main(int argc, char **argv) {
     QDir().mkpath(served);
     const qint64 payload = megabytes * 1000 * 1000;
     if (!MakeBulk(QDir(served).filePath(bulk + ".kavo"), payload)) return 1;
-    const auto playable = EngineFixtures::Make(served, clip, 30, 960, 540);
+    const auto playable = EngineFixtures::Make(served, clip, 30, 960, 540, 3, false, "testsrc2");
     if (playable.path.isEmpty()) return 1;
     QJsonArray items;
     for (const auto &[id, size] : {std::pair{bulk, payload}, {clip, playable.item.size[0]}})
@@ -235,37 +259,40 @@ int main(int argc, char **argv) {
     QDir::setCurrent(here.path());
 
     // 1. Throughput, alternating so that all three see the same machine.
-    const QString loadBefore = LoadAverage();
-    QList<double> ours, curl, bare, oursCpu, curlCpu, bareCpu;
-    for (int i = 0; i < fetchRounds; ++i) {
-        const Transfer o = FetchOnce(here.filePath("ours.kavo"), payload);
-        const Transfer c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
-        const Transfer b = BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
-        if (o.seconds < 0 || c.seconds < 0 || b.seconds < 0) return 1;
-        std::printf("  round %d: ours %.0f MB/s (%.2f s CPU), curl %.0f MB/s (%.2f s), "
-                    "Qt unbounded %.0f MB/s (%.2f s)\n",
-                    i + 1, megabytes / o.seconds, o.cpu, megabytes / c.seconds, c.cpu,
-                    megabytes / b.seconds, b.cpu);
-        ours << o.seconds;
-        curl << c.seconds;
-        bare << b.seconds;
-        oursCpu << o.cpu;
-        curlCpu << c.cpu;
-        bareCpu << b.cpu;
+    if (!app.arguments().contains("--play-only")) {
+        const QString loadBefore = LoadAverage();
+        QList<double> ours, curl, bare, oursCpu, curlCpu, bareCpu;
+        for (int i = 0; i < fetchRounds; ++i) {
+            const Transfer o = FetchOnce(here.filePath("ours.kavo"), payload);
+            const Transfer c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
+            const Transfer b = BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+            if (o.seconds < 0 || c.seconds < 0 || b.seconds < 0) return 1;
+            std::printf("  round %d: ours %.0f MB/s (%.2f s CPU), curl %.0f MB/s (%.2f s), "
+                        "Qt unbounded %.0f MB/s (%.2f s)\n",
+                        i + 1, megabytes / o.seconds, o.cpu, megabytes / c.seconds, c.cpu,
+                        megabytes / b.seconds, b.cpu);
+            ours << o.seconds;
+            curl << c.seconds;
+            bare << b.seconds;
+            oursCpu << o.cpu;
+            curlCpu << c.cpu;
+            bareCpu << b.cpu;
+        }
+        const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
+        const double bareRate = megabytes / Median(bare);
+        std::printf(
+            "fetch %lld MB (load %s -> %s): ours %.0f MB/s, curl %.0f MB/s, ratio %.2f "
+            "(target >= 0.9); CPU ours %.2f s, curl %.2f s, ratio %.2f; Qt with an unbounded "
+            "reply buffer %.0f MB/s, %.2f s CPU\n",
+            megabytes, qPrintable(loadBefore), qPrintable(LoadAverage()), oursRate, curlRate,
+            oursRate / curlRate, Median(oursCpu), Median(curlCpu),
+            Median(oursCpu) / Median(curlCpu), bareRate, Median(bareCpu));
+        std::fflush(stdout);
+        QFile::remove(here.filePath("bare.kavo"));
+        QFile::remove(here.filePath("ours.kavo"));
+        QFile::remove(here.filePath("curl.kavo"));
+        if (app.arguments().contains("--fetch-only")) return 0;
     }
-    const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
-    const double bareRate = megabytes / Median(bare);
-    std::printf("fetch %lld MB (load %s -> %s): ours %.0f MB/s, curl %.0f MB/s, ratio %.2f "
-                "(target >= 0.9); CPU ours %.2f s, curl %.2f s, ratio %.2f; Qt with an unbounded "
-                "reply buffer %.0f MB/s, %.2f s CPU\n",
-                megabytes, qPrintable(loadBefore), qPrintable(LoadAverage()), oursRate, curlRate,
-                oursRate / curlRate, Median(oursCpu), Median(curlCpu),
-                Median(oursCpu) / Median(curlCpu), bareRate, Median(bareCpu));
-    std::fflush(stdout);
-    QFile::remove(here.filePath("bare.kavo"));
-    QFile::remove(here.filePath("ours.kavo"));
-    QFile::remove(here.filePath("curl.kavo"));
-    if (app.arguments().contains("--fetch-only")) return 0;
 
     // 2. First picture: missing (fetched) against on disk.
     OpenStore();
@@ -275,8 +302,11 @@ int main(int argc, char **argv) {
     QList<double> missing, present;
     for (int i = 0; i < rounds + 2; ++i) {
         QFile::remove(local);
-        missing << PlayOnce(playable.item, false).firstPicture;
-        present << PlayOnce(playable.item, false).firstPicture;
+        const Playback fetched = PlayOnce(playable.item, false);
+        const Playback there = PlayOnce(playable.item, false);
+        if (!fetched.done || !there.done) return 1;
+        missing << fetched.firstPicture;
+        present << there.firstPicture;
     }
     std::printf("  first pictures (ms), missing:");
     for (const double m : missing)
@@ -295,17 +325,22 @@ int main(int argc, char **argv) {
                 roundTrip * 1000);
 
     // 3. CPU while playing: arriving at a pace of about twice the playing
-    //    speed (the reader waits for "pcache" MiB, then plays on while the
-    //    rest comes), against from disk.
-    Settings::Instance().pcache = 1;
+    //    speed (the reader waits for 1 MiB, then plays on while the rest
+    //    comes), against from disk.
+    PlaybackOptions streaming;
+    streaming.cacheMiB = 1;
     QFile::remove(local);
     server.Control("POST", "/faults",
                    {{"route", "content"}, {"rate", double(QFileInfo(playable.path).size() / 15)}});
-    const Playback fetching = PlayOnce(playable.item, true);
+    const Playback fetching = PlayOnce(playable.item, true, streaming);
     server.Control("DELETE", "/faults");
-    const Playback disk = PlayOnce(playable.item, true);
-    std::printf("CPU while playing 30 s: fetching %.2f s, from disk %.2f s, ratio %.2f "
-                "(target <= 1.1)\n",
-                fetching.cpu, disk.cpu, fetching.cpu / disk.cpu);
+    const Playback disk = PlayOnce(playable.item, true, streaming);
+    if (!fetching.done || !disk.done) return 1;
+    std::printf("CPU while playing 30 s (%.1f MB): fetching %.2f s, from disk %.2f s, ratio %.2f "
+                "(target <= 1.1); played in %.1f s (the reader waited %d times, %.1f s loading) "
+                "and %.1f s\n",
+                QFileInfo(playable.path).size() / 1e6, fetching.cpu, disk.cpu,
+                fetching.cpu / disk.cpu, fetching.seconds, fetching.waits, fetching.waited,
+                disk.seconds);
     return 0;
 }
