@@ -2,8 +2,9 @@
 //   fetch-bench [MEGABYTES] [--fetch-only]
 // under scripts/with-session.sh (the decoder plays into the session's null
 // sink). Three ratios, each of two figures taken here, one after the other:
-//   1. the fetcher's throughput from the local orvella-server against curl
-//      fetching the same address from the same server;
+//   1. the fetcher's throughput (and CPU time) from the local orvella-server
+//      against curl fetching the same address from the same server, with
+//      Qt's HTTP stack left at its defaults as a third figure;
 //   2. Decoder::Play to the first picture of a missing file (fetched) against
 //      the same file already on disk;
 //   3. the process's CPU time while an item plays as it arrives from a host
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -43,6 +45,7 @@ const QByteArray licenceKey(32, '\x21');
 const QString bulk = "0000000000000000000000b1"; // a large file of no media
 const QString clip = "0000000000000000000000b2"; // a playable clip
 constexpr int rounds = 3;
+constexpr int fetchRounds = 7;
 
 QString Cid() {
     return EngineFixtures::CourseId().toHex();
@@ -76,9 +79,9 @@ bool MakeBulk(const QString &path, qint64 payload) {
     return true;
 }
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -88,93 +91,133 @@ double Median(QList<double> values) {
     return values[values.size() / 2];
 }
 
-// The fetcher alone filling an empty file; seconds until it is complete.
-double FetchOnce(const QString &file, qint64 payload) {
+QString LoadAverage() {
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 2)
+                                       : QString("?");
+}
+
+// One whole-file transfer: wall-clock and CPU seconds, or -1 on failure.
+struct Transfer {
+    double seconds = -1;
+    double cpu = 0;
+};
+
+// The fetcher alone filling an empty file.
+Transfer FetchOnce(const QString &file, qint64 payload) {
     QFile::remove(file);
     QFile target(file);
-    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return -1;
+    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return {};
     Downloader downloader;
     downloader.SetAddresser(Service::ContentAddresser());
     downloader.SetContentPath(ContentPath());
     QElapsedTimer clock;
+    const double cpu = CpuSeconds();
     clock.start();
     downloader.Prepare(target, bulk + ".kavo", payload, 1);
     const qint64 total = payload + 184;
     while (downloader.Written() < total && downloader.Error() == 0)
         QThread::msleep(2);
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    Transfer result{clock.nsecsElapsed() / 1e9, CpuSeconds() - cpu};
     downloader.Halt();
-    return downloader.Error() ? -1 : seconds;
+    return downloader.Error() ? Transfer{} : result;
 }
 
-// The floor of Qt's HTTP stack here: a bare QNetworkAccessManager on this
-// thread appending every chunk to a file, no fetcher around it.
-double BareQtOnce(const QString &file, int port) {
+QString Address(int port) {
+    return QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
+        .arg(port)
+        .arg(ContentPath().section('/', 1), bulk);
+}
+
+QByteArray HostHeader(int port) {
+    return QString("dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port).toLatin1();
+}
+
+// Qt's HTTP stack as it comes (no bound on the reply's buffer), on this
+// thread, appending every chunk to a file: the cost the fetcher avoids.
+Transfer BareQtOnce(const QString &file, int port) {
     QFile::remove(file);
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return -1;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
-                                     .arg(port)
-                                     .arg(ContentPath().section('/', 1), bulk)));
-    request.setRawHeader(
-        "Host", QString("dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port).toLatin1());
+    QNetworkRequest request((QUrl(Address(port))));
+    request.setRawHeader("Host", HostHeader(port));
     QElapsedTimer clock;
+    const double cpu = CpuSeconds();
     clock.start();
     QNetworkReply *reply = network.get(request);
     QObject::connect(reply, &QNetworkReply::readyRead, [&] { out.write(reply->readAll()); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    const Transfer result{clock.nsecsElapsed() / 1e9, CpuSeconds() - cpu};
     const bool ok = reply->error() == QNetworkReply::NoError;
     delete reply;
-    return ok ? seconds : -1;
+    return ok ? result : Transfer{};
 }
 
-double CurlOnce(const QString &file, int port) {
+Transfer CurlOnce(const QString &file, int port) {
     QFile::remove(file);
-    const QString address = QString("http://127.0.0.1:%1/%2%3.kavo?bytes=0&r=0&f=3&v=33")
-                                .arg(port)
-                                .arg(ContentPath().section('/', 1), bulk);
     QElapsedTimer clock;
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     clock.start();
     QProcess curl;
-    curl.start("curl", {"-s", "-f", "-o", file, "-H",
-                        QString("Host: dl0.%1:%2").arg(ServerLauncher::ContentDomain()).arg(port),
-                        address});
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) return -1;
-    return clock.nsecsElapsed() / 1e9;
+    curl.start("curl", {"-s", "-f", "-o", file, "-H", "Host: " + HostHeader(port), Address(port)});
+    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) return {};
+    return {clock.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu};
 }
 
 struct Playback {
     double firstPicture = -1; // seconds from Play
     double cpu = 0;           // CPU seconds of the whole process until the end
+    double seconds = 0;       // wall-clock, Play to the end
+    bool done = false;        // the end (or the first picture) came
+    int waits = 0;            // times the reader waited for bytes
+    double waited = 0;        // seconds it showed the loading state
 };
 
-// Plays the clip once to its end (or only to its first picture).
-Playback PlayOnce(const MediaItem &item, bool toTheEnd) {
+// Plays the clip once to its end (or only to its first picture). This
+// thread sleeps in its event loop meanwhile, so that a longer playback adds
+// no CPU time of its own.
+Playback PlayOnce(const MediaItem &item, bool toTheEnd, const PlaybackOptions &options = {}) {
     Decoder decoder;
     decoder.SetContentAddresser(Service::ContentAddresser());
     decoder.SetCourse(EngineFixtures::CourseId(), QDir::currentPath(), ContentPath(),
                       QByteArray(31, '\0'));
     decoder.SetSize(640, 360);
     Playback result;
-    bool ended = false;
+    QEventLoop loop;
     QElapsedTimer clock;
     QObject context;
     QObject::connect(&decoder, &Decoder::Paint, &context, [&](AVFrame *frame) {
         if (result.firstPicture < 0) result.firstPicture = clock.nsecsElapsed() / 1e9;
         av_frame_free(&frame);
+        if (!toTheEnd) loop.quit();
     });
-    QObject::connect(&decoder, &Decoder::Playing, &context, [&](int position, bool) {
-        if (position == -2) ended = true;
+    double waitStart = -1;
+    QObject::connect(&decoder, &Decoder::Loading, &context, [&](double progress, const QString &) {
+        const double now = clock.nsecsElapsed() / 1e9;
+        if (progress < 1.0 && waitStart < 0) waitStart = now;
+        if (progress >= 1.0) {
+            ++result.waits;
+            if (waitStart >= 0) result.waited += now - waitStart;
+            waitStart = -1;
+        }
     });
+    bool ended = false;
+    QObject::connect(&decoder, &Decoder::StateChanged, &context, [&](Decoder::State state) {
+        if (state != Decoder::Ended) return;
+        ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     const double cpu = CpuSeconds();
     clock.start();
-    decoder.Play(item);
-    (void)QTest::qWaitFor([&] { return toTheEnd ? ended : result.firstPicture >= 0; }, 300000);
+    decoder.Play(item, options);
+    loop.exec();
     result.cpu = CpuSeconds() - cpu;
+    result.seconds = clock.nsecsElapsed() / 1e9;
+    result.done = toTheEnd ? ended : result.firstPicture >= 0;
     decoder.Stop(false);
     (void)QTest::qWaitFor([&] { return decoder.PendingPlays() == 0; }, 60000);
     return result;
@@ -190,7 +233,7 @@ int main(int argc, char **argv) {
     QDir().mkpath(served);
     const qint64 payload = megabytes * 1000 * 1000;
     if (!MakeBulk(QDir(served).filePath(bulk + ".kavo"), payload)) return 1;
-    const auto playable = EngineFixtures::Make(served, clip, 30, 960, 540);
+    const auto playable = EngineFixtures::Make(served, clip, 30, 960, 540, 3, false, "testsrc2");
     if (playable.path.isEmpty()) return 1;
     QJsonArray items;
     for (const auto &[id, size] : {std::pair{bulk, payload}, {clip, playable.item.size[0]}})
@@ -215,22 +258,41 @@ int main(int argc, char **argv) {
     Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
     QDir::setCurrent(here.path());
 
-    // 1. Throughput, alternating so that both see the same machine.
-    QList<double> ours, curl, bare;
-    for (int i = 0; i < rounds; ++i) {
-        ours << FetchOnce(here.filePath("ours.kavo"), payload);
-        curl << CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
-        bare << BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+    // 1. Throughput, alternating so that all three see the same machine.
+    if (!app.arguments().contains("--play-only")) {
+        const QString loadBefore = LoadAverage();
+        QList<double> ours, curl, bare, oursCpu, curlCpu, bareCpu;
+        for (int i = 0; i < fetchRounds; ++i) {
+            const Transfer o = FetchOnce(here.filePath("ours.kavo"), payload);
+            const Transfer c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
+            const Transfer b = BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+            if (o.seconds < 0 || c.seconds < 0 || b.seconds < 0) return 1;
+            std::printf("  round %d: ours %.0f MB/s (%.2f s CPU), curl %.0f MB/s (%.2f s), "
+                        "Qt unbounded %.0f MB/s (%.2f s)\n",
+                        i + 1, megabytes / o.seconds, o.cpu, megabytes / c.seconds, c.cpu,
+                        megabytes / b.seconds, b.cpu);
+            ours << o.seconds;
+            curl << c.seconds;
+            bare << b.seconds;
+            oursCpu << o.cpu;
+            curlCpu << c.cpu;
+            bareCpu << b.cpu;
+        }
+        const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
+        const double bareRate = megabytes / Median(bare);
+        std::printf(
+            "fetch %lld MB (load %s -> %s): ours %.0f MB/s, curl %.0f MB/s, ratio %.2f "
+            "(target >= 0.9); CPU ours %.2f s, curl %.2f s, ratio %.2f; Qt with an unbounded "
+            "reply buffer %.0f MB/s, %.2f s CPU\n",
+            megabytes, qPrintable(loadBefore), qPrintable(LoadAverage()), oursRate, curlRate,
+            oursRate / curlRate, Median(oursCpu), Median(curlCpu),
+            Median(oursCpu) / Median(curlCpu), bareRate, Median(bareCpu));
+        std::fflush(stdout);
+        QFile::remove(here.filePath("bare.kavo"));
+        QFile::remove(here.filePath("ours.kavo"));
+        QFile::remove(here.filePath("curl.kavo"));
+        if (app.arguments().contains("--fetch-only")) return 0;
     }
-    const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
-    const double bareRate = megabytes / Median(bare);
-    std::printf("fetch %lld MB: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.9); "
-                "bare QNetworkAccessManager %.0f MB/s, ours against it %.2f\n",
-                megabytes, oursRate, curlRate, oursRate / curlRate, bareRate, oursRate / bareRate);
-    QFile::remove(here.filePath("bare.kavo"));
-    QFile::remove(here.filePath("ours.kavo"));
-    QFile::remove(here.filePath("curl.kavo"));
-    if (app.arguments().contains("--fetch-only")) return 0;
 
     // 2. First picture: missing (fetched) against on disk.
     OpenStore();
@@ -240,9 +302,19 @@ int main(int argc, char **argv) {
     QList<double> missing, present;
     for (int i = 0; i < rounds + 2; ++i) {
         QFile::remove(local);
-        missing << PlayOnce(playable.item, false).firstPicture;
-        present << PlayOnce(playable.item, false).firstPicture;
+        const Playback fetched = PlayOnce(playable.item, false);
+        const Playback there = PlayOnce(playable.item, false);
+        if (!fetched.done || !there.done) return 1;
+        missing << fetched.firstPicture;
+        present << there.firstPicture;
     }
+    std::printf("  first pictures (ms), missing:");
+    for (const double m : missing)
+        std::printf(" %.0f", m * 1000);
+    std::printf("; on disk:");
+    for (const double p : present)
+        std::printf(" %.0f", p * 1000);
+    std::printf("\n");
     QElapsedTimer trip;
     trip.start();
     server.ContentGet(0, "/nothing");
@@ -253,17 +325,22 @@ int main(int argc, char **argv) {
                 roundTrip * 1000);
 
     // 3. CPU while playing: arriving at a pace of about twice the playing
-    //    speed (the reader waits for "pcache" MiB, then plays on while the
-    //    rest comes), against from disk.
-    Settings::Instance().pcache = 1;
+    //    speed (the reader waits for 1 MiB, then plays on while the rest
+    //    comes), against from disk.
+    PlaybackOptions streaming;
+    streaming.cacheMiB = 1;
     QFile::remove(local);
     server.Control("POST", "/faults",
                    {{"route", "content"}, {"rate", double(QFileInfo(playable.path).size() / 15)}});
-    const Playback fetching = PlayOnce(playable.item, true);
+    const Playback fetching = PlayOnce(playable.item, true, streaming);
     server.Control("DELETE", "/faults");
-    const Playback disk = PlayOnce(playable.item, true);
-    std::printf("CPU while playing 30 s: fetching %.2f s, from disk %.2f s, ratio %.2f "
-                "(target <= 1.1)\n",
-                fetching.cpu, disk.cpu, fetching.cpu / disk.cpu);
+    const Playback disk = PlayOnce(playable.item, true, streaming);
+    if (!fetching.done || !disk.done) return 1;
+    std::printf("CPU while playing 30 s (%.1f MB): fetching %.2f s, from disk %.2f s, ratio %.2f "
+                "(target <= 1.1); played in %.1f s (the reader waited %d times, %.1f s loading) "
+                "and %.1f s\n",
+                QFileInfo(playable.path).size() / 1e6, fetching.cpu, disk.cpu,
+                fetching.cpu / disk.cpu, fetching.seconds, fetching.waits, fetching.waited,
+                disk.seconds);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Downloader.h"
 
 #include "BuildProfile.h"
+#include "ContentHosts.h"
 #include "EX.h"
 #include "Kavo.h"
 #include "LocalFetcher.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int hostSlots = 10;
 constexpr int timeoutStepMs = 1000;
 constexpr int timeoutLimitMs = 20000;
 constexpr int pauseStepMs = 100;
@@ -27,6 +27,11 @@ constexpr int mebibyte = 1048576;
 // The header is present once a version-3 file holds more than this.
 constexpr int headerPresent = 185;
 constexpr int statusRestart = 500;
+constexpr int statusWhole = 200; // a full body, where 206 is a resumed one
+// Qt's default (no limit) lets its HTTP thread pull the whole socket backlog
+// into fresh blocks, and the page faults cost several times the transfer
+// itself; a bound leaves the buffering to TCP and keeps blocks reused.
+constexpr qint64 replyBufferBytes = 256 * 1024;
 } // namespace
 
 Downloader::Downloader() : addresser([](const QUrl &address) { return QNetworkRequest(address); }) {
@@ -83,20 +88,6 @@ int Downloader::TransferTimeoutMs(int a, int n) {
     return std::min((a / (2 * std::max(n, 1)) + 1) * timeoutStepMs, timeoutLimitMs);
 }
 
-int Downloader::HostNumber(const QList<int> &list, int a) {
-    const int n = int(list.size());
-    return 2 * list[a % n] + (a / n) % 2;
-}
-
-QList<int> Downloader::Hosts(int mask) {
-    if (mask < 1) mask = 1;
-    QList<int> list;
-    for (int i = 0; i < hostSlots; ++i) {
-        if (mask & (1 << i)) list << i;
-    }
-    return list;
-}
-
 bool Downloader::Prepare(QFile &target, const QString &name, int64_t size, int hostMask) {
     error = 0;
     attempt = 0;
@@ -129,7 +120,7 @@ bool Downloader::Prepare(QFile &target, const QString &name, int64_t size, int h
         throw EX(14, int((needed - free) / mebibyte), volumeName + QChar(0x200E));
     }
 
-    hosts = Hosts(hostMask);
+    hosts = ContentHosts::FromMask(hostMask);
     // Fisher-Yates, so that players spread over the hosts.
     for (int i = int(hosts.size()) - 1; i > 0; --i)
         std::swap(hosts[i], hosts[int(QRandomGenerator::system()->bounded(i + 1))]);
@@ -160,7 +151,7 @@ void Downloader::Request() {
     }
     busy = true;
     const int a = attempt++;
-    const QString host = QString("http://dl%1").arg(HostNumber(hosts, a));
+    const QString host = QString("http://dl%1").arg(ContentHosts::Number(hosts, a));
     const QUrl address(QString("%1%2?bytes=%3&r=%4&f=%5&v=%6")
                            .arg(host, requestPath)
                            .arg(qint64(written))
@@ -172,7 +163,9 @@ void Downloader::Request() {
     // A 3xx drops the host: it is never followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
+    askedFrom = written;
     reply = network->get(request);
+    reply->setReadBufferSize(replyBufferBytes);
     QNetworkReply *current = reply;
     connect(current, &QNetworkReply::readyRead, this, &Downloader::OnData);
     connect(current, &QNetworkReply::finished, this,
@@ -193,6 +186,17 @@ void Downloader::OnData() {
     SetMessage(QString());
     QByteArray data = reply->readAll();
     if (data.isEmpty()) return;
+    if (askedFrom > 0 && status == statusWhole) {
+        // The host did not resume: its body is the file from byte 0, which
+        // appended here would corrupt it. It replaces the partial file.
+        askedFrom = 0;
+        if (!Restart()) {
+            stop = true;
+            error = 13;
+            reply->abort();
+            return;
+        }
+    }
     const int64_t at = written;
     if (at == 0) {
         // The host decides the version of a file fetched from its start.
@@ -243,15 +247,9 @@ void Downloader::OnFinished(const QString &host, int place, int count) {
     } else if (status == statusRestart && written > 0) {
         // The host cannot continue this file: start it anew in the newest
         // version.
-        bool truncated;
-        {
-            QMutexLocker locked(&fileLock);
-            truncated = file->resize(0);
-            if (truncated) written = 0;
-        }
         version = Kavo::newestVersion;
         total = payloadSize + Kavo::HeaderLength(version);
-        if (truncated)
+        if (Restart())
             Request();
         else
             error = 13;
@@ -275,6 +273,13 @@ void Downloader::Retry(int networkError, const QString &host, int count) {
     }
     // A timer rather than a sleep, so a stop ends the pause at once.
     pause->start(pauses * pauseStepMs);
+}
+
+bool Downloader::Restart() {
+    QMutexLocker locked(&fileLock);
+    if (!file->resize(0)) return false;
+    written = 0;
+    return true;
 }
 
 void Downloader::Abort() {

@@ -60,17 +60,14 @@ public:
     // Transfer time-out of request a over n hosts: it grows with each full
     // round of both names of every host.
     static int TransferTimeoutMs(int a, int n);
-    // The host number of request a: even names on the first pass, odd on
-    // the second, and so on.
-    static int HostNumber(const QList<int> &hosts, int a);
-    // Host indexes 0 to 9 whose bit is set in mask (host 0 alone below 1).
-    static QList<int> Hosts(int mask);
 
 private:
     void Request();
     void OnData();
     void OnFinished(const QString &host, int place, int count);
     void Abort();
+    // Empties the file, for a fetch from byte 0; false if it cannot.
+    bool Restart();
     void Retry(int networkError, const QString &host, int count);
     void SetMessage(const QString &text);
 
@@ -100,5 +97,6 @@ private:
     std::function<void()> onWritten;
     QNetworkAccessManager *network = nullptr;
     QNetworkReply *reply = nullptr;
+    int64_t askedFrom = 0;   // the byte the current reply was asked to start at
     QTimer *pause = nullptr; // the wait before a retry
 };

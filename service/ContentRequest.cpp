@@ -2,8 +2,6 @@
 
 #include "BuildProfile.h"
 
-#include <QList>
-
 namespace {
 QString Hex(const QByteArray &id) {
     return QString::fromLatin1(id.toHex());
@@ -33,9 +31,4 @@ QString ContentRequest::FetchAddress(int host, const QString &contentPath, const
 QString ContentRequest::ListTemplate(const QByteArray &lid, const QString &segment,
                                      const QByteArray &cid, const QByteArray &itemId, bool low) {
     return "http%1://dl%2" + ContentPath(lid, segment, cid) + FileName(itemId, low);
-}
-
-int ContentRequest::HostNumber(const QList<int> &hosts, int attempt) {
-    const int n = hosts.size();
-    return 2 * hosts[attempt % n] + ((attempt / n) % 2);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 // Where media files live on the content hosts "dl<n>." + the content domain.
 // The fetcher asks one numbered host at a time; the download list keeps a
-// template and fills in the scheme and the host number per attempt.
+// template and fills in the scheme and the host number per attempt
+// (ContentHosts::Number).
 namespace ContentRequest {
 // The course's folder on the hosts, continuing the host name after its
 // number: "." + content domain + "/" + lid + "/" + segment + "/" + cid + "/"
@@ -23,7 +23,4 @@ QString FetchAddress(int host, const QString &contentPath, const QString &fileNa
 // the course folder and file name: %1 takes "" or "s", %2 the host number.
 QString ListTemplate(const QByteArray &lid, const QString &segment, const QByteArray &cid,
                      const QByteArray &itemId, bool low);
-// The host number of attempt a over the allowed host indexes (never empty):
-// 2 x hosts[a mod n] + ((a / n) mod 2).
-int HostNumber(const QList<int> &hosts, int attempt);
 } // namespace ContentRequest

@@ -25,21 +25,6 @@ private slots:
         const QString listed = ContentRequest::ListTemplate(lid, segment, cid, mid, false);
         QCOMPARE(listed.arg("s").arg(4), "https://dl4" + path + "64a0b1c2d3e4f50617283940.kavo");
     }
-
-    // Each allowed host has two names: the first pass over the list uses
-    // the even ones, the second the odd ones.
-    void hostNumbers_data() {
-        QTest::addColumn<QList<int>>("hosts");
-        QTest::addColumn<QList<int>>("numbers"); // for attempts 0, 1, 2...
-        QTest::newRow("one host") << QList<int>{3} << QList<int>{6, 7, 6, 7};
-        QTest::newRow("two hosts") << QList<int>{2, 0} << QList<int>{4, 0, 5, 1, 4};
-    }
-    void hostNumbers() {
-        QFETCH(QList<int>, hosts);
-        QFETCH(QList<int>, numbers);
-        for (int attempt = 0; attempt < numbers.size(); ++attempt)
-            QCOMPARE(ContentRequest::HostNumber(hosts, attempt), numbers[attempt]);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestContentRequest)

@@ -263,7 +263,10 @@ void CourseServer::Serve(
     arrival.route = route;
     arrival.hostNumber = HostNumber(req);
     const std::optional<FaultRule> rule = faults.Take(route, arrival.hostNumber);
-    if (rule) arrival.faultId = rule->id;
+    if (rule) {
+        arrival.faultId = rule->id;
+        arrival.whole = rule->whole;
+    }
     if (rule && rule->delayMs > 0 && rule->stallAfter < 0 && !Pause(rule->delayMs)) {
         res.status = 503;
         return;
@@ -701,7 +704,8 @@ Answer CourseServer::Content(const httplib::Request &req, Arrival &arrival) {
 
 Answer CourseServer::ContentAnswer(const httplib::Request &req, Arrival &arrival) {
     bool numbers = true;
-    const qint64 from = QueryNumber(req, "bytes", 0, &numbers);
+    // A host that does not resume answers every request from the start.
+    const qint64 from = arrival.whole ? 0 : QueryNumber(req, "bytes", 0, &numbers);
     const qint64 format = QueryNumber(req, "f", 3, &numbers);
     const qint64 release = QueryNumber(req, "v", 0, &numbers);
     if (!numbers || from < 0) return Error(400, "bytes, f, r and v are decimal numbers");

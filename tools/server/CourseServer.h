@@ -51,7 +51,8 @@ struct Arrival {
     QString route;
     int hostNumber = -1; // n of a "dl<n>." content host name, -1 otherwise
     int faultId = 0;
-    QJsonObject note; // what the handler wants in the request journal
+    bool whole = false; // a fault: the content host ignores "bytes"
+    QJsonObject note;   // what the handler wants in the request journal
 };
 
 // The reference course service and content hosts: one HTTPS listener that

@@ -25,7 +25,8 @@ QJsonObject FaultRule::ToJson() const {
                     {"endAfter", double(endAfter)},
                     {"rate", double(rate)},
                     {"extra", double(extra)},
-                    {"garbage", garbage}};
+                    {"garbage", garbage},
+                    {"whole", whole}};
     if (!location.isEmpty()) out["location"] = location;
     return out;
 }
@@ -44,6 +45,7 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
     rule.rate = qint64(object.value("rate").toDouble(0));
     rule.extra = qint64(object.value("extra").toDouble(0));
     rule.garbage = object.value("garbage").toBool(object.value("garbage").toDouble(0) != 0);
+    rule.whole = object.value("whole").toBool(object.value("whole").toDouble(0) != 0);
     if (!Faults::routes.contains(rule.route)) {
         *error = "unknown route " + rule.route + "; one of " + Faults::routes.join(", ");
         return std::nullopt;
@@ -65,9 +67,9 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
         return std::nullopt;
     }
     if (rule.status == 0 && rule.delayMs == 0 && rule.cutAfter < 0 && rule.endAfter < 0 &&
-        rule.rate == 0 && rule.extra == 0 && !rule.garbage) {
-        *error = "a fault needs a status, a delayMs, a cutAfter, an endAfter, a rate, an extra or "
-                 "garbage";
+        rule.rate == 0 && rule.extra == 0 && !rule.garbage && !rule.whole) {
+        *error = "a fault needs a status, a delayMs, a cutAfter, an endAfter, a rate, an extra, "
+                 "garbage or whole";
         return std::nullopt;
     }
     return rule;
@@ -98,7 +100,7 @@ std::optional<FaultRule> FaultRule::FromText(const QString &text, QString *error
             {"delayMs", "delayMs"}, {"cut", "cutAfter"},      {"cutAfter", "cutAfter"},
             {"count", "count"},     {"stall", "stallAfter"},  {"stallAfter", "stallAfter"},
             {"end", "endAfter"},    {"endAfter", "endAfter"}, {"rate", "rate"},
-            {"extra", "extra"},     {"garbage", "garbage"}};
+            {"extra", "extra"},     {"garbage", "garbage"},   {"whole", "whole"}};
         if (!names.contains(key)) {
             *error = "unknown fault key " + key;
             return std::nullopt;

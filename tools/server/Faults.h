@@ -22,6 +22,7 @@ struct FaultRule {
     qint64 rate = 0;        // body bytes per second, 0 for no limit
     qint64 extra = 0;       // random bytes sent (and announced) after the body
     bool garbage = false;   // the body's bytes replaced by random ones
+    bool whole = false;     // content: the whole file with 200, whatever "bytes" asks
     int count = -1;         // matches left, -1 for no end
     QString location;       // for a 3xx: overrides the computed Location
 

@@ -28,7 +28,7 @@ bool Run(const QString &program, const QStringList &args, QByteArray *out = null
 } // namespace
 
 Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height,
-          int version, bool reordered) {
+          int version, bool reordered, const QString &pictures) {
     Clip clip;
     const QString source = QDir(folder).filePath(itemHex + ".mp4");
     QStringList args = {"-v", "error", "-y"};
@@ -36,7 +36,8 @@ Clip Make(const QString &folder, const QString &itemHex, int seconds, int width,
         args << "-f"
              << "lavfi"
              << "-i"
-             << QString("testsrc=size=%1x%2:rate=30:duration=%3")
+             << QString("%1=size=%2x%3:rate=30:duration=%4")
+                    .arg(pictures)
                     .arg(width)
                     .arg(height)
                     .arg(seconds);

@@ -20,9 +20,11 @@ struct Clip {
 // A clip of `seconds` in `folder`; width 0 for sound only; packed in the
 // given container version (versions 1 and 2 with an all-zero content key).
 // With reordered, the pictures are encoded with B-frames, as ordinary
-// encoders do. Fails the calling test (QVERIFY) when a tool fails.
+// encoders do. `pictures` names FFmpeg's test source: "testsrc2" moves more
+// and weighs about ten times as much, like a real course video. Fails the
+// calling test (QVERIFY) when a tool fails.
 Clip Make(const QString &folder, const QString &itemHex, int seconds, int width, int height,
-          int version = 3, bool reordered = false);
+          int version = 3, bool reordered = false, const QString &pictures = "testsrc");
 
 // Writes clear bytes over the packet stream of a packed file at payload
 // position `at`, scrambling them as the file's header says.

@@ -7,6 +7,7 @@
 #include "Downloader.h"
 #include "EngineFixtures.h"
 #include "ErrorCatalogue.h"
+#include "Kavo.h"
 #include "ServerLauncher.h"
 #include "Service.h"
 #include "Settings.h"
@@ -296,6 +297,8 @@ private slots:
             << with({{"endAfter", -3}}) << 0.0 << 1 << QStringList{"0/3", "T/3"};
         QTest::newRow("500 for a partial file")
             << with({{"status", 500}}) << 0.5 << 1 << QStringList{"H/3", "0/3"};
+        QTest::newRow("200 with the whole file to a resumption")
+            << with({{"whole", true}}) << 0.5 << 1 << QStringList{"H/3"};
         QTest::newRow("302 from one of two hosts")
             << with({{"status", 302}}) << 0.0 << 3 << QStringList{"0/3", "0/3"};
         QTest::newRow("body longer than the file")
@@ -399,7 +402,10 @@ private slots:
         QVERIFY2(QList<int>({15, 581}).contains(recorder->errors[0]),
                  qPrintable(QString::number(recorder->errors[0])));
         QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
-        QVERIFY(QFileInfo(Local(streamed)).size() <= QFileInfo(Remote(streamed)).size());
+        // The garbage's first byte names the version, and with it the header
+        // length: at most the longest header and the payload are written.
+        QVERIFY(QFileInfo(Local(streamed)).size() <=
+                clips[streamed].item.size[0] + Kavo::HeaderLength(0));
     }
 
     // Stopping while the fetcher waits (between retries, or on a host that
