@@ -320,6 +320,11 @@ private slots:
         ExpectComplete(streamed);
         QStringList asked = Asked(half);
         asked.replaceInStrings(QRegularExpression(QString("^%1/").arg(size / 3)), "T/");
+        // After a cut connection Qt's HTTP layer may send the same request
+        // once more by itself; that is not a request of the fetcher's.
+        if (fault.contains("cutAfter"))
+            for (int i = asked.size() - 1; i > 0; --i)
+                if (asked[i] == asked[i - 1]) asked.removeAt(i);
         QTEST(asked, "asked");
         if (mask == 3) {
             // The second request went to the other host.
