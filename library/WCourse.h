@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -26,7 +27,8 @@ public:
     QLabel *name;
     QString searchName;
     QString searchDesc;
-    QString path; // the storage folder
+    QString path;         // the storage folder
+    QStringList pictures; // the picture files the course names
     QByteArray lid, cid;
     QString segment; // the licence's access segment, lowercase hexadecimal
 
