@@ -83,6 +83,11 @@ int main(int argc, char **argv) {
     if (!QTest::qWaitFor([&] { return win.Side()->isEnabled() && win.CourseOpen(); }, 60000))
         return 6;
     Say("opened");
+    // A report at once, so that early kills find one on its way too.
+    if (WMedia *row = win.Side()->Course()->List()->findChild<WMedia *>()) {
+        win.Upload(-1, row->id.left(12) + QByteArray::fromHex("00000001"), false);
+        SayQueued(seen);
+    }
 
     for (int pass = 0;; ++pass) {
         WMedia *row = win.Side()->Course()->List()->findChild<WMedia *>();

@@ -161,6 +161,7 @@ private slots:
         QHash<qint64, QByteArray> queued; // every report a child saw the store take
         QMap<QString, int> killedWhile;   // the child's last word before the kill
         int activationsLost = 0;
+        int waitingAfterKill = 0; // summed over the kills
         for (int round = 0; round < rounds; ++round) {
             QCOMPARE(Control("DELETE", "/faults"), 200);
             for (const QJsonObject &fault : Faults(random))
@@ -181,7 +182,7 @@ private slots:
                         child.state() != QProcess::Running,
                     60000);
             QTest::qWait(int(whileStarting ? random.bounded(50, 1500)
-                             : soon        ? random.bounded(0, 350)
+                             : soon        ? random.bounded(0, round == 0 ? 150 : 350)
                                            : random.bounded(0, 8000)));
             said += child.readAllStandardOutput();
             QVERIFY2(child.state() == QProcess::Running,
@@ -205,6 +206,8 @@ private slots:
             const StoreState state = ReadStore(StoreFile());
             QVERIFY2(state.integrity == "ok",
                      qPrintable(QString("round %1: %2").arg(round).arg(state.integrity)));
+            for (auto it = queued.cbegin(); it != queued.cend(); ++it)
+                waitingAfterKill += state.rows.contains(it.key());
             for (auto it = queued.cbegin(); it != queued.cend(); ++it)
                 QVERIFY2(state.rows.contains(it.key()) || Accepted(it.key(), it.value()),
                          qPrintable(QString("round %1: report %2 lost").arg(round).arg(it.key())));
@@ -238,12 +241,17 @@ private slots:
                      qPrintable(QString("report %1 never delivered").arg(it.key())));
             ++delivered;
         }
+        int resent = 0;
+        for (const QJsonObject &entry :
+             ServerLauncher::JournalLines(root.filePath("state/received.jsonl")))
+            resent += entry["route"].toString() == "report" && entry["dup"].toBool();
         QStringList phases;
         for (auto it = killedWhile.cbegin(); it != killedWhile.cend(); ++it)
             phases << QString("%1 %2").arg(it.key()).arg(it.value());
         qInfo("%d rounds; killed after: %s; activations lost: %d; reports queued and delivered: "
-              "%d",
-              rounds, qPrintable(phases.join(", ")), activationsLost, delivered);
+              "%d; still queued after a kill: %d; re-sends the server dropped: %d",
+              rounds, qPrintable(phases.join(", ")), activationsLost, delivered, waitingAfterKill,
+              resent);
     }
 };
 
