@@ -195,6 +195,11 @@ void Win::ConnectSessions() {
         DbError(fault);
         Finish(0);
     });
+    connect(course, &CourseSession::ReportNotStored, this, [this](const StoreFault &fault) {
+        WDialog *dialog = DbError(fault);
+        // While closing, the window is already hidden: wait for the user.
+        if (!isVisible()) dialog->exec();
+    });
     connect(course, &CourseSession::Offline, this,
             [this](int error) { main->ShowError(offlineNotice, error, QString()); });
     connect(course, &CourseSession::Opened, this,
@@ -432,12 +437,13 @@ void Win::Activate(const QString &code, const std::function<void(int, const QStr
                      });
 }
 
-void Win::DbError(const StoreFault &fault) {
+WDialog *Win::DbError(const StoreFault &fault) {
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Reset APP"), [this] { ResetProgram(); });
     dialog->SetMessage("<div>" + tr("DB %1 Error.").arg(fault.type) + "</div><div>" +
                            fault.text.toHtmlEscaped() + "</div>",
                        true);
+    return dialog;
 }
 
 void Win::ResetProgram() {

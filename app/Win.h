@@ -14,6 +14,7 @@ class QGridLayout;
 class QSizeGrip;
 class ServiceClient;
 class WContent;
+class WDialog;
 class WExam;
 class WMain;
 class WMedia;
@@ -36,7 +37,7 @@ public:
     void AddDownload(WMedia *row, bool low);
     void DeleteFiles(WMedia *row);
     // Shows the store's failure with the offer to reset the program.
-    void DbError(const StoreFault &fault);
+    WDialog *DbError(const StoreFault &fault);
     // Stops the downloads and the engine, deletes the store and ends this
     // instance; a fresh one starts after it.
     void ResetProgram();

@@ -4,12 +4,44 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace {
+void Collect(const QJsonArray &array, QStringList &names) {
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        if (element.contains("items")) Collect(element.value("items").toArray(), names);
+        if (element.contains("img")) names << element.value("img").toString();
+        for (const QJsonValue &name : element.value("imgs").toArray())
+            names << name.toString();
+    }
+}
+
+bool Empty(const QDir &dir) {
+    return dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+} // namespace
+
 bool CourseFiles::IsMediaName(const QString &name) {
     static const QRegularExpression media("^[0-9a-fA-F]{24}L?\\.kavo$");
     return media.match(name).hasMatch();
 }
 
-bool CourseFiles::Remove(const QString &folder) {
+bool CourseFiles::IsPictureName(const QString &name) {
+    static const QRegularExpression unsafe(R"([/\\:\x00-\x1f])");
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains(unsafe);
+}
+
+QStringList CourseFiles::PictureNames(const QJsonObject &info, const QJsonArray &data, int limit) {
+    QStringList all{info.value("img").toString()};
+    Collect(data, all);
+    QStringList names;
+    for (const QString &name : all) {
+        if (limit >= 0 && names.size() >= limit) break;
+        if (IsPictureName(name) && !names.contains(name)) names << name;
+    }
+    return names;
+}
+
+bool CourseFiles::Remove(const QString &folder, const QStringList &pictures) {
     if (folder.isEmpty()) return true;
     QDir dir(folder);
     if (!dir.exists()) return true;
@@ -18,14 +50,19 @@ bool CourseFiles::Remove(const QString &folder) {
         if (!IsMediaName(entry.fileName()) || entry.isSymLink()) continue;
         ok = QFile::remove(entry.absoluteFilePath()) && ok;
     }
+    // "data" may be the user's own folder, or a link to one: only the
+    // pictures the course names go, and never through a link.
     const QFileInfo data(dir.filePath("data"));
-    // A link named "data" would lead the removal out of the course folder.
-    if (data.isSymLink())
-        ok = QFile::remove(data.absoluteFilePath()) && ok;
-    else if (data.isDir())
-        ok = QDir(data.absoluteFilePath()).removeRecursively() && ok;
+    if (data.isDir() && !data.isSymLink()) {
+        const QDir pictureDir(data.absoluteFilePath());
+        for (const QString &name : pictures) {
+            const QFileInfo picture(pictureDir.filePath(name));
+            if (!IsPictureName(name) || !picture.isFile() || picture.isSymLink()) continue;
+            ok = QFile::remove(picture.absoluteFilePath()) && ok;
+        }
+        if (Empty(pictureDir)) dir.rmdir("data");
+    }
     // rmdir fails on its own when anything else is left.
-    if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        dir.rmdir(dir.absolutePath());
+    if (Empty(dir)) dir.rmdir(dir.absolutePath());
     return ok;
 }

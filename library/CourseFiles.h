@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,15 @@ class CourseFiles {
 public:
     // "<24 hexadecimal digits>[L].kavo" for the full and the low variant.
     static bool IsMediaName(const QString &name);
-    // The course's media files and its "data" picture folder go; the folder
-    // itself only when nothing else is left in it. False when something of
-    // the course's own could not be removed.
-    static bool Remove(const QString &folder);
+    // A picture name the course may keep in its "data" folder: a plain file
+    // name, never a path that could leave it.
+    static bool IsPictureName(const QString &name);
+    // The pictures a course names (its own first, then its contents' in
+    // order), each once, plain names only, at most limit of them.
+    static QStringList PictureNames(const QJsonObject &info, const QJsonArray &data,
+                                    int limit = -1);
+    // The course's media files and the named pictures of its "data" folder
+    // go; each folder only when nothing else is left in it. False when
+    // something of the course's own could not be removed.
+    static bool Remove(const QString &folder, const QStringList &pictures);
 };

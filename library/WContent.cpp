@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "WSegHead.h"
 #include "WSegment.h"
+#include "WebLinks.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
         desc->setObjectName("desc");
         desc->setContentsMargins(0, 5, 0, 0);
         desc->setWordWrap(true);
-        desc->setOpenExternalLinks(true);
+        OpenWebLinks(desc);
         desc->hide();
         layout->addWidget(desc);
     }

@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
+#include "WebLinks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +31,7 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     lid = row.lid;
     cid = row.cid;
     path = row.path;
+    pictures = CourseFiles::PictureNames(row.info, row.data);
     segment = CourseAccess::FromRow(row.key, QByteArray(), QByteArray()).segment;
     const QJsonObject &info = row.info;
     const QString title = info.value("name").toString();
@@ -74,7 +76,7 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     desc->setObjectName("desc");
     desc->setTextInteractionFlags(Qt::NoTextInteraction);
     desc->setContentsMargins(0, 0, 0, 0);
-    desc->setOpenExternalLinks(true);
+    OpenWebLinks(desc);
     desc->setWordWrap(true);
     layout->addWidget(desc);
 }
@@ -136,8 +138,10 @@ void WCourse::AskDeleteFiles() {
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Cancel"));
     const QString folder = path;
-    dialog->AddButton(tr("Delete Files"), [folder] { CourseFiles::Remove(folder); });
-    dialog->SetMessage(tr("Delete %1 Files?").arg(searchName), true);
+    const QStringList named = pictures;
+    dialog->AddButton(tr("Delete Files"), [folder, named] { CourseFiles::Remove(folder, named); });
+    // The name is the service's text, shown as it stands, never as markup.
+    dialog->SetMessage(tr("Delete %1 Files?").arg(searchName.toHtmlEscaped()), true);
 }
 
 void WCourse::AskDeleteCourse() {
@@ -147,5 +151,5 @@ void WCourse::AskDeleteCourse() {
         CourseStore::Remove(lid, cid);
         emit Removed();
     });
-    dialog->SetMessage(tr("Delete %1 Course?").arg(searchName), true);
+    dialog->SetMessage(tr("Delete %1 Course?").arg(searchName.toHtmlEscaped()), true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -28,7 +29,8 @@ public:
     QLabel *picture = nullptr; // the course's picture, when it is on disk
     QString searchName;
     QString searchDesc;
-    QString path; // the storage folder
+    QString path;         // the storage folder
+    QStringList pictures; // the picture files the course names
     QByteArray lid, cid;
     QString segment; // the licence's access segment, lowercase hexadecimal
 

@@ -71,7 +71,7 @@ QMenu *WMedia::MakeMenu() {
             auto *dialog = new WDialog(this);
             dialog->AddButton(tr("Cancel"));
             dialog->AddButton(tr("Delete File"), [this] { emit DeleteAsked(this); });
-            dialog->SetMessage(tr("Delete %1 File?").arg(name), true);
+            dialog->SetMessage(tr("Delete %1 File?").arg(name.toHtmlEscaped()), true);
         });
         menu->addAction(remove);
     }

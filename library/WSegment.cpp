@@ -4,6 +4,7 @@
 #include "Contents.h"
 #include "Settings.h"
 #include "WSegHead.h"
+#include "WebLinks.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -40,7 +41,7 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
         label->setObjectName("desc");
         label->setContentsMargins(15, 0, 15, 7);
         label->setWordWrap(true);
-        label->setOpenExternalLinks(true);
+        OpenWebLinks(label);
         bodyLayout->addWidget(label);
     }
     SetExpanded(false);

@@ -1,8 +1,11 @@
 #include "Service.h"
 
 #include "BuildProfile.h"
+#include "CourseFiles.h"
 #include "ServiceProfile.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -23,6 +26,8 @@ QString contentEndpoint = QString::fromLatin1(ServiceProfile::localHttpEndpoint)
 QString caFile = QString::fromLatin1(ServiceProfile::trustedCa);
 QList<QSslCertificate> extraCa;
 bool caLoaded = false;
+Service::Deadlines deadlines;
+Service::RetryPauses retryPauses;
 
 QByteArray BigEndian64(qint64 value) {
     char bytes[8];
@@ -88,6 +93,22 @@ void Service::SetEndpoint(const QString &addressAndPort) {
 void Service::SetTrustedCa(const QString &file) {
     caFile = file;
     caLoaded = false;
+}
+
+void Service::SetDeadlines(const Deadlines &value) {
+    deadlines = value;
+}
+
+const Service::Deadlines &Service::CurrentDeadlines() {
+    return deadlines;
+}
+
+void Service::SetRetryPauses(const RetryPauses &value) {
+    retryPauses = value;
+}
+
+const Service::RetryPauses &Service::CurrentRetryPauses() {
+    return retryPauses;
 }
 
 void Service::SetContentEndpoint(const QString &addressAndPort) {
@@ -171,6 +192,28 @@ int Service::NetworkError(QNetworkReply *reply) {
     return int(reply->error());
 }
 
+bool Service::ReportTaken(int status, int error) {
+    return error == 0 && status >= 200 && status < 300;
+}
+
+bool Service::ReportRefused(int status) {
+    // A time-out or too many requests says nothing about the report.
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+bool Service::IsPicture(const QByteArray &bytes) {
+    // Larger pictures are refused before they are decoded.
+    constexpr int largestSide = 16384;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead()) return false;
+    const QSize size = reader.size();
+    if (size.width() > largestSide || size.height() > largestSide) return false;
+    return !reader.read().isNull();
+}
+
 QByteArray Service::SyncBody(const QByteArray &did, const QByteArray &lid, const QByteArray &cid,
                              qint64 sync, const QByteArray &sec) {
     QByteArray body = Head(11) + did + lid + cid + BigEndian64(sync);
@@ -240,8 +283,7 @@ int Service::WaitSeconds(const QByteArray &header) {
 }
 
 bool Service::PlainName(const QString &name) {
-    static const QRegularExpression unsafe(R"([/\\:\x00-\x1f])");
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains(unsafe);
+    return CourseFiles::IsPictureName(name);
 }
 
 Service::Activation Service::ParseActivation(const QByteArray &body) {

@@ -23,6 +23,23 @@ constexpr int transferTimeoutMs = 60000;
 // answer carries a course description, a picture is one image file.
 constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
+// Pictures a course may keep in its "data" folder, by count and in all, so
+// that a description naming thousands cannot fill the disk.
+constexpr int maxCoursePictures = 1000;
+constexpr qint64 maxCoursePictureBytes = 256 * 1024 * 1024;
+// An answer that keeps trickling ends with a network error after this long,
+// so nothing waits on the service for ever (the transfer time-out only
+// catches a silent one). A sync answer is small; a picture may be large.
+struct Deadlines {
+    int answerMs = 120000;
+    int pictureMs = 600000;
+};
+// Reports that failed are tried again after a pause, doubled at each
+// failure up to the longest.
+struct RetryPauses {
+    int firstMs = 30000;
+    int longestMs = 30 * 60000;
+};
 using Formats::idLength;
 
 QString Address();
@@ -51,6 +68,13 @@ QNetworkRequest PostRequest();
 void Bound(QNetworkReply *reply, qint64 limit);
 // What the reply's failure is reported as: its network error, or 0.
 int NetworkError(QNetworkReply *reply);
+// Report answers: taken (delete the report), refused for good (a 4xx the
+// report itself caused: park it), or anything else (try again later).
+bool ReportTaken(int status, int error);
+bool ReportRefused(int status);
+// The decoded picture in bytes, or false when they are not an image this
+// program can show.
+bool IsPicture(const QByteArray &bytes);
 
 // Development and test seams over the build settings: "address:port" of the
 // local stand-in for every service and content host (empty: real hosts),
@@ -59,6 +83,11 @@ void SetEndpoint(const QString &addressAndPort);
 // The same for the content hosts' plain-HTTP addresses.
 void SetContentEndpoint(const QString &addressAndPort);
 void SetTrustedCa(const QString &file);
+// Shorter waits for tests.
+void SetDeadlines(const Deadlines &deadlines);
+const Deadlines &CurrentDeadlines();
+void SetRetryPauses(const RetryPauses &pauses);
+const RetryPauses &CurrentRetryPauses();
 
 QByteArray SyncBody(const QByteArray &did, const QByteArray &lid, const QByteArray &cid,
                     qint64 sync, const QByteArray &sec);

@@ -1,8 +1,9 @@
 #include "ServiceClient.h"
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
 
 ServiceClient::ServiceClient(QObject *parent)
     : QObject(parent), network(new QNetworkAccessManager(this)) {
@@ -10,69 +11,96 @@ ServiceClient::ServiceClient(QObject *parent)
     network->setAutoDeleteReplies(true);
 }
 
+void ServiceClient::Watch(QNetworkReply *reply, qint64 limit, int deadlineMs) {
+    Service::Bound(reply, limit);
+    // The timer dies with the reply, which goes soon after it finishes.
+    QTimer::singleShot(deadlineMs, reply, [reply] {
+        if (reply->isRunning()) reply->abort();
+    });
+}
+
 QNetworkReply *ServiceClient::Send(const QByteArray &body, qint64 limit) {
     QNetworkReply *reply = network->post(Service::PostRequest(), body);
-    Service::Bound(reply, limit);
+    Watch(reply, limit, Service::CurrentDeadlines().answerMs);
     return reply;
 }
 
 void ServiceClient::SyncCourse(const QByteArray &body, qint64 nowMs,
                                std::function<void(const Sync &)> done) {
     QNetworkReply *reply = Send(body, Service::maxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, nowMs, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, nowMs, done] {
         Sync result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.error = Service::NetworkError(reply);
         if (result.error == 0 && result.status < 300)
             result.answer = Service::ParseSync(reply->readAll(), nowMs);
-        done(result);
+        Later([done, result] { done(result); });
     });
 }
 
 void ServiceClient::Activate(const QString &code, std::function<void(const Activated &)> done) {
     QNetworkReply *reply = Send(Service::ActivationBody(code), Service::maxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         Activated result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.error = Service::NetworkError(reply);
         if (result.status < 300) result.answer = Service::ParseActivation(reply->readAll());
-        done(result);
+        Later([done, result] { done(result); });
     });
 }
 
 void ServiceClient::CheckVersion(std::function<void(const Service::Versions &)> done) {
     QNetworkReply *reply = network->get(Service::Request(Service::VersionAddress()));
-    Service::Bound(reply, Service::maxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
+    Watch(reply, Service::maxAnswerBytes, Service::CurrentDeadlines().answerMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         if (reply->error() != QNetworkReply::NoError) return;
-        done(Service::ParseVersions(reply->readAll()));
+        Later([done, versions = Service::ParseVersions(reply->readAll())] { done(versions); });
     });
 }
 
-void ServiceClient::Picture(const QString &name, const QString &path, std::function<void()> done) {
-    QNetworkReply *reply = network->get(Service::Request(Service::ImageAddress(name)));
-    Service::Bound(reply, Service::maxPictureBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, path, done] {
-        if (reply->error() == QNetworkReply::NoError) {
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(reply->readAll());
-        }
+void ServiceClient::Picture(const QString &name, const QString &path,
+                            const std::shared_ptr<qint64> &budget, std::function<void()> done) {
+    if (*budget <= 0) {
         if (done) done();
+        return;
+    }
+    QNetworkReply *reply = network->get(Service::Request(Service::ImageAddress(name)));
+    Watch(reply, qMin(Service::maxPictureBytes, *budget), Service::CurrentDeadlines().pictureMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, path, budget, done] {
+        // Only the picture itself is kept: no error page, no redirect
+        // body, no cut transfer.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray bytes = reply->error() == QNetworkReply::NoError && status == 200
+                                     ? reply->readAll()
+                                     : QByteArray();
+        if (!bytes.isEmpty() && bytes.size() <= *budget && Service::IsPicture(bytes)) {
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                file.commit())
+                *budget -= bytes.size();
+        }
+        if (done) Later(done);
     });
 }
 
 void ServiceClient::AskWait(const QByteArray &lid, const QByteArray &payload,
                             std::function<void(int, int)> done) {
     QNetworkReply *reply = Send(Service::WaitBody(lid, payload), Service::maxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
-        if (done)
-            done(Service::NetworkError(reply), Service::WaitSeconds(reply->rawHeader("x-wait")));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
+        const int error = Service::NetworkError(reply);
+        const int seconds = Service::WaitSeconds(reply->rawHeader("x-wait"));
+        if (done) Later([done, error, seconds] { done(error, seconds); });
     });
 }
 
-void ServiceClient::Post(const QByteArray &body, std::function<void(bool)> done) {
-    QNetworkReply *reply = Send(body, Service::maxAnswerBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
-        if (done) done(reply->error() == QNetworkReply::NoError);
+void ServiceClient::Post(const QByteArray &body, qint64 row, std::function<void(int, int)> done) {
+    QNetworkRequest request = Service::PostRequest();
+    if (row > 0) request.setRawHeader("x-report", QByteArray::number(row));
+    QNetworkReply *reply = network->post(request, body);
+    Watch(reply, Service::maxAnswerBytes, Service::CurrentDeadlines().answerMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int error = Service::NetworkError(reply);
+        if (done) Later([done, status, error] { done(status, error); });
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -35,18 +36,29 @@ public:
 
     // Only an answer without a network error counts.
     void CheckVersion(std::function<void(const Service::Versions &)> done);
-    // Writes the named picture to path, then runs done whatever happened.
-    void Picture(const QString &name, const QString &path, std::function<void()> done);
+    // Writes the named picture to path when the service answered 200 with
+    // an image no larger than budget (which it then takes from), then runs
+    // done whatever happened. A picture is never left half-written.
+    void Picture(const QString &name, const QString &path, const std::shared_ptr<qint64> &budget,
+                 std::function<void()> done);
     // The seconds before an online exam may be taken again.
     void AskWait(const QByteArray &lid, const QByteArray &payload,
                  std::function<void(int error, int seconds)> done);
-    // Posts a report; accepted is true only for an answer without error.
-    void Post(const QByteArray &body, std::function<void(bool accepted)> done);
+    // Posts a report; row names it to the service so that a re-sent report
+    // can be told from a new one (0: a report the store could not keep).
+    void Post(const QByteArray &body, qint64 row, std::function<void(int status, int error)> done);
 
     QNetworkAccessManager *Network() const { return network; }
 
 private:
     QNetworkReply *Send(const QByteArray &body, qint64 limit);
+    void Watch(QNetworkReply *reply, qint64 limit, int deadlineMs);
+    // Runs a callback once the reply has finished finishing: a callback may
+    // spin the event loop, which must not delete a reply still on the stack
+    // (an aborted one is). Dropped when the client goes first.
+    template <typename F> void Later(F callback) {
+        QMetaObject::invokeMethod(this, std::move(callback), Qt::QueuedConnection);
+    }
 
     QNetworkAccessManager *network;
 };

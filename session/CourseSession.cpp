@@ -4,10 +4,11 @@
 #include "BuildProfile.h"
 #include "ContentRequest.h"
 #include "CourseAccess.h"
+#include "CourseFiles.h"
 #include "PlaybackSession.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 CourseSession::CourseSession(ServiceClient &service, PlaybackSession &player, QObject *parent)
     : QObject(parent), client(service), playback(player), reports(service) {
     qRegisterMetaType<StoreFault>("StoreFault");
+    connect(&reports, &ReportSender::StoreFailed, this, &CourseSession::ReportNotStored);
 }
 
 bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCid) {
@@ -69,14 +71,25 @@ void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &r
         emit Offline(offline);
     } else {
         const Service::SyncAnswer &answer = result.answer;
+        SyncRecord record;
+        record.course = answer.course;
+        record.info = answer.info;
+        record.data = answer.data;
+        record.marker = Service::SyncMarker(answer.session);
+        record.session = answer.session;
+        record.user = answer.user;
+        record.licenceInfo = answer.licenceInfo;
+        record.licence = answer.licence;
+        StoreFault fault;
+        if (!CourseStore::SaveSync(lid, cid, record, &fault)) {
+            open = false;
+            emit StoreError(fault);
+            return;
+        }
         if (answer.course) {
-            CourseStore::SaveDescription(lid, cid, answer.info, answer.data,
-                                         Service::SyncMarker(answer.session));
             info = answer.info;
             data = answer.data;
         }
-        CourseStore::SaveSession(lid, answer.session, answer.user,
-                                 answer.licenceInfo ? &answer.licence : nullptr);
         user = answer.user;
     }
 
@@ -89,10 +102,7 @@ void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &r
     emit Opened(courseDir, info, data, user);
     Finish(0);
 
-    const QString picture = info.value("img").toString();
-    const QString pictures = courseDir.filePath("data");
-    Picture(picture, [this, picture, pictures] { emit PictureReady(picture, pictures); });
-    Pictures(data);
+    Pictures(info, data);
     CourseStore::Stamp(lid, cid, QDateTime::currentMSecsSinceEpoch());
 }
 
@@ -111,33 +121,27 @@ void CourseSession::CheckVersion() {
     });
 }
 
-void CourseSession::Picture(const QString &name, const std::function<void()> &then) {
-    const auto run = [then] {
-        if (then) then();
+void CourseSession::Pictures(const QJsonObject &info, const QJsonArray &data) {
+    const QString cover = info.value("img").toString();
+    const QDir pictures(courseDir.filePath("data"));
+    const auto ready = [this, cover, folder = pictures.path()] {
+        emit PictureReady(cover, folder);
     };
-    // The name comes from the service and becomes a file name in the
-    // course's folder: anything but a plain name is refused unwritten.
-    if (name.isEmpty() || !Service::PlainName(name)) {
-        run();
-        return;
+    // Names that are not plain file names never reach the disk: the list
+    // holds only those, and only as many as a course may keep.
+    const QStringList names = CourseFiles::PictureNames(info, data, Service::maxCoursePictures);
+    auto budget = std::make_shared<qint64>(Service::maxCoursePictureBytes);
+    for (const QString &name : names)
+        *budget -= QFileInfo(pictures.filePath(name)).size();
+    bool coverAsked = false;
+    for (const QString &name : names) {
+        if (pictures.exists(name)) continue;
+        const bool isCover = name == cover;
+        coverAsked = coverAsked || isCover;
+        client.Picture(name, pictures.filePath(name), budget,
+                       isCover ? std::function<void()>(ready) : std::function<void()>());
     }
-    const QString path = courseDir.filePath("data/" + name);
-    if (QFile::exists(path)) {
-        run();
-        return;
-    }
-    client.Picture(name, path, run);
-}
-
-void CourseSession::Pictures(const QJsonArray &array) {
-    for (const QJsonValue &value : array) {
-        const QJsonObject element = value.toObject();
-        if (element.contains("items")) Pictures(element.value("items").toArray());
-        if (element.contains("img")) Picture(element.value("img").toString(), {});
-        if (element.contains("imgs"))
-            for (const QJsonValue &name : element.value("imgs").toArray())
-                Picture(name.toString(), {});
-    }
+    if (!coverAsked) ready();
 }
 
 namespace {
@@ -200,7 +204,8 @@ void CourseSession::FetchCover(const QString &folder, const QString &name) {
     dir.mkpath("data");
     const QString path = dir.filePath("data/" + name);
     if (QFile::exists(path)) return;
-    client.Picture(name, path, [this] { emit CoverArrived(); });
+    client.Picture(name, path, std::make_shared<qint64>(Service::maxCoursePictureBytes),
+                   [this] { emit CoverArrived(); });
 }
 
 void CourseSession::Upload(int kind, const QByteArray &payload, bool sendLater) {

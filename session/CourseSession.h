@@ -49,6 +49,7 @@ public:
     void Upload(int kind, const QByteArray &payload, bool sendLater);
     // Posts every queued report; once at start.
     void FlushUploads();
+    ReportSender &Reports() { return reports; }
     // Reports an exam attempt and, when it passed, keeps the exam among the
     // user's passed ones.
     void ExamResult(const QByteArray &examId, bool passed, const QByteArray &record);
@@ -62,6 +63,8 @@ public:
 signals:
     // The store failed; the course did not open.
     void StoreError(const StoreFault &fault);
+    // The store could not keep a report: it is sent in this run only.
+    void ReportNotStored(const StoreFault &fault);
     // The service was not reached: the course opens from the store.
     void Offline(int error);
     // The course's contents are ready to show.
@@ -80,8 +83,7 @@ private:
     void Synced(const ServiceClient::Sync &result, const CourseRow &row, const QByteArray &access,
                 const QString &segment);
     void Finish(int code);
-    void Picture(const QString &name, const std::function<void()> &then);
-    void Pictures(const QJsonArray &array);
+    void Pictures(const QJsonObject &info, const QJsonArray &data);
     // Fetches a course's picture into its folder's "data" folder.
     void FetchCover(const QString &folder, const QString &name);
 

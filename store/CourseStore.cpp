@@ -18,13 +18,21 @@ QByteArray Compact(const QJsonArray &array) {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-void Report(const QSqlQuery &query, StoreFault *fault) {
-    const QSqlError error = query.lastError();
-    if (!fault || error.type() == QSqlError::NoError) return;
+void Report(const QSqlError &error, StoreFault *fault) {
+    if (!fault) return;
+    if (error.type() == QSqlError::NoError) {
+        fault->type = int(QSqlError::UnknownError);
+        fault->text = error.text();
+        return;
+    }
     QString text = error.databaseText();
     if (!text.isEmpty() && !error.driverText().isEmpty() && !text.endsWith('\n')) text += ' ';
     fault->type = int(error.type());
     fault->text = text + error.driverText();
+}
+
+void Report(const QSqlQuery &query, StoreFault *fault) {
+    if (query.lastError().type() != QSqlError::NoError) Report(query.lastError(), fault);
 }
 
 // With both tables joined, the course's columns come first, so its "info"
@@ -79,8 +87,17 @@ QList<CourseRow> CourseStore::All(StoreFault *fault) {
     return rows;
 }
 
+namespace {
+bool Run(QSqlQuery &query, StoreFault *fault) {
+    if (query.exec()) return true;
+    Report(query.lastError(), fault);
+    return false;
+}
+} // namespace
+
 bool CourseStore::SaveDescription(const QByteArray &lid, const QByteArray &cid,
-                                  const QJsonObject &info, const QJsonArray &data, qint64 marker) {
+                                  const QJsonObject &info, const QJsonArray &data, qint64 marker,
+                                  StoreFault *fault) {
     QSqlQuery update;
     update.prepare("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?");
     update.addBindValue(Compact(info));
@@ -88,11 +105,12 @@ bool CourseStore::SaveDescription(const QByteArray &lid, const QByteArray &cid,
     update.addBindValue(marker);
     update.addBindValue(lid);
     update.addBindValue(cid);
-    return update.exec();
+    return Run(update, fault);
 }
 
 bool CourseStore::SaveSession(const QByteArray &lid, const QByteArray &session,
-                              const QJsonObject &user, const QJsonObject *licence) {
+                              const QJsonObject &user, const QJsonObject *licence,
+                              StoreFault *fault) {
     QSqlQuery update;
     update.prepare(QString("UPDATE licenses SET sec = ?, user = ? %1 WHERE lid = ?")
                        .arg(licence ? ", info = ?" : ""));
@@ -100,7 +118,24 @@ bool CourseStore::SaveSession(const QByteArray &lid, const QByteArray &session,
     update.addBindValue(Compact(user));
     if (licence) update.addBindValue(QString::fromUtf8(Compact(*licence)));
     update.addBindValue(lid);
-    return update.exec();
+    return Run(update, fault);
+}
+
+bool CourseStore::SaveSync(const QByteArray &lid, const QByteArray &cid, const SyncRecord &record,
+                           StoreFault *fault) {
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.transaction()) {
+        Report(db.lastError(), fault);
+        return false;
+    }
+    const bool stored = (!record.course || SaveDescription(lid, cid, record.info, record.data,
+                                                           record.marker, fault)) &&
+                        SaveSession(lid, record.session, record.user,
+                                    record.licenceInfo ? &record.licence : nullptr, fault);
+    if (stored && db.commit()) return true;
+    if (stored) Report(db.lastError(), fault);
+    db.rollback();
+    return false;
 }
 
 bool CourseStore::SaveUser(const QByteArray &lid, const QJsonObject &user) {

@@ -42,6 +42,20 @@ struct LicenceRecord {
     QList<Course> courses;
 };
 
+// What a sync answer renews: the course's description when the service
+// sent one, and always the licence's session bytes and user record (its
+// own info when sent).
+struct SyncRecord {
+    bool course = false;
+    QJsonObject info;
+    QJsonArray data;
+    qint64 marker = 0;
+    QByteArray session;
+    QJsonObject user;
+    bool licenceInfo = false;
+    QJsonObject licence;
+};
+
 // The licences and courses tables. GUI thread only, on the default
 // connection that OpenStore opened.
 namespace CourseStore {
@@ -53,11 +67,14 @@ QList<CourseRow> All(StoreFault *fault);
 
 // A renewed course description and its sync marker.
 bool SaveDescription(const QByteArray &lid, const QByteArray &cid, const QJsonObject &info,
-                     const QJsonArray &data, qint64 marker);
+                     const QJsonArray &data, qint64 marker, StoreFault *fault = nullptr);
 // The licence's renewed session bytes and user record, and its own info
 // when the service sent one (licence not empty).
 bool SaveSession(const QByteArray &lid, const QByteArray &session, const QJsonObject &user,
-                 const QJsonObject *licence);
+                 const QJsonObject *licence, StoreFault *fault = nullptr);
+// A sync's renewals in one transaction: all are stored or none.
+bool SaveSync(const QByteArray &lid, const QByteArray &cid, const SyncRecord &record,
+              StoreFault *fault);
 bool SaveUser(const QByteArray &lid, const QJsonObject &user);
 // When the course was last opened, in ms since the epoch: the list's order.
 bool Stamp(const QByteArray &lid, const QByteArray &cid, qint64 whenMs);

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "CourseStore.h"
+
 #include <QByteArray>
 #include <QList>
 
 // The reports waiting for the course service (the uploads table): a report
-// stays until the service has accepted it, across restarts. GUI thread
-// only.
+// stays until the service has accepted it, across restarts. A report the
+// service refused is parked: its row keeps the report under the negated
+// row number, so it is never sent again and older releases still read the
+// table. GUI thread only.
 namespace ReportQueue {
 struct Report {
     qint64 row = 0;
     QByteArray body;
 };
-// The new report's row, or 0 when the store refused it.
-qint64 Add(const QByteArray &body);
+// The new report's row, or 0 when the store refused it (fault says why).
+qint64 Add(const QByteArray &body, StoreFault *fault = nullptr);
 bool Remove(qint64 row);
+// The reports waiting to be sent, oldest first.
 QList<Report> All();
+bool Park(qint64 row);
+int ParkedCount();
 } // namespace ReportQueue

@@ -87,14 +87,8 @@ int main(int argc, char **argv) {
                              {"data", data},
                              {"rev", 1},
                              {"key", QString(62, '0')}};
-    const QJsonObject licences{
-        {"licences",
-         QJsonArray{QJsonObject{{"code", code},
-                                {"lid", QString(lid.toHex())},
-                                {"key", QString(licenceKey.toHex())},
-                                {"courses", QJsonArray{cid}},
-                                {"limit", QJsonObject{{cid, QJsonArray{QJsonArray{1, 99}}}}},
-                                {"info", QJsonObject{{"name", "Shots"}}}}}}};
+    const QJsonObject licences{{"licences", QJsonArray{ServerLauncher::CoveringLicence(
+                                                code, lid, licenceKey, cid, "Shots")}}};
     if (!Write(folder + "/course.json", QJsonDocument(course).toJson()) ||
         !Write(root.filePath("licences.json"), QJsonDocument(licences).toJson()))
         return 1;

@@ -27,12 +27,16 @@
 #include "Win.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -94,13 +98,24 @@ QJsonArray Data() {
                                                          {"opts", QJsonArray{"yes", "no"}}}}}}};
 }
 
+QByteArray Png() {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QString DialogText(const QWidget *dialog) {
+    QString text;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        text += label->text();
+    return text;
+}
+
 QList<QJsonObject> Lines(const QString &path) {
-    QList<QJsonObject> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (!line.trimmed().isEmpty()) out << QJsonDocument::fromJson(line).object();
-    return out;
+    return ServerLauncher::JournalLines(path);
 }
 } // namespace
 
@@ -215,13 +230,15 @@ private slots:
         const QString folder = root.filePath("content/courses/" + Hex(cid));
         QVERIFY(Write(folder + "/course.json", QJsonDocument(course).toJson()));
         for (const char *name : {"cover.png", "seg.png", "page.png"})
-            QVERIFY(Write(folder + "/img/" + name, QByteArray("picture ") + name));
+            QVERIFY(Write(folder + "/img/" + name, Png()));
         QVERIFY(server.Start(root.filePath("content"), State()));
         Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
         Service::SetTrustedCa(ServerLauncher::CaFolder() + "/ca.pem");
     }
 
     void init() {
+        Service::SetDeadlines({});
+        Service::SetRetryPauses({});
         QCOMPARE(Control("POST", "/reset", {{"all", true}}), 200);
         QCOMPARE(Control("POST", "/version", {{"lowest", 33}, {"newest", 33}}), 200);
         Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
@@ -285,7 +302,7 @@ private slots:
         const QDir pictures(QDir(videos).filePath("chosen/data"));
         for (const char *name : {"cover.png", "seg.png", "page.png"})
             QTRY_VERIFY2(pictures.exists(name), name);
-        QCOMPARE(QFile(pictures.filePath("seg.png")).size(), qint64(strlen("picture seg.png")));
+        QCOMPARE(QFile(pictures.filePath("seg.png")).size(), qint64(Png().size()));
     }
 
     // The second sync sends the kept marker and session bytes and gets no
@@ -664,6 +681,167 @@ private slots:
         const QJsonObject report = Received("report").last();
         QCOMPARE(report["status"].toInt(), 200);
         QVERIFY(QByteArray::fromBase64(report["body"].toString().toLatin1()).endsWith(payload));
+    }
+
+    // Only a whole picture that the service answered with 200 is kept: an
+    // error page, a redirect, a short answer or bytes that are no picture
+    // leave no file, so the next opening asks again.
+    void picturesKeptOnlyWhole_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::newRow("error page") << QJsonObject{{"route", "image"}, {"status", 404}};
+        QTest::newRow("redirect") << QJsonObject{
+            {"route", "image"}, {"status", 302}, {"location", "https://elsewhere.invalid/"}};
+        QTest::newRow("short") << QJsonObject{{"route", "image"}, {"endAfter", 60}};
+        QTest::newRow("not a picture") << QJsonObject{{"route", "image"}, {"garbage", true}};
+    }
+    void picturesKeptOnlyWhole() {
+        QFETCH(QJsonObject, fault);
+        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Control("POST", "/faults", fault), 200);
+        OpenCourse();
+        QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 3, 20000);
+        // A later request proves the answers have been handled.
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+        const QDir pictures(QDir(videos).filePath("chosen/data"));
+        QCOMPARE(pictures.entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        win->CloseCourse(0, 0, QString());
+        OpenCourse();
+        QTRY_VERIFY_WITH_TIMEOUT(pictures.exists("page.png") && pictures.exists("cover.png") &&
+                                     pictures.exists("seg.png"),
+                                 20000);
+        QVERIFY(!QImageReader(pictures.filePath("cover.png")).read().isNull());
+    }
+
+    // A service that answers a byte now and then cannot hold the opening
+    // for ever: the deadline ends the sync and the course opens from the
+    // store with the offline notice.
+    void tricklingSyncEndsAtDeadline() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        Service::SetDeadlines({1500, 1500});
+        QCOMPARE(Control("POST", "/faults", {{"route", "sync"}, {"rate", 2}}), 200);
+        QElapsedTimer clock;
+        clock.start();
+        win->Course(lid, cid, false);
+        QVERIFY(!win->Side()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(win->Side()->isEnabled(), 15000);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(win->CourseOpen());
+        QTRY_VERIFY(OverlayShown());
+        QVERIFY2(
+            OverlayText().contains(QString::number(int(QNetworkReply::OperationCanceledError))),
+            qPrintable(OverlayText()));
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    // The sync's renewals are stored together or not at all, and a store
+    // that refuses them is reported instead of passing in silence.
+    void syncStoredWholeOrReported() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE UPDATE ON licenses "
+                                 "BEGIN SELECT RAISE(ABORT, 'licences are read-only'); END"));
+        win->Course(lid, cid, false);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Side()->isEnabled(), 20000);
+        QCOMPARE(Value("SELECT sync IS NULL FROM courses").toInt(), 1);
+        QCOMPARE(Value("SELECT data IS NULL FROM courses").toInt(), 1);
+        WDialog *dialog = win->findChild<WDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY2(DialogText(dialog).contains("licences are read-only"),
+                 qPrintable(DialogText(dialog)));
+        QVERIFY(!win->CourseOpen());
+    }
+
+    // A report the service refuses for what it is (a 4xx) is parked: kept
+    // in the store, never sent again, counted in the log; the queue moves
+    // on to the next.
+    void refusedReportParked() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 403}, {"count", 1}}),
+                 200);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused.*403.*1 parked"));
+        win->Upload(-1, videoId + QByteArray::fromHex("00010003"), false);
+        win->Upload(-1, videoId + QByteArray::fromHex("00040006"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 2, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 403);
+        QCOMPARE(Received("report")[1]["status"].toInt(), 200);
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads WHERE id > 0").toInt(), 0);
+        QCOMPARE(Value("SELECT count(*) FROM uploads WHERE id < 0").toInt(), 1);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("1 refused"));
+        Restart();
+        OpenCourse(); // a later exchange: the start's posts went first
+        QCOMPARE(Received("report").size(), 2);
+        QCOMPARE(Value("SELECT count(*) FROM uploads WHERE id < 0").toInt(), 1);
+    }
+
+    // Reports go out oldest first and one at a time, each named by its
+    // row so that the service can tell a re-send from a new report.
+    void reportsInOrderOneAtATime() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QList<QByteArray> payloads;
+        for (int i = 0; i < 3; ++i) {
+            payloads << videoId + QByteArray::fromHex("0001") + char(0) + char(2 + i);
+            win->Upload(-1, payloads.last(), true);
+        }
+        Close();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"delayMs", 600}}), 200);
+        Start();
+        QTRY_COMPARE_WITH_TIMEOUT(Value("SELECT count(*) FROM uploads").toInt(), 0, 20000);
+        const QList<QJsonObject> got = Received("report");
+        QCOMPARE(got.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(
+                QByteArray::fromBase64(got[i]["body"].toString().toLatin1()).endsWith(payloads[i]));
+            QCOMPARE(got[i]["dup"].toBool(), false);
+            if (i > 0) {
+                QVERIFY(got[i]["report"].toString().toLongLong() >
+                        got[i - 1]["report"].toString().toLongLong());
+                // Handled only after the one before was answered.
+                QVERIFY2(got[i]["t"].toDouble() - got[i - 1]["t"].toDouble() >= 500,
+                         qPrintable(
+                             QString::number(got[i]["t"].toDouble() - got[i - 1]["t"].toDouble())));
+            }
+        }
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    // A failed post is tried again in the same run after pauses that grow.
+    void failedPostRetriedWithBackoff() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        Service::SetRetryPauses({400, 5000});
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 503}, {"count", 2}}),
+                 200);
+        win->Upload(-1, videoId + QByteArray::fromHex("00070009"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 3, 20000);
+        const QList<QJsonObject> got = Received("report");
+        QCOMPARE(got[0]["status"].toInt(), 503);
+        QCOMPARE(got[1]["status"].toInt(), 503);
+        QCOMPARE(got[2]["status"].toInt(), 200);
+        const double first = got[1]["t"].toDouble() - got[0]["t"].toDouble();
+        const double second = got[2]["t"].toDouble() - got[1]["t"].toDouble();
+        QVERIFY2(first >= 350 && second >= 750,
+                 qPrintable(QString("%1 then %2 ms").arg(first).arg(second)));
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+    }
+
+    // A report the store cannot keep shows the database error, and is
+    // still sent in this run.
+    void unstoredReportShownAndSent() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE INSERT ON uploads "
+                                 "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+        win->Upload(-1, videoId + QByteArray::fromHex("000a000c"), false);
+        WDialog *dialog = win->findChild<WDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY2(DialogText(dialog).contains("the disk is full"), qPrintable(DialogText(dialog)));
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 200);
+        QVERIFY(!Received("report")[0].contains("report")); // no row to name it by
     }
 };
 

@@ -148,27 +148,30 @@ private slots:
         QTEST(CourseFiles::IsMediaName(name), "media");
     }
 
-    // A course stored in a folder of the user's that holds other things.
+    // A course stored in a folder of the user's that holds other things,
+    // among them a "data" folder of their own: only the media files and
+    // the pictures the course names go.
     void removeKeepsForeignFiles() {
         QTemporaryDir root;
         QDir dir(root.path());
-        const QStringList own = {"0123456789abcdef01234567.kavo", "0123456789abcdef01234567L.kavo"};
-        for (const QString &name :
-             own + QStringList{"thesis.docx", "ffffffffffffffffffffffff.mp4"}) {
+        const QStringList own = {"0123456789abcdef01234567.kavo", "0123456789abcdef01234567L.kavo",
+                                 "data/cover.png", "data/seg.png"};
+        const QStringList foreign = {"thesis.docx", "ffffffffffffffffffffffff.mp4",
+                                     "data/inner/a.png", "data/taxes.pdf", "secret.png"};
+        QVERIFY(dir.mkpath("data/inner"));
+        QVERIFY(dir.mkpath("Photos"));
+        for (const QString &name : own + foreign) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
         }
-        QVERIFY(dir.mkpath("data/inner"));
-        QVERIFY(dir.mkpath("Photos"));
-        QFile(dir.filePath("data/inner/a.png")).open(QIODevice::WriteOnly);
+        const QStringList named = {"cover.png", "seg.png", "../secret.png", "inner", "taxes.PDF"};
 
-        QVERIFY(CourseFiles::Remove(dir.path()));
+        QVERIFY(CourseFiles::Remove(dir.path(), named));
         for (const QString &name : own)
-            QVERIFY(!dir.exists(name));
-        QVERIFY(!dir.exists("data"));
-        QVERIFY(dir.exists("thesis.docx"));
-        QVERIFY(dir.exists("ffffffffffffffffffffffff.mp4"));
+            QVERIFY2(!dir.exists(name), qPrintable(name));
+        for (const QString &name : foreign)
+            QVERIFY2(dir.exists(name), qPrintable(name));
         QVERIFY(dir.exists("Photos"));
         QVERIFY(dir.exists());
     }
@@ -178,9 +181,36 @@ private slots:
         const QString course = QDir(root.path()).filePath("course");
         QVERIFY(QDir().mkpath(course + "/data"));
         QFile(course + "/0123456789abcdef01234567.kavo").open(QIODevice::WriteOnly);
-        QVERIFY(CourseFiles::Remove(course));
+        QFile(course + "/data/cover.png").open(QIODevice::WriteOnly);
+        QVERIFY(CourseFiles::Remove(course, {"cover.png"}));
         QVERIFY(!QDir(course).exists());
-        QVERIFY(CourseFiles::Remove(course)); // nothing left is no failure
+        QVERIFY(CourseFiles::Remove(course, {})); // nothing left is no failure
+    }
+
+    // A "data" that links elsewhere is never entered.
+    void removeLeavesLinkedPictureFolder() {
+        QTemporaryDir root;
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath("course"));
+        QVERIFY(dir.mkpath("elsewhere"));
+        QFile(dir.filePath("elsewhere/cover.png")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("course/data")));
+        QVERIFY(CourseFiles::Remove(dir.filePath("course"), {"cover.png"}));
+        QVERIFY(dir.exists("elsewhere/cover.png"));
+    }
+
+    // Each plain name once, the course's own first, up to the limit.
+    void pictureNames() {
+        const QJsonObject info{{"img", "cover.png"}};
+        const QJsonArray data{QJsonObject{{"img", "seg.png"},
+                                          {"items", QJsonArray{QJsonObject{{"img", "item.png"}}}}},
+                              QJsonObject{{"imgs", QJsonArray{"a.png", "../up.png", "/abs.png",
+                                                              "cover.png", "b.png"}}},
+                              QJsonObject{{"img", "c:evil.png"}}};
+        QCOMPARE(CourseFiles::PictureNames(info, data),
+                 (QStringList{"cover.png", "item.png", "seg.png", "a.png", "b.png"}));
+        QCOMPARE(CourseFiles::PictureNames(info, data, 2), (QStringList{"cover.png", "item.png"}));
+        QCOMPARE(CourseFiles::PictureNames({}, data, -1).first(), QString("item.png"));
     }
 };
 

@@ -1,18 +1,24 @@
 #include "BButton.h"
 #include "Contents.h"
+#include "CourseStore.h"
 #include "MLoad.h"
 #include "Profile.h"
 #include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
+#include "WCourse.h"
+#include "WDialog.h"
 #include "WLoad.h"
 #include "WSPane.h"
+#include "WSegment.h"
 #include "WSide.h"
 
 #include "UrlSink.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextLayout>
@@ -353,6 +359,59 @@ private slots:
         side.ShowCourses();
         QVERIFY(!first->isVisible() && !second->isVisible());
         Settings::Instance().ltr = false;
+    }
+
+    // Links in the service's texts reach the desktop only as web
+    // addresses: a file, a share or a custom handler stays unopened.
+    void descriptionLinks_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.com/notes" << true;
+        QTest::newRow("http") << "http://example.com/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("share") << "smb://host/share" << false;
+        QTest::newRow("handler") << "orvella-evil:run" << false;
+    }
+    void descriptionLinks() {
+        QFETCH(QString, href);
+        UrlSink sink({"https", "http", "file", "smb", "orvella-evil"});
+        const QString link = "<a href='" + href + "'>" + QString(40, 'L') + "</a>";
+        WSegment segment(QJsonObject{{"name", "Part"}, {"desc", link}});
+        segment.SetExpanded(true);
+        segment.resize(350, 200);
+        segment.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&segment));
+        auto *desc = segment.findChild<QLabel *>("desc");
+        QVERIFY(desc && desc->isVisible());
+        // The text stands centred in the label's height.
+        const QPoint onLink(desc->contentsRect().left() + 12, desc->contentsRect().center().y());
+        QTest::mouseClick(desc, Qt::LeftButton, {}, onLink);
+        QFETCH(bool, opened);
+        QCOMPARE(sink.opened, opened ? QList<QUrl>{QUrl(href)} : QList<QUrl>());
+    }
+
+    // A course name in a question is the service's text, shown as it
+    // stands: markup in it is neither drawn nor followed.
+    void courseNameAsPlainText() {
+        CourseRow row;
+        row.lid = QByteArray(12, 'l');
+        row.cid = QByteArray(12, 'c');
+        row.info = QJsonObject{{"name", "<b>bold</b> <img src='/etc/x.png'>"}};
+        WCourse course(row);
+        for (const char *entry : {"Delete Files", "Delete Course"}) {
+            QMenu *menu = course.MakeMenu();
+            for (QAction *action : menu->actions())
+                if (action->text() == entry) action->trigger();
+            delete menu;
+            auto *dialog = course.findChild<WDialog *>();
+            QVERIFY(dialog);
+            QString text;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                text += label->text();
+            QVERIFY2(text.contains("&lt;b&gt;bold&lt;/b&gt;") && !text.contains("<img"),
+                     qPrintable(text));
+            delete dialog;
+        }
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QSignalSpy>
@@ -120,12 +122,25 @@ Reply ServerLauncher::Get(const QUrl &url, const QString &hostHeader, int transf
     return Send(request, "GET", {});
 }
 
-Reply ServerLauncher::Post(const QByteArray &body, int release, const QString &brand) {
+namespace {
+QNetworkRequest ServiceRequest(int port, int release, const QString &brand) {
     QNetworkRequest request(
-        QUrl(QString("https://127.0.0.1:%1/?p=1&v=%2&u=%3").arg(https).arg(release).arg(brand)));
-    request.setRawHeader("Host", QString("%1:%2").arg(ServiceHost()).arg(https).toLatin1());
-    request.setPeerVerifyName(ServiceHost());
+        QUrl(QString("https://127.0.0.1:%1/?p=1&v=%2&u=%3").arg(port).arg(release).arg(brand)));
+    request.setRawHeader("Host",
+                         QString("%1:%2").arg(ServerLauncher::ServiceHost()).arg(port).toLatin1());
+    request.setPeerVerifyName(ServerLauncher::ServiceHost());
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    return request;
+}
+} // namespace
+
+Reply ServerLauncher::Post(const QByteArray &body, int release, const QString &brand) {
+    return Send(ServiceRequest(https, release, brand), "POST", body);
+}
+
+Reply ServerLauncher::PostReport(const QByteArray &body, qint64 row) {
+    QNetworkRequest request = ServiceRequest(https, 33, Brand());
+    request.setRawHeader("x-report", QByteArray::number(row));
     return Send(request, "POST", body);
 }
 
@@ -150,4 +165,24 @@ Reply ServerLauncher::Control(const QByteArray &method, const QString &path,
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     return Send(request, method,
                 body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QList<QJsonObject> ServerLauncher::JournalLines(const QString &path) {
+    QList<QJsonObject> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+
+QJsonObject ServerLauncher::CoveringLicence(const QString &code, const QByteArray &lid,
+                                            const QByteArray &key, const QString &cidHex,
+                                            const QString &name) {
+    return QJsonObject{{"code", code},
+                       {"lid", QString(lid.toHex())},
+                       {"key", QString(key.toHex())},
+                       {"courses", QJsonArray{cidHex}},
+                       {"limit", QJsonObject{{cidHex, QJsonArray{QJsonArray{1, 99}}}}},
+                       {"info", QJsonObject{{"name", name}}}};
 }

@@ -45,6 +45,8 @@ public:
 
     // A POST to the course service address with a binary body.
     Reply Post(const QByteArray &body, int release = 33, const QString &brand = Brand());
+    // A report as the player posts it, named by its queue row.
+    Reply PostReport(const QByteArray &body, qint64 row);
     // A GET to the service host, path and query as given ("/player/?p=1...").
     Reply ServiceGet(const QString &pathAndQuery);
     // A GET to content host dl<host> of the content domain.
@@ -61,6 +63,13 @@ public:
     void TrustOnlySystem(bool only) { systemOnly = only; }
     // A fresh access manager, so the next request makes a new TLS connection.
     void NewConnections();
+
+    // The lines of one of the server's journals (received.jsonl, ...).
+    static QList<QJsonObject> JournalLines(const QString &path);
+    // A licence of licences.json that covers one course at positions 1 to 99.
+    static QJsonObject CoveringLicence(const QString &code, const QByteArray &lid,
+                                       const QByteArray &key, const QString &cidHex,
+                                       const QString &name);
 
 private:
     Reply Send(QNetworkRequest request, const QByteArray &verb, const QByteArray &body);

@@ -525,8 +525,8 @@ private slots:
             video + QByteArray::fromHex("00000014") + QByteArray::fromHex("00280032");
         const QByteArray body = ReportBody(110, payload);
         const int before = Journal("received.jsonl").size();
-        QCOMPARE(server.Post(body).status, 200);
-        QCOMPARE(server.Post(body).status, 200); // the player lost the first answer
+        QCOMPARE(server.PostReport(body, 7).status, 200);
+        QCOMPARE(server.PostReport(body, 7).status, 200); // the player lost the first answer
         const QList<QJsonObject> journal = Journal("received.jsonl");
         QCOMPARE(journal.size(), before + 2);
         for (int i : {0, 1}) {
@@ -538,7 +538,28 @@ private slots:
                      (QJsonArray{QJsonArray{0, 20}, QJsonArray{40, 50}}));
             QCOMPARE(entry["dup"].toBool(), i == 1);
             QCOMPARE(entry["did"].toString(), Hex(did));
+            QCOMPARE(entry["report"].toString(), QString("7"));
         }
+    }
+
+    // The same body again is a new report unless the player says it is the
+    // one it sent before: watching the same stretch twice counts twice.
+    void genuineRepeatsCount_data() {
+        QTest::addColumn<qint64>("firstRow");
+        QTest::addColumn<qint64>("secondRow"); // 0: no row number
+        QTest::addColumn<bool>("dup");
+        QTest::newRow("same row") << qint64(41) << qint64(41) << true;
+        QTest::newRow("next row") << qint64(51) << qint64(52) << false;
+        QTest::newRow("no row") << qint64(0) << qint64(0) << false;
+    }
+    void genuineRepeatsCount() {
+        QFETCH(qint64, firstRow);
+        QFETCH(qint64, secondRow);
+        const QByteArray body = ReportBody(110, video + QByteArray::fromHex("00000003"));
+        for (qint64 row : {firstRow, secondRow})
+            QCOMPARE((row ? server.PostReport(body, row) : server.Post(body)).status, 200);
+        const QJsonObject last = Journal("received.jsonl").last();
+        QTEST(last["dup"].toBool(), "dup");
     }
 
     void repeatedFailureKeepsTheFirstWait() {
@@ -547,12 +568,12 @@ private slots:
         const QByteArray ask = QByteArray("\x32\x01") + active.lid + exam;
         const QByteArray failed = exam + '\x00' + question2 + '\x01';
         const QByteArray body = ReportBody(111, failed);
-        QCOMPARE(server.Post(body).status, 200);
+        QCOMPARE(server.PostReport(body, 3).status, 200);
         const int wait = server.Post(ask).Header("x-wait").toInt();
         QVERIFY(wait > 0);
         QCOMPARE(server.Post(ReportBody(111, exam + '\x02')).status, 200);
         QCOMPARE(server.Post(ask).Header("x-wait"), QByteArray("0"));
-        QCOMPARE(server.Post(body).status, 200); // the old failure again
+        QCOMPARE(server.PostReport(body, 3).status, 200); // the old failure again
         QCOMPARE(server.Post(ask).Header("x-wait"), QByteArray("0"));
         QCOMPARE(Journal("received.jsonl").at(Journal("received.jsonl").size() - 2)["dup"].toBool(),
                  true);

@@ -173,7 +173,30 @@ private slots:
         QCOMPARE(reports[0].row, second);
         QCOMPARE(reports[0].body, QByteArray("second"));
         QVERIFY(QSqlQuery().exec("DROP TABLE uploads"));
-        QCOMPARE(ReportQueue::Add("lost"), qint64(0));
+        StoreFault fault;
+        QCOMPARE(ReportQueue::Add("lost", &fault), qint64(0));
+        // The user is told why, not only that.
+        QVERIFY(fault);
+        QVERIFY2(fault.text.contains("uploads"), qPrintable(fault.text));
+    }
+
+    // A parked report stays in the store but is never offered again, and
+    // the row numbers of later reports still grow.
+    void parkedReportStaysUnsent() {
+        const qint64 refused = ReportQueue::Add("refused");
+        const qint64 waiting = ReportQueue::Add("waiting");
+        QVERIFY(ReportQueue::Park(refused));
+        QVERIFY(!ReportQueue::Park(refused));
+        QCOMPARE(ReportQueue::ParkedCount(), 1);
+        const qint64 later = ReportQueue::Add("later");
+        QVERIFY(later > waiting);
+        const auto reports = ReportQueue::All();
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[0].row, waiting);
+        QCOMPARE(reports[1].row, later);
+        QSqlQuery kept("SELECT body FROM uploads WHERE id < 0");
+        QVERIFY(kept.next());
+        QCOMPARE(kept.value(0).toByteArray(), QByteArray("refused"));
     }
 };
 

@@ -263,8 +263,8 @@ int Catalogue::RetakeWait(const QByteArray &lid, const QByteArray &examId) const
     return 0;
 }
 
-bool Catalogue::FirstSight(const QByteArray &body) {
-    const QByteArray hash = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+bool Catalogue::FirstSight(const QByteArray &key) {
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     QMutexLocker locker(&lock);
     if (seen.contains(hash)) return false;
     seen.insert(hash);

@@ -75,8 +75,9 @@ public:
                     int correct);
     // Seconds left before another attempt at the exam may start.
     int RetakeWait(const QByteArray &lid, const QByteArray &examId) const;
-    // True the first time a body is seen; repeated reports change nothing.
-    bool FirstSight(const QByteArray &body);
+    // True the first time a report's key (device, licence and the
+    // player's row number) is seen; a re-sent report changes nothing.
+    bool FirstSight(const QByteArray &key);
     // Forgets activations, exam results and seen reports.
     void ResetState();
 
@@ -90,5 +91,5 @@ private:
     mutable QMutex lock;
     QHash<QByteArray, ServedCourse> courses;
     QHash<QByteArray, ::Licence> licences;
-    QSet<QByteArray> seen; // SHA-256 of accepted report bodies
+    QSet<QByteArray> seen; // SHA-256 of the keys of accepted reports
 };

@@ -450,7 +450,7 @@ Answer CourseServer::Post(const httplib::Request &req, Arrival &arrival) {
         return Wait(body, arrival);
     case kindWatch:
     case kindExam:
-        return Report(body, arrival);
+        return Report(body, QByteArray::fromStdString(req.get_header_value("x-report")));
     default:
         return Error(400, "unknown request kind");
     }
@@ -564,7 +564,7 @@ Answer CourseServer::Wait(const QByteArray &body, Arrival &) {
     return answer(a);
 }
 
-Answer CourseServer::Report(const QByteArray &body, Arrival &) {
+Answer CourseServer::Report(const QByteArray &body, const QByteArray &reportId) {
     const int kind = uint8_t(body[0]);
     QJsonObject entry{
         {"route", "report"}, {"kind", kind}, {"body", QString::fromLatin1(body.toBase64())}};
@@ -617,9 +617,14 @@ Answer CourseServer::Report(const QByteArray &body, Arrival &) {
         parsed["answers"] = answers;
     }
     entry["parsed"] = parsed;
-    // A report that comes again (the player lost the answer to the first
-    // post) is accepted again and changes nothing.
-    const bool first = catalogue.FirstSight(body);
+    // A report the player sends again (it lost the answer to the first
+    // post) carries the same row number from the same device: accepted
+    // again, it changes nothing. The same body under another number, or
+    // under none, is a new report (the same stretch watched twice).
+    static const QRegularExpression number("^[0-9]{1,19}$");
+    const bool named = number.match(QString::fromLatin1(reportId)).hasMatch();
+    if (named) entry["report"] = QString::fromLatin1(reportId);
+    const bool first = !named || catalogue.FirstSight(did + lid + '#' + reportId);
     entry["dup"] = !first;
     if (first && kind == kindExam) {
         entry["passed"] = catalogue.ExamResult(lid, cid, payload.left(Access::idLength),

@@ -86,7 +86,7 @@ private:
     Answer Sync(const QByteArray &body, Arrival &arrival);
     Answer Activate(const QByteArray &body, Arrival &arrival);
     Answer Wait(const QByteArray &body, Arrival &arrival);
-    Answer Report(const QByteArray &body, Arrival &arrival);
+    Answer Report(const QByteArray &body, const QByteArray &reportId);
     Answer Version(const httplib::Request &req, Arrival &arrival);
     Answer Picture(const httplib::Request &req, Arrival &arrival);
     Answer Content(const httplib::Request &req, Arrival &arrival);
