@@ -42,8 +42,8 @@ public:
 protected:
     void Search(const QString &text) override {
         searches << text;
-        for (QWidget *row : rows)
-            row->setVisible(!text.contains('z'));
+        for (QWidget *line : rows)
+            line->setVisible(!text.contains('z'));
     }
 
 private:
