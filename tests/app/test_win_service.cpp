@@ -696,10 +696,11 @@ private slots:
     }
     void picturesKeptOnlyWhole() {
         QFETCH(QJsonObject, fault);
-        QCOMPARE(Activate(code), int(Win::Added));
         QCOMPARE(Control("POST", "/faults", fault), 200);
+        QCOMPARE(Activate(code), int(Win::Added));
         OpenCourse();
-        QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 3, 20000);
+        // The cover asked for at activation, then the three of the opening.
+        QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 4, 20000);
         // A later request proves the answers have been handled.
         QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
         const QDir pictures(QDir(videos).filePath("chosen/data"));

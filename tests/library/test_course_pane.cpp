@@ -119,7 +119,11 @@ class TestCoursePane : public QObject {
             WContent *row = rows[i];
             const Expected want = expected[positions[i]];
             QCOMPARE(Position(row), positions[i]);
-            QCOMPARE(row->findChild<QLabel *>("name")->text().mid(1),
+            // Read without the direction marks that hold the number together.
+            QCOMPARE(row->findChild<QLabel *>("name")
+                         ->text()
+                         .remove(QChar(0x200E))
+                         .remove(QChar(0x200F)),
                      QString("%1. Item %2").arg(want.number).arg(positions[i]));
             QCOMPARE(row->accessible, want.accessible);
             QCOMPARE(bool(qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect())),
