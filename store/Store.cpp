@@ -1,8 +1,8 @@
 #include "Store.h"
 
 #include "AccessMaterial.h"
-#include "Relaunch.h"
 #include "DownloadStore.h"
+#include "Relaunch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
