@@ -318,14 +318,18 @@ private slots:
         Fault(fault);
         Play(streamed, mask);
         ExpectComplete(streamed);
-        QStringList asked = Asked(half);
-        asked.replaceInStrings(QRegularExpression(QString("^%1/").arg(size / 3)), "T/");
+        // The host writes its journal once an answer is sent, which may be
+        // after the fetcher has the last byte.
+        QFETCH(QStringList, asked);
+        QTRY_VERIFY_WITH_TIMEOUT(Asked(half).size() >= asked.size(), longWait);
+        QStringList got = Asked(half);
+        got.replaceInStrings(QRegularExpression(QString("^%1/").arg(size / 3)), "T/");
         // After a cut connection Qt's HTTP layer may send the same request
         // once more by itself; that is not a request of the fetcher's.
-        if (fault.contains("cutAfter"))
-            for (int i = asked.size() - 1; i > 0; --i)
-                if (asked[i] == asked[i - 1]) asked.removeAt(i);
-        QTEST(asked, "asked");
+        if (fault.value("cutAfter").toDouble() > 0)
+            for (int i = got.size() - 1; i > 0; --i)
+                if (got[i] == got[i - 1]) got.removeAt(i);
+        QCOMPARE(got, asked);
         if (mask == 3) {
             // The second request went to the other host.
             const QList<QJsonObject> r = Requests();
