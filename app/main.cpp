@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "SoundOutput.h"
 #include "Startup.h"
 
 #include <QCoreApplication>
@@ -20,5 +21,5 @@ int main(int argc, char **argv) {
     }
     // Lets the desktop match the window to the installed menu entry.
     QGuiApplication::setDesktopFileName("orvella");
-    return Startup::Run(argc, argv);
+    SoundOutput::LeaveProcess(Startup::Run(argc, argv));
 }

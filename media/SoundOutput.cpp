@@ -2,8 +2,20 @@
 
 #include <QAudioOutput>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 SoundOutput::~SoundOutput() = default;
+
+void SoundOutput::LeaveProcess(int status) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    std::exit(status);
+#else
+    std::fflush(nullptr);
+    _exit(status);
+#endif
+}
 
 std::unique_ptr<SoundOutput> SoundOutput::Open(std::unique_ptr<SoundOutput> device,
                                                const QAudioFormat &format, int bufferBytes,

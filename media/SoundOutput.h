@@ -36,6 +36,12 @@ public:
     // Open for a device of the system; a null device has no output.
     static std::unique_ptr<SoundOutput>
     Open(const QAudioDeviceInfo &device, const QAudioFormat &format, int bufferBytes, bool &silent);
+
+    // Ends the process without the libraries' teardown at exit: Qt's
+    // PulseAudio plugin may abort while it takes its server connection down
+    // (a race inside the plugin). Called once the program's own objects are
+    // gone; sanitizer builds exit normally to keep their report.
+    [[noreturn]] static void LeaveProcess(int status);
 };
 
 class DeviceOutput : public SoundOutput {

@@ -246,10 +246,14 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    Startup::SetUpApplication(app);
-    TestSettingsWiring test;
-    return QTest::qExec(&test, argc, argv);
+    int status;
+    {
+        QApplication app(argc, argv);
+        Startup::SetUpApplication(app);
+        TestSettingsWiring test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    LeaveProcess(status);
 }
 
 #include "test_settings_wiring.moc"

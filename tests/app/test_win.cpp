@@ -826,10 +826,14 @@ int main(int argc, char **argv) {
         execvp("dbus-run-session", args.data());
         qWarning("dbus-run-session is missing; using the session bus as it is");
     }
-    QApplication app(argc, argv);
-    Startup::SetUpApplication(app);
-    TestWin test;
-    return QTest::qExec(&test, argc, argv);
+    int status;
+    {
+        QApplication app(argc, argv);
+        Startup::SetUpApplication(app);
+        TestWin test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    LeaveProcess(status);
 }
 
 #include "test_win.moc"

@@ -59,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWinGl)
+ORVELLA_SOUND_TEST_MAIN(TestWinGl)
 #include "test_win_gl.moc"

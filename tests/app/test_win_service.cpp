@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -350,7 +351,8 @@ private slots:
     // reason and the code selected for retyping; a good one closes it.
     void addCourseDialogKeepsRefusedCode() {
         win->AddCourse();
-        WDialog *dialog = nullptr;
+        // The dialog deletes itself once it closes, which may happen inside a wait.
+        QPointer<WDialog> dialog;
         for (WDialog *d : win->findChildren<WDialog *>())
             if (d->isVisible() && d->findChild<QLineEdit *>("code")) dialog = d;
         QVERIFY(dialog);
@@ -380,7 +382,7 @@ private slots:
         QTest::keyClicks(edit, code);
         QCOMPARE(edit->text(), code);
         QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isHidden(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || dialog->isHidden(), 20000);
         QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
     }
 
@@ -846,5 +848,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWinService)
+ORVELLA_SOUND_TEST_MAIN(TestWinService)
 #include "test_win_service.moc"

@@ -522,5 +522,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaReader)
+ORVELLA_SOUND_TEST_GUILESS_MAIN(TestMediaReader)
 #include "test_media_reader.moc"

@@ -166,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlaybackSession)
+ORVELLA_SOUND_TEST_MAIN(TestPlaybackSession)
 #include "test_playback_session.moc"

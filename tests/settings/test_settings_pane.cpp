@@ -471,5 +471,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsPane)
+ORVELLA_SOUND_TEST_MAIN(TestSettingsPane)
 #include "test_settings_pane.moc"

@@ -21,6 +21,7 @@
 #include "Player.h"
 #include "PlayerKeys.h"
 #include "Settings.h"
+#include "SoundOutput.h"
 #include "Startup.h"
 #include "WFoot.h"
 #include "WGain.h"
@@ -331,6 +332,7 @@ QString Words(int code, int detail, const QString &text) {
     }
     return hint.isEmpty() ? line : line + ": " + hint;
 }
+int Play(int argc, char **argv, const QCommandLineParser &parser);
 } // namespace
 
 int main(int argc, char **argv) {
@@ -353,7 +355,11 @@ int main(int argc, char **argv) {
             return CommandLine::Refuse(parser, "exactly one media file is needed");
         if (!parser.isSet("course")) return CommandLine::Refuse(parser, "--course is needed");
     }
+    SoundOutput::LeaveProcess(Play(argc, argv, parser));
+}
 
+namespace {
+int Play(int argc, char **argv, const QCommandLineParser &parser) {
     // The software route never draws with OpenGL: without --gpu the X
     // platform does not load a GL driver it would not use (tens of MiB).
     const bool gpu = parser.isSet("gpu");
@@ -445,3 +451,4 @@ int main(int argc, char **argv) {
     if (wantStats) stats.Print();
     return status;
 }
+} // namespace

@@ -526,5 +526,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDecoder)
+ORVELLA_SOUND_TEST_GUILESS_MAIN(TestDecoder)
 #include "test_decoder.moc"

@@ -460,5 +460,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloader)
+ORVELLA_SOUND_TEST_GUILESS_MAIN(TestDownloader)
 #include "test_downloader.moc"

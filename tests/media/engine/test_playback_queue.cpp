@@ -209,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaybackQueue)
+ORVELLA_SOUND_TEST_GUILESS_MAIN(TestPlaybackQueue)
 #include "test_playback_queue.moc"

@@ -235,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReorderedPictures)
+ORVELLA_SOUND_TEST_MAIN(TestReorderedPictures)
 #include "test_reordered_pictures.moc"

@@ -8,6 +8,7 @@
 #include "Items.h"
 #include "Player.h"
 #include "Settings.h"
+#include "TestSupport.h"
 #include "WMain.h"
 
 #include <QLabel>
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSilentPlayback)
+ORVELLA_SOUND_TEST_MAIN(TestSilentPlayback)
 #include "test_silent_playback.moc"

@@ -4,6 +4,7 @@
 #include "MVideoC.h"
 #include "MVideoG.h"
 #include "Settings.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVideoSurfaces)
+ORVELLA_SOUND_TEST_MAIN(TestVideoSurfaces)
 #include "test_video_surfaces.moc"
