@@ -57,6 +57,21 @@ MImage::Geometry MImage::Place(int w, int h) {
             QRect((w + g / 3 - g) / 2, (h + g / 3 - g) / 2, side, side)};
 }
 
+QRect MImage::Fit(const QSize &size, const QRect &square) {
+    if (size.isEmpty()) return square;
+    const QSize fitted = size.scaled(square.size(), Qt::KeepAspectRatio);
+    return QRect(square.x() + (square.width() - fitted.width()) / 2,
+                 square.y() + (square.height() - fitted.height()) / 2, fitted.width(),
+                 fitted.height());
+}
+
+QRect MImage::Crop(const QSize &size, const QSize &target) {
+    if (size.isEmpty() || target.isEmpty()) return QRect(QPoint(), size);
+    const QSize part = target.scaled(size, Qt::KeepAspectRatio);
+    return QRect((size.width() - part.width()) / 2, (size.height() - part.height()) / 2,
+                 part.width(), part.height());
+}
+
 void MImage::paintEvent(QPaintEvent *) {
     if (picture.isNull()) return;
     QPainter painter(this);
@@ -65,7 +80,7 @@ void MImage::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const Geometry place = Place(width(), height());
     painter.setOpacity(0.8);
-    painter.drawPixmap(place.backdrop, backdrop);
+    painter.drawPixmap(place.backdrop, backdrop, Crop(backdrop.size(), place.backdrop.size()));
     painter.setOpacity(1);
-    painter.drawPixmap(place.picture, picture);
+    painter.drawPixmap(Fit(picture.size(), place.picture), picture);
 }

@@ -21,6 +21,10 @@ public:
         QRect picture;
     };
     static Geometry Place(int width, int height);
+    // A picture that is not square keeps its shape: the part of the square
+    // it fills, centred, and the part of it that fills the backdrop.
+    static QRect Fit(const QSize &picture, const QRect &square);
+    static QRect Crop(const QSize &picture, const QSize &backdrop);
     const QPixmap &Picture() const { return picture; }
 
 protected:

@@ -156,6 +156,9 @@ void MText::Show(const QString &title, const QString &page) {
 
 void MText::SizeImages() {
     const int available = width() - pictureMargin;
+    // One layout pass for all the pictures, not one per picture.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     for (int position : qAsConst(images)) {
         QTextCursor cursor(document());
         cursor.setPosition(position);
@@ -182,6 +185,7 @@ void MText::SizeImages() {
         }
         cursor.setCharFormat(format);
     }
+    edit.endEditBlock();
 }
 
 void MText::resizeEvent(QResizeEvent *event) {

@@ -186,6 +186,24 @@ private slots:
         QCOMPARE(tall.picture, QRect(50, 350, 200, 200));
     }
 
+    void pictureKeepsItsShape_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("shown");
+        QTest::addColumn<QRect>("backdropPart");
+        const QRect square(500, 150, 600, 600);
+        QTest::newRow("square") << QSize(300, 300) << square << QRect(2, 0, 295, 300);
+        QTest::newRow("wide") << QSize(400, 200) << QRect(500, 300, 600, 300)
+                              << QRect(102, 0, 196, 200);
+        QTest::newRow("tall") << QSize(100, 400) << QRect(725, 150, 150, 600)
+                              << QRect(0, 149, 100, 101);
+    }
+    void pictureKeepsItsShape() {
+        QFETCH(QSize, size);
+        const MImage::Geometry place = MImage::Place(1600, 900);
+        QTEST(MImage::Fit(size, place.picture), "shown");
+        QTEST(MImage::Crop(size, place.backdrop.size()), "backdropPart");
+    }
+
     void pictureView_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("shown");

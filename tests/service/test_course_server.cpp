@@ -29,6 +29,7 @@ const QByteArray locked = QByteArray::fromHex("aaaa00000000000000000007");
 const QByteArray unknownItem = QByteArray::fromHex("aaaa0000000000000000ffff");
 const QByteArray question1 = QByteArray::fromHex("9999000000000000000000a1");
 const QByteArray question2 = QByteArray::fromHex("9999000000000000000000a2");
+const QByteArray question3 = QByteArray::fromHex("9999000000000000000000a3");
 const QByteArray contentKey =
     QByteArray::fromHex("0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
 constexpr qint64 revision = 1700000000123;
@@ -157,13 +158,15 @@ class TestCourseServer : public QObject {
             {"stat", 1},
             {"name", "Exam"},
             {"exam",
-             QJsonObject{{"time", 10}, {"mark", 50}, {"wait", 10}, {"preq", 1}, {"online", 1}}},
-            {"items", QJsonArray{QJsonObject{{"_id", Hex(question1)},
-                                             {"desc", "q1"},
-                                             {"opts", QJsonArray{"a", "b"}}},
-                                 QJsonObject{{"_id", Hex(question2)},
-                                             {"desc", "q2"},
-                                             {"opts", QJsonArray{"a", "b"}}}}}};
+             QJsonObject{{"time", 10}, {"mark", 67}, {"wait", 10}, {"preq", 1}, {"online", 1}}},
+            {"items",
+             QJsonArray{
+                 QJsonObject{
+                     {"_id", Hex(question1)}, {"desc", "q1"}, {"opts", QJsonArray{"a", "b"}}},
+                 QJsonObject{
+                     {"_id", Hex(question2)}, {"desc", "q2"}, {"opts", QJsonArray{"a", "b"}}},
+                 QJsonObject{
+                     {"_id", Hex(question3)}, {"desc", "q3"}, {"opts", QJsonArray{"a", "b"}}}}}};
         const QJsonArray data{QJsonObject{{"type", "seg"}, {"stat", 1}, {"name", "Part one"}},
                               Media("vid", video, 5000, 2000),
                               Media("aud", audio, 3000, 0),
@@ -499,9 +502,11 @@ private slots:
         Reply reply = server.Post(ask);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.Header("x-wait"), QByteArray("0"));
-        // One of two right at a mark of 50 passes, none fails; a failure
-        // starts the exam's wait of 10 minutes.
-        const QByteArray failed = exam + '\x00' + question1 + '\x01' + question2 + '\x01';
+        // At a mark of 67, one of three right fails and starts the exam's
+        // wait of 10 minutes; two of three (66.7, marked 67 as the player
+        // rounds it) pass.
+        const QByteArray failed =
+            exam + '\x01' + question1 + '\x00' + question2 + '\x01' + question3 + '\x01';
         QCOMPARE(server.Post(ReportBody(111, failed)).status, 200);
         reply = server.Post(ask);
         bool number = false;
@@ -510,7 +515,8 @@ private slots:
         QVERIFY2(wait > 590 && wait <= 600, qPrintable(QString::number(wait)));
         QCOMPARE(reply.Json()["wait"].toInt(), wait);
 
-        const QByteArray passed = exam + '\x01' + question1 + '\x00' + question2 + '\x01';
+        const QByteArray passed =
+            exam + '\x02' + question1 + '\x00' + question2 + '\x00' + question3 + '\x01';
         QCOMPARE(server.Post(ReportBody(111, passed)).status, 200);
         QCOMPARE(server.Post(ask).Header("x-wait"), QByteArray("0"));
         const QJsonObject answer = server.Post(Sync(did, active.lid, courseId, revision)).Json();

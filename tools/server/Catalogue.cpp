@@ -225,6 +225,14 @@ void Catalogue::SetTag(const QByteArray &lid, const QByteArray &tag) {
     SaveState();
 }
 
+bool Catalogue::Passes(int correct, int questions, int mark) {
+    if (questions <= 0) return true;
+    // The percentage with halves rounded up, as the player marks it, in
+    // whole numbers: 2 of 3 is 67.
+    const qint64 percent = (qint64(correct) * 200 + questions) / (qint64(questions) * 2);
+    return percent >= mark;
+}
+
 bool Catalogue::ExamResult(const QByteArray &lid, const QByteArray &cid, const QByteArray &examId,
                            int correct) {
     QMutexLocker locker(&lock);
@@ -235,8 +243,7 @@ bool Catalogue::ExamResult(const QByteArray &lid, const QByteArray &cid, const Q
     if (exam == course->exams.constEnd()) return false;
     const int questions = (*exam)["items"].toArray().size();
     const int mark = (*exam)["exam"].toObject()["mark"].toInt();
-    // Whole-number arithmetic, so 1 of 2 at a mark of 50 passes exactly.
-    const bool passed = questions == 0 || correct * 100 >= mark * questions;
+    const bool passed = Passes(correct, questions, mark);
     const QString hex = QString::fromLatin1(examId.toHex());
     if (passed) {
         if (!licence->passed.contains(hex)) licence->passed << hex;

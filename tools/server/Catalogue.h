@@ -69,6 +69,9 @@ public:
     // was used before.
     bool Activate(const QString &code, ::Licence *out);
     void SetTag(const QByteArray &lid, const QByteArray &tag);
+    // Whether `correct` right answers of `questions` reach a mark, as the
+    // player decides it.
+    static bool Passes(int correct, int questions, int mark);
     // An exam result: a pass joins the user record, a failure starts the
     // retake wait. Returns whether it passed.
     bool ExamResult(const QByteArray &lid, const QByteArray &cid, const QByteArray &examId,
