@@ -374,8 +374,10 @@ void Decoder::Picture() {
         queueFilled = queueFilled || queued >= Player::queueLimit;
         if (queueFilled && queued <= starvingQueue) return;
     }
+    // The queue owns the picture from here. Once it has made the decoder
+    // wait, a short queue means decoding fell behind.
     if (AVFrame *picture = video->Filter(videoFrame))
-        player->Enqueue(picture); // the queue owns it from here
+        queueFilled = player->Enqueue(picture) || queueFilled;
 }
 
 void Decoder::Drain() {

@@ -120,22 +120,38 @@ Player::~Player() {
     wait();
 }
 
-void Player::Enqueue(AVFrame *frame) {
+bool Player::Enqueue(AVFrame *frame) {
     if (!running) {
         FreeFrame(frame);
-        return;
+        return false;
     }
     QMutexLocker locked(&mutex);
+    const unsigned generation = clears;
+    bool waited = false;
     // Waits once only: a wake-up by a pop or by Halt lets the frame in (or
     // frees it) even when the queue is still long.
-    if (int(queue.size()) > queueLimit) notFull.wait(&mutex);
-    if (running) {
+    if (int(queue.size()) > queueLimit) {
+        producerWaits = waited = true;
+        notFull.wait(&mutex);
+    }
+    const bool picture = frame->height != 0;
+    // Only while sound is queued: that sound brings held pictures due, and
+    // pictures that come before their sound are never kept waiting for it.
+    while (picture && running && generation == clears && queuedSound > 0 &&
+           queuedPictures + int(held.size()) >= picturesAlive) {
+        producerWaits = waited = true;
+        notFull.wait(&mutex);
+    }
+    producerWaits = false;
+    if (running && generation == clears) {
         queue.push_back(frame);
+        ++(picture ? queuedPictures : queuedSound);
         idle = false;
     } else {
         FreeFrame(frame);
     }
     notEmpty.wakeOne();
+    return waited;
 }
 
 void Player::Clear() {
@@ -143,6 +159,8 @@ void Player::Clear() {
     for (AVFrame *frame : queue)
         FreeFrame(frame);
     queue.clear();
+    queuedPictures = queuedSound = 0;
+    ++clears;
     for (const Held &h : held)
         FreeFrame(h.frame);
     held.clear();
@@ -285,6 +303,7 @@ void Player::run() {
             }
             held.push_back({*it, place(*it)});
             it = queue.erase(it);
+            --queuedPictures;
             notFull.wakeOne();
         }
     };
@@ -305,6 +324,7 @@ void Player::run() {
                 if (next.sound > now) return qint64((next.sound - now) / bytesPerSecond * 1e9);
                 frame = next.frame;
                 held.pop_front();
+                notFull.wakeOne();
             }
             if (probe) probe(Seconds(frame), heard.At(int64_t(now), bytesPerSecond));
             if (paintConnected)
@@ -370,6 +390,7 @@ void Player::run() {
         }
         AVFrame *frame = queue.front();
         queue.pop_front();
+        --(frame->height != 0 ? queuedPictures : queuedSound);
         notFull.wakeOne();
         if (frame->height != 0) {
             // After a seek or at the start the picture goes at once (even
@@ -382,6 +403,7 @@ void Player::run() {
                 for (const Held &h : held)
                     FreeFrame(h.frame);
                 held.clear();
+                notFull.wakeOne();
                 marks.clear();
                 mutex.unlock();
                 if (probe) probe(Seconds(frame), heard.At(int64_t(hearing()), bytesPerSecond));

@@ -28,6 +28,9 @@ public:
     static constexpr int bufferDivisor = 10;
     // How often a full device is asked again for free space, ms.
     static constexpr int writePollMs = 3;
+    // Pictures queued or held, at most, while sound waits in the queue to
+    // bring them due: each holds a whole converted picture.
+    static constexpr int picturesAlive = 10;
     // Pictures taken from the queue ahead of the sound before them, at most.
     static constexpr size_t heldAhead = 12;
     // Pictures held beyond this with no sound to pace them: silence plays.
@@ -41,11 +44,16 @@ public:
     ~Player() override;
 
     // Decoder thread: appends a frame, which the queue then owns; frees it
-    // when the player is not running. Waits once when the queue is full.
-    void Enqueue(AVFrame *frame);
-    // Frees every queued frame.
+    // when the player is not running. Waits once when the queue is full, and
+    // a picture waits while picturesAlive are queued or held and sound in
+    // the queue will make room. True when it waited for room.
+    bool Enqueue(AVFrame *frame);
+    // Frees every queued frame. A frame that waits in Enqueue meanwhile was
+    // made before the clear: it is dropped too.
     void Clear();
     int Count();
+    // The producer waits in Enqueue for room.
+    bool Full() const { return producerWaits; }
     // Returns once every queued frame has been played and every picture
     // shown, or the player stopped. The last partial block of sound is
     // written out padded with silence so that the pictures after it come.
@@ -117,6 +125,10 @@ private:
     QWaitCondition notFull;      // a producer waits for room
     QWaitCondition resume;       // the paused consumer waits to play
     std::deque<AVFrame *> queue; // under mutex; owns its frames
+    int queuedPictures = 0;      // under mutex: pictures in queue
+    int queuedSound = 0;         // under mutex: sound frames in queue
+    unsigned clears = 0;         // under mutex: Clear calls so far
+    std::atomic<bool> producerWaits{false};
     // Pictures taken from the queue, waiting for their sound to be heard;
     // under mutex, owns its frames. Emptied with the queue.
     std::deque<Held> held;

@@ -492,7 +492,7 @@ private slots:
         // Paused, the engine decodes only until its queue is full; then the
         // reports of the real playback have settled before the made ones.
         Decoder *decoder = win->Engine();
-        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Full(), 15000);
         emit decoder->Playing(0, true);
         emit decoder->Playing(100, false);
         emit decoder->Playing(300, true);

@@ -149,7 +149,7 @@ class TestDecoder : public QObject {
     // decoder then produces nothing more.
     void PauseUntilFull() {
         decoder->SetPlaying(0);
-        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Full(), longWait);
     }
 
 private slots:
@@ -222,7 +222,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures.last().after > end, longWait);
             QVERIFY(recorder->pictures.last().time < 0.1);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Full(), longWait);
         QCOMPARE(recorder->positions.mid(end + 1), QList<int>{0});
 
         QVERIFY(decoder->SetPlaying(1));
@@ -304,7 +304,7 @@ private slots:
                                      qAbs(recorder->pictures.last().time - 30) < 0.1,
                                  longWait);
         // Paused again: the queue fills and nothing more is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Full(), longWait);
         QVERIFY(!decoder->Clock().playing);
         QVERIFY(qAbs(recorder->pictures.last().time - 30) < 0.1);
         QVERIFY(recorder->positions.last() <= 31);
@@ -316,7 +316,7 @@ private slots:
         Start(longClip);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.contains(-1), longWait);
         decoder->SetPlaying(0);
-        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Full(), longWait);
         QVERIFY(!decoder->Clock().playing);
         QVERIFY(!recorder->positions.contains(1));
         QVERIFY(decoder->SetPlaying(1));
@@ -356,7 +356,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recorder->afterSeek.mid(before).contains(true), longWait);
         const int at = before + recorder->afterSeek.mid(before).indexOf(true);
         QCOMPARE(recorder->positions[at], 5);
-        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Count() > Player::queueLimit, longWait);
+        QTRY_VERIFY_WITH_TIMEOUT(decoder->Clock().Full(), longWait);
         QVERIFY(!recorder->positions.mid(before).contains(50));
     }
 

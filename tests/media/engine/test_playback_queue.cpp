@@ -56,32 +56,44 @@ private slots:
         player.running = false;
     }
 
-    // A producer that finds the queue over its limit waits once; whatever
-    // releases it decides whether its frame gets in.
+    // A producer that finds no room waits; a frame made before a clear or a
+    // halt that released it never gets in.
     void fullQueueWait_data() {
+        QTest::addColumn<bool>("pictures");
         QTest::addColumn<bool>("halt");
-        QTest::newRow("cleared: the frame gets in") << false;
-        QTest::newRow("halted: the frame is freed") << true;
+        QTest::newRow("queue full, cleared") << false << false;
+        QTest::newRow("queue full, halted") << false << true;
+        QTest::newRow("pictures at their limit, cleared") << true << false;
+        QTest::newRow("pictures at their limit, halted") << true << true;
     }
     void fullQueueWait() {
+        QFETCH(bool, pictures);
         QFETCH(bool, halt);
         Player player;
         player.running = true;
         std::vector<std::unique_ptr<Watched>> filler;
-        for (int i = 0; i <= Player::queueLimit; ++i) {
-            filler.push_back(std::make_unique<Watched>());
+        const auto add = [&](int height) {
+            filler.push_back(std::make_unique<Watched>(height));
             player.Enqueue(filler.back()->frame);
+        };
+        if (pictures) {
+            add(0); // sound that will bring them due
+            for (int i = 0; i < Player::picturesAlive; ++i)
+                add(90);
+        } else {
+            for (int i = 0; i <= Player::queueLimit; ++i)
+                add(0);
         }
-        QCOMPARE(player.Count(), Player::queueLimit + 1);
+        QVERIFY(!player.Full());
 
-        Watched late;
+        Watched late(pictures ? 90 : 0);
         std::atomic<bool> returned{false};
         std::thread producer([&] {
             player.Enqueue(late.frame);
             returned = true;
         });
-        // The check and the wait happen under the lock, so one release is
-        // enough whether or not the producer sleeps yet.
+        QTRY_VERIFY_WITH_TIMEOUT(player.Full(), 20000);
+        QVERIFY(!returned);
         if (halt)
             player.Halt();
         else
@@ -90,16 +102,26 @@ private slots:
         producer.join();
         for (const auto &f : filler)
             QVERIFY(f->Freed());
-        if (halt) {
-            QVERIFY(late.Freed());
-            QCOMPARE(player.Count(), 0);
-            QVERIFY(!player.running);
-        } else {
-            QCOMPARE(player.Count(), 1);
-            QVERIFY(!late.Freed());
-            player.Clear();
-            QVERIFY(late.Freed());
+        QVERIFY(late.Freed());
+        QCOMPARE(player.Count(), 0);
+        QVERIFY(!player.Full());
+        QCOMPARE(bool(player.running), !halt);
+        player.running = false;
+    }
+
+    // Pictures that come before any sound to bring them due are never kept
+    // waiting for it: the decoder would wait for the player, the player for
+    // sound the decoder has not read yet.
+    void picturesAheadOfSoundGetIn() {
+        Player player;
+        player.running = true;
+        std::vector<std::unique_ptr<Watched>> frames;
+        for (int i = 0; i < Player::picturesAlive + 5; ++i) {
+            frames.push_back(std::make_unique<Watched>(90));
+            QVERIFY(!player.Enqueue(frames.back()->frame));
         }
+        QCOMPARE(player.Count(), Player::picturesAlive + 5);
+        player.Clear();
         player.running = false;
     }
 
