@@ -266,10 +266,23 @@ void Player::run() {
     int64_t blockStart = 0; // FIFO position where the last block of sound began
     double lastDue = 0;     // of the previous picture, bytes
     double lastTime = -1;   // of the previous picture, seconds
+    // Stored picture times are rounded up to the sound's blocks, which
+    // would show a 30 fps picture after 21 or 43 ms by turns. The frame rate
+    // gives the true spacing: each picture follows the last by whole frames,
+    // never later than its stored time nor a frame earlier, so the times
+    // settle on the earliest the rounding allows.
+    double placedTime = -1; // of the last picture placed against the sound
+    const auto trueTime = [&](double time) {
+        const double period = frameSeconds;
+        if (period <= 0 || placedTime < 0) return time;
+        const double frames = std::max(1.0, std::round((time - placedTime) / period));
+        return std::clamp(placedTime + frames * period, time - period, time + period);
+    };
     const auto place = [&](AVFrame *frame) {
-        const double time = Seconds(frame);
+        double time = Seconds(frame);
         double due = double(queued);
         if (time >= 0 && !marks.empty()) {
+            time = placedTime = trueTime(time);
             auto m = marks.rbegin();
             while (m != marks.rend() && m->time > time)
                 ++m;
@@ -301,7 +314,8 @@ void Player::run() {
                 ++it;
                 continue;
             }
-            held.push_back({*it, place(*it)});
+            const double due = place(*it);
+            held.push_back({*it, due, lastTime});
             it = queue.erase(it);
             --queuedPictures;
             notFull.wakeOne();
@@ -316,6 +330,7 @@ void Player::run() {
         for (;;) {
             const double now = hearing();
             AVFrame *frame = nullptr;
+            double time = -1;
             {
                 QMutexLocker locked(&mutex);
                 if (held.empty()) return -1;
@@ -323,10 +338,11 @@ void Player::run() {
                 if (next.sound > double(given)) return -1;
                 if (next.sound > now) return qint64((next.sound - now) / bytesPerSecond * 1e9);
                 frame = next.frame;
+                time = next.time;
                 held.pop_front();
                 notFull.wakeOne();
             }
-            if (probe) probe(Seconds(frame), heard.At(int64_t(now), bytesPerSecond));
+            if (probe) probe(time, heard.At(int64_t(now), bytesPerSecond));
             if (paintConnected)
                 emit Paint(frame);
             else
@@ -405,6 +421,7 @@ void Player::run() {
                 held.clear();
                 notFull.wakeOne();
                 marks.clear();
+                placedTime = -1;
                 mutex.unlock();
                 if (probe) probe(Seconds(frame), heard.At(int64_t(hearing()), bytesPerSecond));
                 if (paintConnected)
@@ -413,7 +430,7 @@ void Player::run() {
                     FreeFrame(frame);
                 continue;
             }
-            held.push_back({frame, soundAt});
+            held.push_back({frame, soundAt, lastTime});
             // Pictures without sound to pace them (the sound stream ended
             // or has a gap) play against silence rather than pile up.
             bool stalled = held.size() > heldLimit && waitsBeyondSound();

@@ -114,6 +114,7 @@ private:
     struct Held {
         AVFrame *frame;
         double sound; // where in the sound it is due, bytes since the run began
+        double time;  // the picture's time, seconds, as the player places it
     };
 
     // Set by Begin before the thread starts, read by run.

@@ -173,15 +173,19 @@ private slots:
     // Each picture leaves when the sound of its own time is heard: from the
     // start, after a seek (the sound's times start again there) and at
     // another speed (the sound is stretched, the pictures' times are not).
+    // The stored times are rounded to the sound's blocks; the pictures still
+    // leave whole frames apart, not 21 and 43 ms by turns.
     void shownWithTheirSound() {
         QObject sink;
         Decoder decoder;
         QMutex lock;
         std::vector<double> offsets; // picture time - heard time, seconds
+        std::vector<double> times;   // of the pictures, as handed out
         decoder.Clock().probe = [&](double picture, double heard) {
             if (picture < 0 || heard < 0) return;
             QMutexLocker locked(&lock);
             offsets.push_back(picture - heard);
+            times.push_back(picture);
         };
         bool ended = false;
         int painted = 0, endedAt = 0;
@@ -204,6 +208,18 @@ private slots:
                                   offsets.end());
             offsets.clear();
             if (o.size() < 20) return QString("%1: only %2 pictures").arg(what).arg(o.size());
+            int uneven = 0;
+            for (size_t i = 2; i < times.size(); ++i) {
+                const double frames = (times[i] - times[i - 1]) * 30;
+                uneven += qAbs(frames - std::round(frames)) > 0.03;
+            }
+            const size_t steps = times.size() - 2;
+            times.clear();
+            if (uneven * 10 > int(steps))
+                return QString("%1: %2 of %3 steps between pictures are not whole frames")
+                    .arg(what)
+                    .arg(uneven)
+                    .arg(steps);
             std::sort(o.begin(), o.end());
             const double median = o[o.size() / 2], low = o[o.size() / 10],
                          high = o[o.size() * 9 / 10];
