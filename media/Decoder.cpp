@@ -382,7 +382,9 @@ void Decoder::Picture() {
 
 void Decoder::Drain() {
     // The decoders hold the last frames back (reordered pictures, codec
-    // delay) until told that nothing more comes.
+    // delay) until told that nothing more comes. The queue runs short at the
+    // end by nature: these pictures are not late, and none is dropped.
+    queueFilled = false;
     while (!stop && !seekRequested && video && video->Drain(videoFrame))
         Picture();
     while (!stop && !seekRequested && audio && audio->Drain(audioFrame))

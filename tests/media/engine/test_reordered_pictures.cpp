@@ -140,6 +140,12 @@ private slots:
         QString fault = check(shown.mid(0, endedAt), 0);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(endedAt >= expected.size() * 9 / 10, qPrintable(QString::number(endedAt)));
+        // The pictures the decoder holds back to the end are not late: the
+        // last of the source is shown too.
+        QVERIFY(endedAt > 0);
+        QVERIFY2(shown[endedAt - 1].hash == expected.last().first,
+                 qPrintable(
+                     QString("the last picture shown carries %1 s").arg(shown[endedAt - 1].time)));
 
         // Seek then compare: the first picture after a seek is the source's
         // picture of the time it carries, and the rest follow in order.
