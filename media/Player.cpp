@@ -269,8 +269,7 @@ void Player::run() {
     // Stored picture times are rounded up to the sound's blocks, which
     // would show a 30 fps picture after 21 or 43 ms by turns. The frame rate
     // gives the true spacing: each picture follows the last by whole frames,
-    // never later than its stored time nor a frame earlier, so the times
-    // settle on the earliest the rounding allows.
+    // within a frame of its stored time.
     double placedTime = -1; // of the last picture placed against the sound
     const auto trueTime = [&](double time) {
         const double period = frameSeconds;
