@@ -10,6 +10,7 @@
 #include "SSettings.h"
 #include "Service.h"
 #include "Settings.h"
+#include "SoundOutput.h"
 #include "Startup.h"
 #include "Store.h"
 #include "TestSupport.h"
@@ -253,7 +254,7 @@ int main(int argc, char **argv) {
         TestSettingsWiring test;
         status = QTest::qExec(&test, argc, argv);
     }
-    LeaveProcess(status);
+    SoundOutput::LeaveProcess(status);
 }
 
 #include "test_settings_wiring.moc"

@@ -19,6 +19,7 @@
 #include "SDownloads.h"
 #include "Service.h"
 #include "Settings.h"
+#include "SoundOutput.h"
 #include "Startup.h"
 #include "Store.h"
 #include "TestSupport.h"
@@ -833,7 +834,7 @@ int main(int argc, char **argv) {
         TestWin test;
         status = QTest::qExec(&test, argc, argv);
     }
-    LeaveProcess(status);
+    SoundOutput::LeaveProcess(status);
 }
 
 #include "test_win.moc"

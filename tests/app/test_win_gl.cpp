@@ -1,5 +1,6 @@
 #include "Service.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 #include "WMain.h"

@@ -16,6 +16,7 @@
 #include "ServerLauncher.h"
 #include "Service.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 #include "WCourse.h"

@@ -9,6 +9,7 @@
 #include "PacketStream.h"
 #include "ReaderHost.h"
 #include "Scrambler.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 

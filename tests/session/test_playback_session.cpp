@@ -3,6 +3,7 @@
 #include "PlaybackSession.h"
 #include "ProgressStore.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 

@@ -3,6 +3,7 @@
 
 #include "SSettings.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 #include "UrlSink.h"

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <cstdio>
-#include <cstdlib>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -62,13 +60,4 @@ QString TestPaths::Binary() {
 int WaitScale() {
     const int scale = qEnvironmentVariableIntValue("ORVELLA_WAIT_SCALE");
     return scale > 0 ? scale : 1;
-}
-
-void LeaveProcess(int status) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    std::exit(status);
-#else
-    std::fflush(nullptr);
-    _exit(status);
-#endif
 }

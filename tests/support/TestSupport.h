@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-#include <QtTest>
 
 // A private data folder for one test: the program's local data location
 // (and so its database) lives inside it, never in the user's home.
@@ -44,34 +43,3 @@ namespace TestPaths {
 QString Source();
 QString Binary();
 } // namespace TestPaths
-
-// Qt's PulseAudio plugin may abort while it takes its server connection down
-// at exit (a race inside the plugin), after every test has passed. A test
-// that may have played sound leaves once its own objects are gone, without
-// the library teardown; sanitizer builds exit normally to keep their report.
-[[noreturn]] void LeaveProcess(int status);
-
-#define ORVELLA_TEST_MAIN_WITH(Application, TestObject)                                            \
-    int main(int argc, char *argv[]) {                                                             \
-        int status;                                                                                \
-        {                                                                                          \
-            Application app(argc, argv);                                                           \
-            app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
-            TestObject test;                                                                       \
-            QTEST_SET_MAIN_SOURCE_PATH                                                             \
-            status = QTest::qExec(&test, argc, argv);                                              \
-        }                                                                                          \
-        LeaveProcess(status);                                                                      \
-    }
-// The application class as QTEST_MAIN picks it.
-#if defined(QT_WIDGETS_LIB)
-#define ORVELLA_TEST_APPLICATION QApplication
-#elif defined(QT_GUI_LIB)
-#define ORVELLA_TEST_APPLICATION QGuiApplication
-#else
-#define ORVELLA_TEST_APPLICATION QCoreApplication
-#endif
-#define ORVELLA_SOUND_TEST_MAIN(TestObject)                                                        \
-    ORVELLA_TEST_MAIN_WITH(ORVELLA_TEST_APPLICATION, TestObject)
-#define ORVELLA_SOUND_TEST_GUILESS_MAIN(TestObject)                                                \
-    ORVELLA_TEST_MAIN_WITH(QCoreApplication, TestObject)

@@ -8,6 +8,7 @@
 #include "Player.h"
 #include "Settings.h"
 #include "SoundOutput.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 

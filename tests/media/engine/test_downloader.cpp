@@ -11,6 +11,7 @@
 #include "ServerLauncher.h"
 #include "Service.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 

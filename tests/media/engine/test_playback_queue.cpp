@@ -5,6 +5,7 @@
 #include "AudioPipeline.h"
 #include "GraphPtr.h"
 #include "Player.h"
+#include "SoundTestMain.h"
 #include "TestSupport.h"
 #include "VideoPipeline.h"
 

@@ -9,6 +9,7 @@
 #include "MediaFixtures.h"
 #include "Player.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
 

@@ -8,6 +8,7 @@
 #include "Items.h"
 #include "Player.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "TestSupport.h"
 #include "WMain.h"
 

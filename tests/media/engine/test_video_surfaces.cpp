@@ -4,6 +4,7 @@
 #include "MVideoC.h"
 #include "MVideoG.h"
 #include "Settings.h"
+#include "SoundTestMain.h"
 #include "TestSupport.h"
 
 #include <QtTest>
