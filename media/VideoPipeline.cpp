@@ -2,8 +2,8 @@
 
 #include "EX.h"
 
+#include <QSize>
 #include <QString>
-#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
@@ -78,7 +78,28 @@ int VideoPipeline::Colorspace(int colorspace, int width, int height) {
     return width >= 1280 || height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
 }
 
+QSize VideoPipeline::Fitted() const {
+    int w = boxWidth > 0 ? boxWidth : width, h = boxHeight > 0 ? boxHeight : height;
+    if (int64_t(w) * height > int64_t(h) * width)
+        w = std::max(1, int(std::lround(double(h) * width / height)));
+    else
+        h = std::max(1, int(std::lround(double(w) * height / width)));
+    // Pictures stay 4:2:0 between zimg and the RGB conversion, which needs
+    // even sides; the surface covers the odd line left over.
+    if (zimg) w = std::max(2, w & ~1), h = std::max(2, h & ~1);
+    return {w, h};
+}
+
 QString VideoPipeline::ScaleArguments() const {
+    if (zimg) {
+        const QSize size = Fitted();
+        return QString("w=%1:h=%2:filter=%3")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(quality == 2   ? "bilinear"
+                 : quality == 3 ? "point"
+                                : "bicubic");
+    }
     if (pixelAspect.num == pixelAspect.den)
         return QString("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")
             .arg(boxWidth)
@@ -86,12 +107,11 @@ QString VideoPipeline::ScaleArguments() const {
             .arg(ScaleFlags(quality));
     // The scaler keeps the stored aspect ratio; pictures of other than square
     // pixels get the size that keeps the shown one instead.
-    int w = boxWidth > 0 ? boxWidth : width, h = boxHeight > 0 ? boxHeight : height;
-    if (int64_t(w) * height > int64_t(h) * width)
-        w = std::max(1, int(std::lround(double(h) * width / height)));
-    else
-        h = std::max(1, int(std::lround(double(w) * height / width)));
-    return QString("w=%1:h=%2:flags=%3").arg(w).arg(h).arg(ScaleFlags(quality));
+    const QSize size = Fitted();
+    return QString("w=%1:h=%2:flags=%3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(ScaleFlags(quality));
 }
 
 VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targetHeight,
@@ -119,6 +139,12 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
         width = int(std::lround(double(width) * pixelAspect.num / pixelAspect.den));
     else if (pixelAspect.num < pixelAspect.den)
         height = int(std::lround(double(height) * pixelAspect.den / pixelAspect.num));
+
+    if (!gpu && avfilter_get_by_name("zscale")) {
+        const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(codec->pix_fmt);
+        zimg = d && d->nb_components == 3 && d->log2_chroma_w == 1 && d->log2_chroma_h == 1 &&
+               !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL));
+    }
 
     graph.reset(avfilter_graph_alloc());
     if (!graph) throw EX(614);
@@ -153,6 +179,25 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
 
     if (gpu) {
         Link(in, out, 631);
+    } else if (zimg) {
+        // zimg scales a 4:2:0 picture in about a quarter of the time
+        // swscale takes, and swscale's unscaled 4:2:0 to RGB path is its
+        // fastest; together they cost less than swscale scaling into RGB.
+        AVFilterContext *scale = Create(graph.get(), "zscale", "vscale", 625);
+        scale->thread_type = AVFILTER_THREAD_SLICE;
+        Init(scale, ScaleArguments(), 626);
+        AVFilterContext *planar = Create(graph.get(), "format", "vplanar", 716);
+        Init(planar, "pix_fmts=yuv420p", 627);
+        AVFilterContext *convert = Create(graph.get(), "scale", "vconvert", 716);
+        // Each frame's own size, so a new target size passes through.
+        Init(convert, "w=iw:h=ih:eval=frame", 626);
+        AVFilterContext *format = Create(graph.get(), "format", "vformat", 716);
+        Init(format, "pix_fmts=rgb32", 627);
+        Link(in, scale, 628);
+        Link(scale, planar, 629);
+        Link(planar, convert, 629);
+        Link(convert, format, 629);
+        Link(format, out, 630);
     } else {
         AVFilterContext *scale = Create(graph.get(), "scale", "vscale", 625);
         scale->thread_type = AVFILTER_THREAD_SLICE;
@@ -211,18 +256,17 @@ void VideoPipeline::Flush() {
 }
 
 int VideoPipeline::Scale(const char *dimension, int value) {
-    if (pixelAspect.num == pixelAspect.den)
+    if (!zimg && pixelAspect.num == pixelAspect.den)
         return avfilter_graph_send_command(graph.get(), "vscale", dimension,
                                            QByteArray::number(value).constData(), nullptr, 0, 0);
     (dimension[0] == 'w' ? boxWidth : boxHeight) = value;
     // Both sides follow from the box and the shown aspect ratio.
-    const QStringList args = ScaleArguments().split(':');
-    int r = 0;
-    for (const QString &arg : args.mid(0, 2)) {
-        const QStringList pair = arg.split('=');
-        r = avfilter_graph_send_command(graph.get(), "vscale", qPrintable(pair[0]),
-                                        qPrintable(pair[1]), nullptr, 0, 0);
-        if (r < 0) break;
-    }
+    const QSize size = Fitted();
+    int r = avfilter_graph_send_command(
+        graph.get(), "vscale", "w", QByteArray::number(size.width()).constData(), nullptr, 0, 0);
+    if (r >= 0)
+        r = avfilter_graph_send_command(graph.get(), "vscale", "h",
+                                        QByteArray::number(size.height()).constData(), nullptr, 0,
+                                        0);
     return r;
 }

@@ -3,11 +3,14 @@
 #include "AvPtr.h"
 #include "GraphPtr.h"
 
+#include <QSize>
 #include <QString>
 
 // The video side of one playback: the H.264 decoder and its graph. Software
 // route: "buffer" -> "scale" (to the target size, the shown aspect ratio
-// kept) -> "format" (rgb32) -> "buffersink". GPU route: "buffer" ->
+// kept) -> "format" (rgb32) -> "buffersink"; for 4:2:0 sources, when FFmpeg
+// has zimg, "zscale" (to the target size, even sides) -> "format" (yuv420p)
+// -> "scale" (to RGB) -> "format" (rgb32) -> "buffersink". GPU route: "buffer" ->
 // "buffersink", the decoder's planes untouched for the OpenGL surface when
 // it draws their format (GpuDraws), else converted by a scaler that FFmpeg
 // puts in between. Decoder thread only.
@@ -55,11 +58,14 @@ public:
 private:
     // The scaler's arguments for a target box, the shown aspect ratio kept.
     QString ScaleArguments() const;
+    // The size of a picture shown in the target box.
+    QSize Fitted() const;
 
     AVRational pixelAspect = {1, 1}; // of the decoder's pictures
     int boxWidth = 0;                // the software route's target size
     int boxHeight = 0;
     int quality = 1;
+    bool zimg = false; // the software route scales with zscale
     CodecPtr codec;
     GraphPtr graph; // owns the filters below
     AVFilterContext *in = nullptr;

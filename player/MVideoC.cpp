@@ -40,5 +40,15 @@ void MVideoC::paintEvent(QPaintEvent *) {
     }
     const QImage image(frame->data[0], frame->width, frame->height, frame->linesize[0],
                        QImage::Format_RGB32);
-    painter.drawImage(target, image, QRect(0, 0, frame->width, frame->height));
+    const QSize size(frame->width, frame->height);
+    const QSize spare = target.size() - size;
+    if (spare.width() < 0 || spare.height() < 0 || spare.width() > 1 || spare.height() > 1) {
+        // A picture of the size before a resize, until the scaler catches up.
+        painter.drawImage(target, image, QRect(QPoint(0, 0), size));
+        return;
+    }
+    // The scaler gives even sides; the odd line left over is black.
+    painter.drawImage(QPoint(0, 0), image);
+    if (spare.width()) painter.fillRect(size.width(), 0, 1, target.height(), Qt::black);
+    if (spare.height()) painter.fillRect(0, size.height(), target.width(), 1, Qt::black);
 }

@@ -465,7 +465,8 @@ private slots:
         QTest::addColumn<bool>("gpu");
         QTest::addColumn<QSize>("first");
         QTest::addColumn<QSize>("later");
-        QTest::newRow("software route") << false << QSize(320, 180) << QSize(80, 45);
+        // 4:2:0 pictures keep even sides on the software route.
+        QTest::newRow("software route") << false << QSize(320, 180) << QSize(80, 44);
         QTest::newRow("gpu route") << true << QSize(160, 90) << QSize(160, 90);
     }
     void pictureSize() {
