@@ -106,8 +106,10 @@ int MediaReader::Read(uint8_t *buffer, int size) {
     const int64_t P = position;
     int64_t D = fetcher.Written();
     // D counts the header and P does not: compared as they stand, the wait
-    // starts and ends up to one header length early.
-    if (D - P < Kavo::ioBufferSize) {
+    // starts and ends up to one header length early. A file that already
+    // holds its end has nothing to wait for: waiting for the queue to drain
+    // there would starve the last pictures of every item.
+    if (D - P < Kavo::ioBufferSize && D < totalSize) {
         host.WaitDrained();
         const double cache = double(cacheMiB) * mebibyte;
         const double need = std::min(double(headerLength + ReachableSize() - D),

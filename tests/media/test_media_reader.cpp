@@ -366,9 +366,9 @@ private slots:
             QCOMPARE(buffer.left(n), clear.mid(from, n));
             QCOMPARE(reader.Position(), int64_t(from + n));
         }
-        // Near the end a read waits for the queue to drain, then goes on.
-        QVERIFY(host.drains > 0);
-        QCOMPARE(host.reports.last(), qMakePair(1.0, QString()));
+        // A complete file has nothing to wait for, even near its end.
+        QCOMPARE(host.drains.load(), 0);
+        QVERIFY(host.reports.isEmpty());
         reader.Seek(clear.size(), SEEK_SET);
         QCOMPARE(reader.Read(reinterpret_cast<uint8_t *>(buffer.data()), 10), AVERROR_EOF);
     }
