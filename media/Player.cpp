@@ -137,7 +137,7 @@ bool Player::Enqueue(AVFrame *frame) {
     const bool picture = frame->height != 0;
     // Only while sound is queued: that sound brings held pictures due, and
     // pictures that come before their sound are never kept waiting for it.
-    while (picture && running && generation == clears && queuedSound > 0 &&
+    while (picture && running && generation == clears && queuedSound > soundReserve &&
            queuedPictures + int(held.size()) >= picturesAlive) {
         producerWaits = waited = true;
         notFull.wait(&mutex);

@@ -31,6 +31,10 @@ public:
     // Pictures queued or held, at most, while sound waits in the queue to
     // bring them due: each holds a whole converted picture.
     static constexpr int picturesAlive = 10;
+    // A picture waits for that room only while more sound frames than this
+    // are queued: waiting on would starve the sound, and the decoder would
+    // take the short queue for decoding that fell behind.
+    static constexpr int soundReserve = 4;
     // Pictures taken from the queue ahead of the sound before them, at most.
     static constexpr size_t heldAhead = 12;
     // Pictures held beyond this with no sound to pace them: silence plays.
@@ -45,8 +49,8 @@ public:
 
     // Decoder thread: appends a frame, which the queue then owns; frees it
     // when the player is not running. Waits once when the queue is full, and
-    // a picture waits while picturesAlive are queued or held and sound in
-    // the queue will make room. True when it waited for room.
+    // a picture waits while picturesAlive are queued or held and more than
+    // soundReserve sound frames are queued. True when it waited for room.
     bool Enqueue(AVFrame *frame);
     // Frees every queued frame. A frame that waits in Enqueue meanwhile was
     // made before the clear: it is dropped too.

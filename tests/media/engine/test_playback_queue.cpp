@@ -78,7 +78,8 @@ private slots:
             player.Enqueue(filler.back()->frame);
         };
         if (pictures) {
-            add(0); // sound that will bring them due
+            for (int i = 0; i <= Player::soundReserve; ++i)
+                add(0); // sound that will bring them due
             for (int i = 0; i < Player::picturesAlive; ++i)
                 add(90);
         } else {
