@@ -84,8 +84,8 @@ QSize VideoPipeline::Fitted() const {
         w = std::max(1, int(std::lround(double(h) * width / height)));
     else
         h = std::max(1, int(std::lround(double(w) * height / width)));
-    // Pictures stay 4:2:0 between zimg and the RGB conversion, which needs
-    // even sides; the surface covers the odd line left over.
+    // 4:2:0 pictures need even sides; the surface covers the odd line left
+    // over.
     if (zimg) w = std::max(2, w & ~1), h = std::max(2, h & ~1);
     return {w, h};
 }
@@ -180,23 +180,17 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
     if (gpu) {
         Link(in, out, 631);
     } else if (zimg) {
-        // zimg scales a 4:2:0 picture in about a quarter of the time
-        // swscale takes, and swscale's unscaled 4:2:0 to RGB path is its
-        // fastest; together they cost less than swscale scaling into RGB.
+        // zimg scales a 4:2:0 picture in about a quarter of the time swscale
+        // takes. The picture stays 4:2:0, a third of its RGB size while it
+        // waits in the queue; the painted surface converts it once, by
+        // swscale's fastest path.
         AVFilterContext *scale = Create(graph.get(), "zscale", "vscale", 625);
         scale->thread_type = AVFILTER_THREAD_SLICE;
         Init(scale, ScaleArguments(), 626);
-        AVFilterContext *planar = Create(graph.get(), "format", "vplanar", 716);
-        Init(planar, "pix_fmts=yuv420p", 627);
-        AVFilterContext *convert = Create(graph.get(), "scale", "vconvert", 716);
-        // Each frame's own size, so a new target size passes through.
-        Init(convert, "w=iw:h=ih:eval=frame", 626);
         AVFilterContext *format = Create(graph.get(), "format", "vformat", 716);
-        Init(format, "pix_fmts=rgb32", 627);
+        Init(format, "pix_fmts=yuv420p", 627);
         Link(in, scale, 628);
-        Link(scale, planar, 629);
-        Link(planar, convert, 629);
-        Link(convert, format, 629);
+        Link(scale, format, 629);
         Link(format, out, 630);
     } else {
         AVFilterContext *scale = Create(graph.get(), "scale", "vscale", 625);

@@ -10,7 +10,7 @@
 // route: "buffer" -> "scale" (to the target size, the shown aspect ratio
 // kept) -> "format" (rgb32) -> "buffersink"; for 4:2:0 sources, when FFmpeg
 // has zimg, "zscale" (to the target size, even sides) -> "format" (yuv420p)
-// -> "scale" (to RGB) -> "format" (rgb32) -> "buffersink". GPU route: "buffer" ->
+// -> "buffersink", converted to RGB by the painted surface. GPU route: "buffer" ->
 // "buffersink", the decoder's planes untouched for the OpenGL surface when
 // it draws their format (GpuDraws), else converted by a scaler that FFmpeg
 // puts in between. Decoder thread only.

@@ -1,10 +1,12 @@
 #include "MVideoC.h"
 
-#include <QImage>
+#include "VideoPipeline.h"
+
 #include <QPainter>
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libswscale/swscale.h>
 }
 
 MVideoC::MVideoC(QWidget *parent) : QWidget(parent) {
@@ -13,6 +15,10 @@ MVideoC::MVideoC(QWidget *parent) : QWidget(parent) {
     // Every paint covers the whole rectangle (picture or black), so nothing
     // behind the surface needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+MVideoC::~MVideoC() {
+    sws_freeContext(converter);
 }
 
 void MVideoC::SetGeometry(QPoint position, QSize size) {
@@ -26,7 +32,33 @@ void MVideoC::ShowSurface(bool shown) {
 }
 
 void MVideoC::FrameChanged() {
+    if (frame && frame->format != AV_PIX_FMT_RGB32) Convert();
     repaint(); // at once: the frame may be freed by the next SetFrame
+}
+
+void MVideoC::Convert() {
+    const int w = frame->width, h = frame->height;
+    if (converted.size() != QSize(w, h)) converted = QImage(w, h, QImage::Format_RGB32);
+    SwsContext *next =
+        sws_getCachedContext(converter, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB32,
+                             SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (next != converter) matrix = -1; // a new context starts at the default standard
+    converter = next;
+    if (!converter || converted.isNull()) {
+        converted.fill(Qt::black);
+        return;
+    }
+    const int standard = VideoPipeline::Colorspace(frame->colorspace, w, h);
+    const bool full = frame->color_range == AVCOL_RANGE_JPEG;
+    if (standard != matrix || full != fullRange) {
+        sws_setColorspaceDetails(converter, sws_getCoefficients(standard), full,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        matrix = standard;
+        fullRange = full;
+    }
+    uint8_t *planes[4] = {converted.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(converted.bytesPerLine()), 0, 0, 0};
+    sws_scale(converter, frame->data, frame->linesize, 0, h, planes, strides);
 }
 
 void MVideoC::paintEvent(QPaintEvent *) {
@@ -38,8 +70,10 @@ void MVideoC::paintEvent(QPaintEvent *) {
         painter.fillRect(target, Qt::black);
         return;
     }
-    const QImage image(frame->data[0], frame->width, frame->height, frame->linesize[0],
-                       QImage::Format_RGB32);
+    const QImage image = frame->format == AV_PIX_FMT_RGB32
+                             ? QImage(frame->data[0], frame->width, frame->height,
+                                      frame->linesize[0], QImage::Format_RGB32)
+                             : converted;
     const QSize size(frame->width, frame->height);
     const QSize spare = target.size() - size;
     if (spare.width() < 0 || spare.height() < 0 || spare.width() > 1 || spare.height() > 1) {

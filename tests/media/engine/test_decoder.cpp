@@ -480,7 +480,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures.size() > 5, longWait);
         const Picture p = recorder->pictures.first();
         QCOMPARE(QSize(p.width, p.height), first);
-        QCOMPARE(p.format, int(gpu ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB32));
+        // A 4:2:0 picture stays 4:2:0 on both routes; the surfaces convert.
+        QCOMPARE(p.format, int(AV_PIX_FMT_YUV420P));
         decoder->SetSize(80, 60);
         const int count = recorder->pictures.size();
         // The frames already queued keep their size; later ones change.
