@@ -38,7 +38,11 @@ void MVideoC::FrameChanged() {
 
 void MVideoC::Convert() {
     const int w = frame->width, h = frame->height;
-    if (converted.size() != QSize(w, h)) converted = QImage(w, h, QImage::Format_RGB32);
+    // swscale's 4:2:0 to RGB path writes blocks of 8 pixels: without room
+    // for a whole last block in each row (and after the last row) it leaves
+    // the last columns unconverted, or writes past the image.
+    const QSize room((w + 15) & ~15, h + 1);
+    if (converted.size() != room) converted = QImage(room, QImage::Format_RGB32);
     SwsContext *next =
         sws_getCachedContext(converter, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB32,
                              SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -70,19 +74,19 @@ void MVideoC::paintEvent(QPaintEvent *) {
         painter.fillRect(target, Qt::black);
         return;
     }
-    const QImage image = frame->format == AV_PIX_FMT_RGB32
-                             ? QImage(frame->data[0], frame->width, frame->height,
+    const bool rgb = frame->format == AV_PIX_FMT_RGB32;
+    const QImage image = rgb ? QImage(frame->data[0], frame->width, frame->height,
                                       frame->linesize[0], QImage::Format_RGB32)
                              : converted;
-    const QSize size(frame->width, frame->height);
-    const QSize spare = target.size() - size;
+    const QRect source(0, 0, frame->width, frame->height);
+    const QSize spare = target.size() - source.size();
     if (spare.width() < 0 || spare.height() < 0 || spare.width() > 1 || spare.height() > 1) {
         // A picture of the size before a resize, until the scaler catches up.
-        painter.drawImage(target, image, QRect(QPoint(0, 0), size));
+        painter.drawImage(target, image, source);
         return;
     }
     // The scaler gives even sides; the odd line left over is black.
-    painter.drawImage(QPoint(0, 0), image);
-    if (spare.width()) painter.fillRect(size.width(), 0, 1, target.height(), Qt::black);
-    if (spare.height()) painter.fillRect(0, size.height(), target.width(), 1, Qt::black);
+    painter.drawImage(QPoint(0, 0), image, source);
+    if (spare.width()) painter.fillRect(source.width(), 0, 1, target.height(), Qt::black);
+    if (spare.height()) painter.fillRect(0, source.height(), target.width(), 1, Qt::black);
 }

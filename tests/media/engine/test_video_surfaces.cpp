@@ -92,6 +92,40 @@ private slots:
         QVERIFY(!surface->Frame());
     }
 
+    // A 4:2:0 frame is converted whole, the last columns too, whatever its
+    // width; an odd line beside it stays black.
+    void paintedFourTwoZero_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("width of whole blocks") << 904;
+        QTest::newRow("four columns over") << 900;
+        QTest::newRow("narrow") << 98;
+    }
+    void paintedFourTwoZero() {
+        QFETCH(int, width);
+        const int height = 50;
+        QWidget area;
+        area.resize(width + 1, height + 1);
+        auto *surface = new MVideoC(&area);
+        surface->SetGeometry(QPoint(0, 0), QSize(width + 1, height + 1));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        surface->Reset(width, height);
+        for (bool whiteLeft : {false, true}) {
+            surface->SetFrame(YuvFrame(width, height, 1, whiteLeft));
+            const QImage shot = surface->grab().toImage();
+            const QRgb left = whiteLeft ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            const QRgb right = whiteLeft ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            for (int y : {0, height / 2, height - 1}) {
+                QVERIFY2(Near(shot.pixel(0, y), left), qPrintable(QString::number(y)));
+                for (int x = width - 8; x < width; ++x)
+                    QVERIFY2(Near(shot.pixel(x, y), right),
+                             qPrintable(QString("%1, %2").arg(x).arg(y)));
+                QCOMPARE(shot.pixel(width, y), qRgb(0, 0, 0));
+            }
+            QCOMPARE(shot.pixel(width / 2, height), qRgb(0, 0, 0));
+        }
+    }
+
     // The row length follows the line size, so padded planes show as they
     // are; on OpenGL ES the precision follows "vquality".
     void openGlSurface() {
