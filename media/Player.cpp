@@ -359,13 +359,16 @@ void Player::run() {
     const auto give = [&](const char *data) {
         // Leaves the poll when halted: a device that stopped taking sound
         // must not keep the thread from ending.
-        while (running && output->BytesFree() < p) {
+        for (int free; running && (free = output->BytesFree()) < p;) {
             {
                 QMutexLocker locked(&mutex);
                 takeAhead();
             }
             const qint64 due = showDue();
-            const qint64 poll = qint64(writePollMs) * 1000000;
+            // No sooner than the device can have played the room missing:
+            // each look at it wakes this thread and the sound server.
+            const qint64 poll = std::max(qint64(writePollMs) * 1000000,
+                                         qint64(double(p - free) / bytesPerSecond * 1e9));
             QThread::usleep(
                 static_cast<unsigned long>((due >= 0 ? std::min(due, poll) : poll) / 1000));
         }

@@ -26,7 +26,8 @@ public:
     static constexpr int queueLimit = 30;
     // Device buffer: a tenth of a second of sound.
     static constexpr int bufferDivisor = 10;
-    // How often a full device is asked again for free space, ms.
+    // A full device is asked again for free space after this long at
+    // least, ms, or once it can have played the room a block needs.
     static constexpr int writePollMs = 3;
     // Pictures queued or held, at most, while sound waits in the queue to
     // bring them due: each holds a whole converted picture.
