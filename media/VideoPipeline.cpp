@@ -179,25 +179,16 @@ VideoPipeline::VideoPipeline(AVStream *s, bool useGpu, int targetWidth, int targ
 
     if (gpu) {
         Link(in, out, 631);
-    } else if (zimg) {
+    } else {
         // zimg scales a 4:2:0 picture in about a quarter of the time swscale
         // takes. The picture stays 4:2:0, a third of its RGB size while it
         // waits in the queue; the painted surface converts it once, by
-        // swscale's fastest path.
-        AVFilterContext *scale = Create(graph.get(), "zscale", "vscale", 625);
+        // swscale's fastest path. Other pictures leave swscale in RGB.
+        AVFilterContext *scale = Create(graph.get(), zimg ? "zscale" : "scale", "vscale", 625);
         scale->thread_type = AVFILTER_THREAD_SLICE;
         Init(scale, ScaleArguments(), 626);
         AVFilterContext *format = Create(graph.get(), "format", "vformat", 716);
-        Init(format, "pix_fmts=yuv420p", 627);
-        Link(in, scale, 628);
-        Link(scale, format, 629);
-        Link(format, out, 630);
-    } else {
-        AVFilterContext *scale = Create(graph.get(), "scale", "vscale", 625);
-        scale->thread_type = AVFILTER_THREAD_SLICE;
-        Init(scale, ScaleArguments(), 626);
-        AVFilterContext *format = Create(graph.get(), "format", "vformat", 716);
-        Init(format, "pix_fmts=rgb32", 627);
+        Init(format, zimg ? "pix_fmts=yuv420p" : "pix_fmts=rgb32", 627);
         Link(in, scale, 628);
         Link(scale, format, 629);
         Link(format, out, 630);
