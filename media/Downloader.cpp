@@ -36,12 +36,11 @@ constexpr qint64 replyBufferBytes = 256 * 1024;
 
 Downloader::Downloader() : addresser([](const QUrl &address) { return QNetworkRequest(address); }) {
     moveToThread(this);
-    // The network manager and the retry timer belong to this thread, so
-    // they are made here once its loop runs.
+    // The retry timer belongs to this thread, so it is made here once its
+    // loop runs.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            network = new QNetworkAccessManager(this);
             pause = new QTimer(this);
             pause->setSingleShot(true);
             connect(pause, &QTimer::timeout, this, &Downloader::Request);
@@ -145,10 +144,13 @@ void Downloader::Halt() {
 void Downloader::Request() {
     const int n = int(hosts.size());
     if (n == 0 && error == 0) error = 580; // every host redirected us away
-    if (stop || error != 0 || !network) {
+    if (stop || error != 0) {
         busy = false;
         return;
     }
+    // Made on the first request: a file already on disk never needs one, and
+    // a manager loads the bearer plugins and their threads.
+    if (!network) network = new QNetworkAccessManager(this);
     busy = true;
     const int a = attempt++;
     const QString host = QString("http://dl%1").arg(ContentHosts::Number(hosts, a));
