@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include "Listening.h"
 #include "SoundOutput.h"
 
 #include <QDeadlineTimer>
@@ -49,56 +50,6 @@ private:
         double speed;
     };
     std::vector<Mark> marks;
-};
-
-// Where the sound being heard is, in bytes since the run began. Outputs
-// report what they have taken in steps (a server takes tens of
-// milliseconds at a time); between steps the position moves on at the real
-// rate by the system clock. It never falls behind what the output has
-// taken nor runs past what it was given, and each step pulls it gently
-// towards the output, so the two clocks cannot drift apart. Once it has
-// caught up with all it was given it stands still until the output takes
-// more.
-class Listening {
-public:
-    explicit Listening(double bytesPerNanosecond) : rate(bytesPerNanosecond) {}
-    double At(qint64 now, int64_t consumed, int64_t given) {
-        consumed = std::min(consumed, given); // a server may count in its own buffer size
-        if (waiting) {
-            // The output ran dry (a pause, a slow decoder) or has not begun:
-            // it plays again only once it takes more, after its own start-up
-            // latency, so the clock stands still until then.
-            if (consumed <= taken) return base;
-            waiting = false;
-            taken = consumed;
-            Anchor(double(consumed), now);
-            return base;
-        }
-        double position = base + double(now - since) * rate;
-        if (consumed > taken) {
-            taken = consumed;
-            position += (double(consumed) - position) * pull;
-            Anchor(position, now);
-        }
-        if (position < double(consumed)) Anchor(position = double(consumed), now);
-        if (position >= double(given)) {
-            Anchor(position = double(given), now);
-            waiting = true;
-        }
-        return position;
-    }
-
-private:
-    void Anchor(double position, qint64 now) {
-        base = position;
-        since = now;
-    }
-    static constexpr double pull = 0.1;
-    const double rate;   // bytes per ns
-    bool waiting = true; // for the output to take sound (again)
-    double base = 0;     // position at `since`
-    qint64 since = 0;    // ns
-    int64_t taken = 0;
 };
 
 // Silence in the output's sample format: unsigned 8-bit sits at 128.
@@ -246,7 +197,7 @@ void Player::run() {
 
     QElapsedTimer clock;
     clock.start();
-    Listening listening(bytesPerSecond / 1e9);
+    Listening listening(bytesPerSecond / 1e9, std::max(output->BufferSize(), p));
     int64_t queued = 0; // sound bytes put into the FIFO
     int64_t given = 0;  // sound bytes written to the output
     bool first = true;  // the run's first picture goes at once

@@ -4,12 +4,14 @@
 
 #include "AudioPipeline.h"
 #include "GraphPtr.h"
+#include "Listening.h"
 #include "Player.h"
 #include "SoundTestMain.h"
 #include "TestSupport.h"
 #include "VideoPipeline.h"
 
 #include <QtTest>
+#include <numeric>
 #include <thread>
 
 extern "C" {
@@ -38,6 +40,49 @@ struct Watched {
 class TestPlaybackQueue : public QObject {
     Q_OBJECT
 private slots:
+    // A sound server takes sound in blocks, unevenly spaced, and may run a
+    // little off the system clock. The position read every millisecond
+    // must move on smoothly, as pictures are handed out by it, and still
+    // follow the server.
+    void listeningClock_data() {
+        QTest::addColumn<QList<int>>("spacing"); // ms between the blocks taken, repeated
+        QTest::addColumn<double>("deviceRate");  // the device's second in system seconds
+        QTest::newRow("even blocks") << QList<int>{60} << 1.0;
+        QTest::newRow("uneven blocks, as a null sink takes them")
+            << QList<int>{48, 54, 63, 67, 68} << 1.0;
+        QTest::newRow("a device 0.2 % fast") << QList<int>{48, 54, 63, 67, 68} << 0.998;
+        QTest::newRow("a device 0.2 % slow") << QList<int>{60} << 1.002;
+    }
+    void listeningClock() {
+        QFETCH(QList<int>, spacing);
+        QFETCH(double, deviceRate);
+        constexpr double bytesPerMs = 88.2; // 44.1 kHz, mono, 16 bits
+        const double block = 60 * bytesPerMs * std::accumulate(spacing.begin(), spacing.end(), 0) /
+                             spacing.size() / 60.0 / deviceRate;
+        Listening listening(bytesPerMs / 1e6, int(100 * bytesPerMs));
+        const int64_t given = int64_t(1) << 40;
+        double previous = 0, worstStep = 0, worstLag = 0;
+        int64_t taken = int64_t(block); // the first block goes at once
+        for (int ms = 0, next = spacing[0], k = 1; ms <= 30000; ++ms) {
+            if (ms >= next) {
+                taken += int64_t(block);
+                next += spacing[k++ % spacing.size()];
+            }
+            const double position = listening.At(qint64(ms) * 1000000, taken, given);
+            if (ms > 3000) {
+                worstStep = std::max(worstStep, std::abs((position - previous) / bytesPerMs - 1));
+                // Against the middle of the blocks the device takes.
+                const double played = ms * bytesPerMs / deviceRate + block / 2;
+                worstLag = std::max(worstLag, std::abs(position - played) / bytesPerMs);
+            }
+            previous = position;
+        }
+        // Each step may be off by under half a millisecond; taking each
+        // block as it came shook it by up to four.
+        QVERIFY2(worstStep < 0.5, qPrintable(QString::number(worstStep)));
+        QVERIFY2(worstLag < 50, qPrintable(QString::number(worstLag)));
+    }
+
     void queueOwnsFrames() {
         Player player;
         Watched dropped;
