@@ -189,15 +189,16 @@ void Player::run() {
     }
     if (silent) emit Silent();
     const int p = output->PeriodSize();
+    const int buffered = std::max(output->BufferSize(), p); // the most the output holds
     std::unique_ptr<AVFifo, FifoFree> fifo(
-        av_fifo_alloc2(size_t(std::max(output->BufferSize(), p)) * 2, 1, AV_FIFO_FLAG_AUTO_GROW));
+        av_fifo_alloc2(size_t(buffered) * 2, 1, AV_FIFO_FLAG_AUTO_GROW));
     std::vector<char> scratch(static_cast<size_t>(p));
     HeardClock heard;
     const bool paintConnected = isSignalConnected(QMetaMethod::fromSignal(&Player::Paint));
 
     QElapsedTimer clock;
     clock.start();
-    Listening listening(bytesPerSecond / 1e9, std::max(output->BufferSize(), p));
+    Listening listening(bytesPerSecond / 1e9, buffered);
     int64_t queued = 0; // sound bytes put into the FIFO
     int64_t given = 0;  // sound bytes written to the output
     bool first = true;  // the run's first picture goes at once

@@ -57,8 +57,10 @@ private slots:
         QFETCH(QList<int>, spacing);
         QFETCH(double, deviceRate);
         constexpr double bytesPerMs = 88.2; // 44.1 kHz, mono, 16 bits
-        const double block = 60 * bytesPerMs * std::accumulate(spacing.begin(), spacing.end(), 0) /
-                             spacing.size() / 60.0 / deviceRate;
+        // One block per mean spacing, so the device plays at deviceRate.
+        const double meanSpacing =
+            std::accumulate(spacing.begin(), spacing.end(), 0.0) / spacing.size();
+        const double block = meanSpacing * bytesPerMs / deviceRate;
         Listening listening(bytesPerMs / 1e6, int(100 * bytesPerMs));
         const int64_t given = int64_t(1) << 40;
         double previous = 0, worstStep = 0, worstLag = 0;
