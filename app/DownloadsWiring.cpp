@@ -34,7 +34,7 @@ SDownloads *WireDownloads(Win *win) {
     });
     QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);
     QObject::connect(win, &Win::DownloadAsked, pane, &SDownloads::AddItem);
-    QObject::connect(win, &Win::DownloadsPaused, pane, &SDownloads::SetPaused);
+    QObject::connect(win, &Win::DownloadsPaused, pane, &SDownloads::Hold);
     QObject::connect(&Settings::Instance(), &Settings::Changed, pane, [pane](const QString &key) {
         if (key == "dlfrom" || key == "dltill") ApplyWindow(pane);
     });

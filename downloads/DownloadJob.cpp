@@ -6,6 +6,8 @@
 #include "SDownloader.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 
 DownloadJob DownloadJob::For(const DownloadRow &row) {
     DownloadJob job;
@@ -21,6 +23,13 @@ DownloadJob DownloadJob::For(const DownloadRow &row) {
         return job;
     }
     const bool low = row.low == 1;
+    const QString id = QString::fromLatin1(row.mid.toHex());
+    for (const QJsonValue &element : course.data) {
+        const QJsonObject item = element.toObject();
+        if (item.value("_id").toString().compare(id, Qt::CaseInsensitive) != 0) continue;
+        job.hostMask = item.value("cdn").toArray().at(low ? 1 : 0).toInt(1);
+        break;
+    }
     job.addressTemplate = ContentRequest::ListTemplate(row.lid, segment, row.cid, row.mid, low);
     job.path = QDir(course.path).filePath(ContentRequest::FileName(row.mid, low));
     return job;

@@ -11,6 +11,7 @@ struct DownloadJob {
     int state = 0;
     QString addressTemplate;
     QString path;
+    int hostMask = 1; // the hosts the item allows, as its description says
 
     static DownloadJob For(const DownloadRow &row);
 };

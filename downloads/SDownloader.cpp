@@ -1,9 +1,10 @@
 #include "SDownloader.h"
 
+#include "ContentHosts.h"
+
 #include <QFile>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QUrl>
@@ -12,7 +13,7 @@
 namespace {
 constexpr int stepMs = 100;
 constexpr int idlePollMs = 10;
-constexpr qint64 readBufferBytes = 256 * 1024;
+constexpr int statusRestart = 400; // the list's hosts: fetch the file anew
 } // namespace
 
 SDownloader::SDownloader(Addresser address, QObject *parent)
@@ -33,16 +34,27 @@ void SDownloader::run() {
     manager = new QNetworkAccessManager;
     manager->setAutoDeleteReplies(true);
     manager->setTransferTimeout(transferTimeoutMs);
-    file = new QFile;
     pause = new QTimer;
     pause->setSingleShot(true);
+    transfer = new RangeFetch;
+    transfer->SetTotalFromFirstByte([this](uchar first) -> qint64 {
+        const int header = HeaderSize(first);
+        return header < 0 ? -1 : payload + header;
+    });
+    connect(transfer, &RangeFetch::Wrote, context, [this](qint64 written) {
+        have = written;
+        total = transfer->Total();
+        moves = 0;
+        Report(Progress(), Waiting, 0);
+    });
+    connect(transfer, &RangeFetch::Ended, context,
+            [this](const RangeFetch::Result &r) { OnEnded(r); });
     exec();
     // The loop has ended: whatever is still open goes on this thread.
-    if (reply) reply->abort();
+    delete transfer;
     delete pause;
     delete file;
     delete manager;
-    reply = nullptr;
 }
 
 int SDownloader::HeaderSize(int format) {
@@ -58,11 +70,16 @@ int SDownloader::HeaderSize(int format) {
     }
 }
 
-void SDownloader::PostFetch(qint64 id, const QString &tmpl, const QString &path, qint64 size) {
+int SDownloader::HostNumber(const QList<int> &allowed, int a) {
+    return ContentHosts::Number(allowed, a / 2);
+}
+
+void SDownloader::PostFetch(qint64 id, const QString &tmpl, const QString &path, qint64 size,
+                            int hostMask) {
     busy = true;
     running = true;
     QMetaObject::invokeMethod(
-        context, [this, id, tmpl, path, size] { Fetch(id, tmpl, path, size); },
+        context, [this, id, tmpl, path, size, hostMask] { Fetch(id, tmpl, path, size, hostMask); },
         Qt::QueuedConnection);
 }
 
@@ -71,7 +88,7 @@ void SDownloader::PostStop() {
     QMetaObject::invokeMethod(
         context,
         [this] {
-            if (reply) reply->abort();
+            if (transfer && transfer->Running()) transfer->Abort();
         },
         Qt::QueuedConnection);
 }
@@ -82,7 +99,7 @@ void SDownloader::WaitIdle() {
 }
 
 double SDownloader::Progress() const {
-    return total > 0 ? double(file->size()) / double(total) : 0.0;
+    return total > 0 ? double(have) / double(total) : 0.0;
 }
 
 void SDownloader::Report(double progress, int state, int detail) {
@@ -100,12 +117,18 @@ void SDownloader::End(double progress, int state, int detail) {
     busy = false;
 }
 
-void SDownloader::Fetch(qint64 id, const QString &tmpl, const QString &path, qint64 size) {
+void SDownloader::Fetch(qint64 id, const QString &tmpl, const QString &path, qint64 size,
+                        int hostMask) {
     job = id;
     error = Stopped;
     total = 0;
     shownPercent = -1;
+    moves = 0;
+    restarted = false;
     addressTemplate = tmpl;
+    hosts = ContentHosts::FromMask(hostMask);
+    // Made on the first job, so a maker set after construction is used.
+    if (!file) file = makeFile ? makeFile() : new QFile;
     file->setFileName(path);
     // Unbuffered: what the file holds is what a restart resumes from.
     if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
@@ -113,7 +136,7 @@ void SDownloader::Fetch(qint64 id, const QString &tmpl, const QString &path, qin
         return;
     }
     const qint64 present = file->size();
-    int format = 3;
+    format = 3;
     if (present > 0) {
         char first = 0;
         format = file->getChar(&first) ? uchar(first) : 0;
@@ -124,101 +147,125 @@ void SDownloader::Fetch(qint64 id, const QString &tmpl, const QString &path, qin
         End(0, UnknownFormat, format);
         return;
     }
+    payload = size;
     total = header + size;
+    have = present;
+    transfer->SetFile(file, nullptr);
     if (present >= total) {
         End(1.0, Waiting, 0);
         return;
     }
-    const double progress = Progress();
-    if (!file->seek(present)) {
-        End(progress, OpenFailed, int(file->error()));
-        return;
-    }
+    const double progress = double(present) / double(total);
     const QStorageInfo volume(path);
     if (volume.isValid() && volume.bytesAvailable() - (total - present) < 0) {
         End(progress, NoSpace, 0);
         return;
     }
     Report(progress, Waiting, 0);
-    Request(format, 0, 0);
+    host = HostNumber(hosts, 0);
+    attempt = 0;
+    Request();
 }
 
-void SDownloader::Request(int format, int host, int attempt) {
+void SDownloader::Request() {
     if (!running) {
-        End(Progress(), error, int(file->error()));
+        End(Progress(), error, 0);
         return;
     }
-    const QString address =
-        addressTemplate.arg(attempt % 2 ? "s" : "", QString::number(host)) +
-        QString("?r=%1&f=%2&v=%3&bytes=%4").arg(attempt).arg(format).arg(release).arg(file->size());
-    QNetworkRequest request = addresser(QUrl(address));
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    reply = manager->get(request);
-    // Unbounded, Qt pulls the socket's whole backlog into fresh memory and
-    // runs at a fraction of the link; a bounded buffer leaves the pacing to TCP.
-    reply->setReadBufferSize(readBufferBytes);
-    connect(reply, &QNetworkReply::readyRead, context, [this] { OnData(); });
-    connect(reply, &QNetworkReply::finished, context,
-            [this, format, host, attempt] { OnFinished(format, host, attempt); });
+    asked =
+        QUrl(addressTemplate.arg(attempt % 2 ? "s" : "", QString::number(host)) +
+             QString("?r=%1&f=%2&v=%3&bytes=%4").arg(attempt).arg(format).arg(release).arg(have));
+    transfer->SetTotal(total);
+    transfer->Start(manager, RangeFetch::Prepare(addresser(asked), have, timeoutMs), have);
 }
 
-void SDownloader::OnData() {
-    if (!reply || !running || reply->error() != QNetworkReply::NoError) return;
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300) return;
-    const QByteArray data = reply->readAll();
-    if (file->write(data) < data.size()) {
-        error = WriteFailed;
-        reply->abort();
+void SDownloader::OnEnded(const RangeFetch::Result &r) {
+    using E = RangeFetch::End;
+    have = transfer->Written();
+    total = transfer->Total();
+    if (r.end == E::Complete || have >= total) {
+        End(1.0, Waiting, 0);
         return;
     }
-    Report(Progress(), Waiting, 0);
-}
-
-void SDownloader::OnFinished(int format, int host, int attempt) {
-    const QNetworkReply::NetworkError failure = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Bytes that came with the last signal are still to be written.
-    if (running && error == Stopped && failure == QNetworkReply::NoError && status < 300 &&
-        reply->bytesAvailable() > 0)
-        OnData();
-    reply = nullptr;
-    const double progress = Progress();
-    // Qt finishes a 3xx without an error of its own when redirects are not
-    // followed, so a status of 300 or more counts as a failed request too.
-    if (running && error == Stopped && (failure != QNetworkReply::NoError || status >= 300)) {
-        if (status >= 300 && status <= 399) {
-            Request(format, status - 300, 0);
+    if (!running || r.end == E::Stopped) {
+        End(Progress(), error, 0);
+        return;
+    }
+    switch (r.end) {
+    case E::Moved:
+        // The host names another host by its status; a move back to the
+        // host just asked, or one move after another, is a loop.
+        if (!RangeFetch::MoveAllowed(asked, r.location, moves)) {
+            End(Progress(), MovedAway, r.status);
             return;
         }
-        if (status < 300) {
-            Retry(format, host, attempt + 1, retryPauseMs / stepMs);
-            return;
-        }
-        if (status == 400) {
-            if (file->resize(0) && file->seek(0)) {
-                Request(0, 0, 0);
+        ++moves;
+        if (RangeFetch::SecureMove(asked, r.location)) {
+            attempt = 1; // the same host over HTTPS
+        } else {
+            const int to = r.status - 300;
+            if (to == host) {
+                End(Progress(), MovedAway, r.status);
                 return;
             }
+            host = to;
+            attempt = 0;
         }
-        error = status;
+        Request();
+        return;
+    case E::Restart:
+    case E::Failed:
+        if (r.status == statusRestart || r.end == E::Restart) {
+            // The host cannot continue the file: from nothing, once.
+            if (restarted) {
+                End(Progress(), r.status, 0);
+                return;
+            }
+            restarted = true;
+            if (!file->resize(0) || !file->seek(0)) {
+                End(Progress(), WriteFailed, int(file->error()));
+                return;
+            }
+            have = 0;
+            format = 0;
+            total = HeaderSize(format) + payload;
+            attempt = 0;
+            Request();
+            return;
+        }
+        break;
+    case E::Missing:
+    case E::Refused:
+    case E::HostRefusal:
+        End(Progress(), r.status, 0);
+        return;
+    case E::WriteFailed:
+        End(Progress(), r.diskFull ? NoSpace : WriteFailed, r.fileError);
+        return;
+    case E::Gone:
+        End(0, FileGone, 0);
+        return;
+    default:
+        break;
     }
-    End(progress, error, int(file->error()));
+    // No answer, one cut short or one that disagrees: the other scheme
+    // after a pause, and every second time the next host.
+    ++attempt;
+    host = HostNumber(hosts, attempt);
+    Retry(retryPauseMs / stepMs);
 }
 
-void SDownloader::Retry(int format, int host, int attempt, int steps) {
+void SDownloader::Retry(int steps) {
     if (!running) {
-        End(Progress(), error, int(file->error()));
+        End(Progress(), error, 0);
         return;
     }
     if (steps <= 0) {
-        Request(format, host, attempt);
+        Request();
         return;
     }
     // Short steps, so a stop is seen soon and the loop stays free for it.
     pause->disconnect();
-    connect(pause, &QTimer::timeout, context,
-            [this, format, host, attempt, steps] { Retry(format, host, attempt, steps - 1); });
+    connect(pause, &QTimer::timeout, context, [this, steps] { Retry(steps - 1); });
     pause->start(stepMs);
 }

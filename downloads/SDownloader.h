@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RangeFetch.h"
+
+#include <QList>
 #include <QNetworkRequest>
 #include <QString>
 #include <QThread>
@@ -8,7 +11,6 @@
 
 class QFile;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 class QUrl;
 
@@ -30,6 +32,8 @@ public:
         WriteFailed = 3,
         UnknownFormat = 4, // a partial file whose first byte names no format
         CourseMissing = 5, // the row's course is no longer in the library
+        MovedAway = 6,     // the hosts sent the download elsewhere again and again
+        FileGone = 7,      // the file was deleted while it downloaded
     };
     static constexpr int release = 33;
     static constexpr int transferTimeoutMs = 30000;
@@ -42,8 +46,10 @@ public:
     // Header length of a media file by its first byte; -1 for none known.
     static int HeaderSize(int format);
 
-    // GUI thread: set busy and running, then post the job.
-    void PostFetch(qint64 job, const QString &addressTemplate, const QString &path, qint64 size);
+    // GUI thread: set busy and running, then post the job. hostMask names the
+    // hosts the item allows.
+    void PostFetch(qint64 job, const QString &addressTemplate, const QString &path, qint64 size,
+                   int hostMask = 1);
     // GUI thread: clear running and abort the request in flight.
     void PostStop();
     // GUI thread: polls busy every 10 ms until the worker has closed its file.
@@ -53,6 +59,12 @@ public:
     void SetRetryPause(int ms) { retryPauseMs = ms; }
     // How long a request may transfer nothing (30 s; tests shorten it).
     void SetTransferTimeout(int ms) { timeoutMs = ms; }
+    // Makes the file object of each job (a plain QFile unless a test wants
+    // one that fails). Set before the first job.
+    void SetFileMaker(std::function<QFile *()> maker) { makeFile = std::move(maker); }
+    // The host number of request `attempt` over the allowed host indexes:
+    // both schemes of one name, then the next name.
+    static int HostNumber(const QList<int> &hosts, int attempt);
 
     std::atomic<bool> busy{false};    // set by the GUI with a job, cleared by the worker after it
     std::atomic<bool> running{false}; // set by the GUI with a job, cleared to ask for a stop
@@ -67,11 +79,11 @@ protected:
     void run() override;
 
 private:
-    void Fetch(qint64 job, const QString &addressTemplate, const QString &path, qint64 size);
-    void Request(int format, int host, int attempt);
-    void OnData();
-    void OnFinished(int format, int host, int attempt);
-    void Retry(int format, int host, int attempt, int steps);
+    void Fetch(qint64 job, const QString &addressTemplate, const QString &path, qint64 size,
+               int hostMask);
+    void Request();
+    void OnEnded(const RangeFetch::Result &result);
+    void Retry(int steps);
     void End(double progress, int state, int detail);
     void Report(double progress, int state, int detail);
     double Progress() const;
@@ -81,13 +93,22 @@ private:
     int retryPauseMs = 15000;
     int timeoutMs = transferTimeoutMs;
     QObject *context; // lives in the thread; jobs run through it
+    std::function<QFile *()> makeFile;
     QNetworkAccessManager *manager = nullptr;
-    QNetworkReply *reply = nullptr;
+    RangeFetch *transfer = nullptr;
     QFile *file = nullptr;
     QTimer *pause = nullptr;
     QString addressTemplate;
+    QList<int> hosts; // the item's host indexes
     qint64 job = 0;
+    qint64 payload = 0; // the item's size, without the header
     qint64 total = 0;
+    qint64 have = 0; // bytes the file holds
     int error = Stopped;
     int shownPercent = -1;
+    // The request in flight: its address before the stand-in and its terms.
+    QUrl asked;
+    int format = 3, host = 0, attempt = 0;
+    int moves = 0;          // host moves followed since bytes last came
+    bool restarted = false; // the file was started anew once already
 };

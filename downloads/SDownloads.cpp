@@ -136,12 +136,21 @@ void SDownloads::Schedule() {
     const DownloadWindow::Plan plan = DownloadWindow::At(clock(), startHour, endHour);
     inWindow = plan.inside;
     timer->start(int(plan.wakeMs));
-    SetPaused(paused, QByteArray());
+    Apply(QByteArray());
 }
 
 void SDownloads::SetPaused(bool pausing, const QByteArray &mid) {
     paused = pausing;
-    if (paused || !inWindow) {
+    Apply(mid);
+}
+
+void SDownloads::Hold(bool holding, const QByteArray &mid) {
+    held = holding;
+    Apply(mid);
+}
+
+void SDownloads::Apply(const QByteArray &mid) {
+    if (paused || held || !inWindow) {
         worker->PostStop();
         if (!mid.isEmpty() && current && current->Row().mid == mid) worker->WaitIdle();
     } else {
@@ -166,7 +175,7 @@ void SDownloads::ResetErrors() {
 }
 
 void SDownloads::StartNext() {
-    if (halted || paused || !inWindow || awaiting || worker->busy || rows.isEmpty()) return;
+    if (halted || paused || held || !inWindow || awaiting || worker->busy || rows.isEmpty()) return;
     for (WDownload *item : qAsConst(rows)) {
         if (item->State() != SDownloader::Waiting && item->State() != SDownloader::Stopped)
             continue;
@@ -178,7 +187,8 @@ void SDownloads::StartNext() {
         }
         current = item;
         awaiting = true;
-        worker->PostFetch(item->Row().id, job.addressTemplate, job.path, item->Row().size);
+        worker->PostFetch(item->Row().id, job.addressTemplate, job.path, item->Row().size,
+                          job.hostMask);
         item->SetBusy(true);
         return;
     }

@@ -29,9 +29,12 @@ public:
     void RemoveItem(WDownload *item);
     // Hours of the nightly window; start -1 turns it off.
     void SetWindow(int startHour, int endHour);
-    // The pause button, and playback: with the id of the item about to play,
-    // waits until the worker has let go of that very file.
+    // The learner's pause (the button): it stays until the learner lifts it.
     void SetPaused(bool paused, const QByteArray &mid);
+    // Playback holds the queue while an item plays and lets go when it
+    // stops; with the id of the item about to play, waits until the worker
+    // has let go of that very file. Never lifts the learner's pause.
+    void Hold(bool holding, const QByteArray &mid);
     void ResetErrors();
     void StartNext();
     // Looks at the clock: inside or outside the window, and when to look again.
@@ -48,6 +51,7 @@ public:
     WDownload *Current() const { return current; }
     bool InWindow() const { return inWindow; }
     bool Paused() const { return paused; }
+    bool Held() const { return held; }
     QTimer *WindowTimer() const { return timer; }
     QLabel *OffNotice() const { return off; }
     QLabel *EmptyNotice() const { return empty; }
@@ -59,11 +63,14 @@ private:
     void Append(const DownloadRow &queued);
     void OnReported(qint64 job, double progress, int state, int detail, bool last);
     void ShowPauseIcon();
+    // Stops or starts the worker as the pause, the hold and the window say.
+    void Apply(const QByteArray &mid);
 
     int startHour = -1;
     int endHour = 0;
     bool inWindow = false;
-    bool paused = false;
+    bool paused = false; // the learner's
+    bool held = false;   // playback's
     bool halted = false; // the store is going away: nothing starts again
     // A job went to the worker and its final report has not come back: the
     // row's state is not yet known, even when the worker is idle again.

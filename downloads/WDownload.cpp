@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -15,8 +16,18 @@ constexpr int nameWidth = 200;
 } // namespace
 
 WDownload::WDownload(const DownloadRow &queued, QWidget *parent) : QWidget(parent), row(queued) {
-    auto *layout = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(layout);
+    problem = new QLabel(this);
+    problem->setObjectName("desc");
+    problem->setWordWrap(true);
+    problem->hide();
+    column->addWidget(problem);
+    bar = layout;
     remove = new BButton("close", tr("Download Delete"), 10, 14, 14, 0, this);
     connect(remove, &QPushButton::clicked, this, [this] { emit RemoveAsked(this); });
     auto *name = new QLabel(this);
@@ -40,7 +51,7 @@ void WDownload::SetBusy(bool busy) {
     if (!load) {
         const QColor white("#FFF");
         load = new WLoad(this, 14, 3, 0, white);
-        static_cast<QHBoxLayout *>(layout())->insertWidget(layout()->indexOf(percent) + 1, load);
+        bar->insertWidget(bar->indexOf(percent) + 1, load);
     }
     load->SetProgress(busy ? 0 : 1);
 }
@@ -57,37 +68,52 @@ void WDownload::SetError(int code, int detail) {
         errorIcon = new QLabel(this);
         errorIcon->setPixmap(QIcon(":/img/error.svg").pixmap(16, 16));
         errorIcon->setContentsMargins(0, 0, 0, 2);
-        layout()->addWidget(errorIcon);
+        bar->addWidget(errorIcon);
     }
     errorIcon->show();
+    const QString words = Describe(code, detail);
+    // A state without words of its own keeps what the icon said before.
+    if (words.isEmpty()) return;
+    errorIcon->setToolTip(words);
+    problem->setText(words);
+    problem->setToolTip(words);
+    problem->show();
+}
+
+QString WDownload::Describe(int code, int detail) {
     switch (code) {
     case SDownloader::NoSpace:
-        errorIcon->setToolTip(tr("File Space."));
-        break;
+        return tr("File Space.") + " " + tr("DL Space Act.");
     case SDownloader::OpenFailed:
-        errorIcon->setToolTip(tr("File Open %1.").arg(detail));
-        break;
+        return tr("File Open %1.").arg(detail);
     case SDownloader::WriteFailed:
-        errorIcon->setToolTip(tr("File Write %1.").arg(detail));
-        break;
+        return tr("File Write %1.").arg(detail);
     case SDownloader::UnknownFormat:
-        errorIcon->setToolTip(tr("File Format %1.").arg(detail));
-        break;
+        return tr("File Format %1.").arg(detail);
     case SDownloader::CourseMissing:
-        errorIcon->setToolTip(tr("Course Missing."));
-        break;
+        return tr("Course Missing.");
+    case SDownloader::MovedAway:
+        return tr("DL Moved.");
+    case SDownloader::FileGone:
+        return tr("DL Gone.");
     case 498:
-        errorIcon->setToolTip(tr("DL Expired."));
-        break;
+        return tr("DL Expired.");
     case 499:
-        errorIcon->setToolTip(tr("DL Limited."));
-        break;
+        return tr("DL Limited.");
+    case 404:
+    case 410:
+    case 416:
+        return tr("DL Missing.");
+    case 401:
+    case 403:
+        return tr("DL Refused.");
     default:
-        break;
+        return code > 400 ? tr("DL Status %1.").arg(code) : QString();
     }
 }
 
 void WDownload::ClearError() {
     state = 0;
     if (errorIcon) errorIcon->hide();
+    problem->hide();
 }

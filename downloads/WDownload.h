@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BButton;
+class QHBoxLayout;
 class QLabel;
 class WLoad;
 
@@ -27,6 +28,10 @@ public:
     bool Busy() const;
     QLabel *Percent() const { return percent; }
     QLabel *ErrorIcon() const { return errorIcon; }
+    // What went wrong, in words, under the name; hidden while all is well.
+    QLabel *Problem() const { return problem; }
+    // The words for a row state above 0 (empty for none).
+    static QString Describe(int state, int detail);
     BButton *Remove() const { return remove; }
 
 signals:
@@ -37,6 +42,8 @@ private:
     int state = 0;
     BButton *remove;
     QLabel *percent;
+    QLabel *problem;
+    QHBoxLayout *bar; // the name's row
     WLoad *load = nullptr;
     QLabel *errorIcon = nullptr;
 };

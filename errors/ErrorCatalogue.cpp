@@ -34,6 +34,9 @@ const Row kRows[] = {
     {582, QT_TRANSLATE_NOOP("MError", "DL Incomplete."), nullptr, nullptr, 0},
     {583, QT_TRANSLATE_NOOP("MError", "DL Expired."), nullptr, nullptr, Support},
     {584, QT_TRANSLATE_NOOP("MError", "DL Limited."), nullptr, nullptr, Support},
+    // The host's own status is the detail: support asks for it.
+    {585, QT_TRANSLATE_NOOP("MError", "DL Missing %1."), "Err Help", "errors#dlmissing", Retry},
+    {586, QT_TRANSLATE_NOOP("MError", "DL Refused %1."), "Err Help", "errors#dlrefused", Retry},
 };
 
 // Messages that send the user to the download page of the program.

@@ -18,6 +18,8 @@
 
 namespace {
 constexpr int timeoutStepMs = 1000;
+// Hosts that rate-limit pause between bursts; a second is not enough.
+constexpr int timeoutFloorMs = 5000;
 constexpr int timeoutLimitMs = 20000;
 constexpr int pauseStepMs = 100;
 constexpr int haltPollMs = 100;
@@ -26,12 +28,13 @@ constexpr int quietPauses = 10;
 constexpr int mebibyte = 1048576;
 // The header is present once a version-3 file holds more than this.
 constexpr int headerPresent = 185;
-constexpr int statusRestart = 500;
-constexpr int statusWhole = 200; // a full body, where 206 is a resumed one
-// Qt's default (no limit) lets its HTTP thread pull the whole socket backlog
-// into fresh blocks, and the page faults cost several times the transfer
-// itself; a bound leaves the buffering to TCP and keeps blocks reused.
-constexpr qint64 replyBufferBytes = 256 * 1024;
+// Codes the overlay explains: the file is missing on the host, or the host
+// refuses it; their detail is the host's status.
+constexpr int codeMissing = 585;
+constexpr int codeRefused = 586;
+constexpr int codeNoHost = 580;
+constexpr int codeWrite = 13;
+constexpr int codeSpace = 14;
 } // namespace
 
 Downloader::Downloader() : addresser([](const QUrl &address) { return QNetworkRequest(address); }) {
@@ -44,6 +47,16 @@ Downloader::Downloader() : addresser([](const QUrl &address) { return QNetworkRe
             pause = new QTimer(this);
             pause->setSingleShot(true);
             connect(pause, &QTimer::timeout, this, &Downloader::Request);
+            transfer = new RangeFetch(this);
+            transfer->SetTotalFromFirstByte([this](uchar first) -> qint64 {
+                // The host decides the version of a file fetched from its start.
+                const int h = Kavo::HeaderLength(first);
+                if (h <= 0) return -1;
+                version = first;
+                return payloadSize + h;
+            });
+            connect(transfer, &RangeFetch::Wrote, this, &Downloader::OnWritten);
+            connect(transfer, &RangeFetch::Ended, this, &Downloader::OnEnded);
         },
         Qt::QueuedConnection);
     start(QThread::InheritPriority);
@@ -57,6 +70,8 @@ Downloader::~Downloader() {
             this,
             [this] {
                 Abort();
+                delete transfer;
+                transfer = nullptr;
                 delete network;
                 network = nullptr;
                 delete pause;
@@ -84,14 +99,38 @@ void Downloader::SetMessage(const QString &text) {
 }
 
 int Downloader::TransferTimeoutMs(int a, int n) {
-    return std::min((a / (2 * std::max(n, 1)) + 1) * timeoutStepMs, timeoutLimitMs);
+    return std::clamp((a / (2 * std::max(n, 1)) + 1) * timeoutStepMs, timeoutFloorMs,
+                      timeoutLimitMs);
+}
+
+bool Downloader::Secure(int a, int n, bool moved) {
+    return ((a / (2 * std::max(n, 1))) % 2 == 1) != moved;
+}
+
+EX Downloader::Failure(const QFile &target) const {
+    QMutexLocker locked(&messageLock);
+    if (errorDetail == 0 && errorText.isEmpty()) return EX(error, target.error());
+    return EX(error, errorDetail, errorText);
+}
+
+void Downloader::Fail(int code, int detail, const QString &text) {
+    {
+        QMutexLocker locked(&messageLock);
+        errorDetail = detail;
+        errorText = text;
+    }
+    error = code;
 }
 
 bool Downloader::Prepare(QFile &target, const QString &name, int64_t size, int hostMask) {
-    error = 0;
+    Fail(0, 0);
     attempt = 0;
     stop = false;
     firstData = false;
+    secureFirst = false;
+    moves = 0;
+    permanent = 0;
+    restarted = false;
     SetMessage(QString());
 
     const int64_t L = target.size();
@@ -143,7 +182,7 @@ void Downloader::Halt() {
 
 void Downloader::Request() {
     const int n = int(hosts.size());
-    if (n == 0 && error == 0) error = 580; // every host redirected us away
+    if (n == 0 && error == 0) Fail(codeNoHost, 0); // every host moved us away
     if (stop || error != 0) {
         busy = false;
         return;
@@ -153,125 +192,111 @@ void Downloader::Request() {
     if (!network) network = new QNetworkAccessManager(this);
     busy = true;
     const int a = attempt++;
-    const QString host = QString("http://dl%1").arg(ContentHosts::Number(hosts, a));
-    const QUrl address(QString("%1%2?bytes=%3&r=%4&f=%5&v=%6")
-                           .arg(host, requestPath)
-                           .arg(qint64(written))
-                           .arg(a)
-                           .arg(version)
-                           .arg(BuildProfile::release));
-    QNetworkRequest request = addresser(address);
-    request.setTransferTimeout(TransferTimeoutMs(a, n));
-    // A 3xx drops the host: it is never followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    askedFrom = written;
-    reply = network->get(request);
-    reply->setReadBufferSize(replyBufferBytes);
-    QNetworkReply *current = reply;
-    connect(current, &QNetworkReply::readyRead, this, &Downloader::OnData);
-    connect(current, &QNetworkReply::finished, this,
-            [this, host, place = a % n, n] { OnFinished(host, place, n); });
+    place = a % n;
+    hostText = QString("%1://dl%2")
+                   .arg(Secure(a, n, secureFirst) ? "https" : "http")
+                   .arg(ContentHosts::Number(hosts, a));
+    asked = QUrl(QString("%1%2?bytes=%3&r=%4&f=%5&v=%6")
+                     .arg(hostText, requestPath)
+                     .arg(qint64(written))
+                     .arg(a)
+                     .arg(version)
+                     .arg(BuildProfile::release));
+    transfer->SetFile(file, &fileLock);
+    transfer->SetTotal(total);
+    transfer->Start(
+        network, RangeFetch::Prepare(addresser(asked), written, TransferTimeoutMs(a, n)), written);
 }
 
-void Downloader::OnData() {
-    if (!reply) return;
-    if (stop) {
-        reply->abort();
-        return;
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status > 299) {
-        reply->readAll(); // a refusal's body; the finish handler decides
-        return;
-    }
+void Downloader::OnWritten(qint64 bytes) {
+    written = bytes;
+    total = transfer->Total();
+    moves = 0;
+    permanent = 0;
     SetMessage(QString());
-    QByteArray data = reply->readAll();
-    if (data.isEmpty()) return;
-    if (askedFrom > 0 && status == statusWhole) {
-        // The host did not resume: its body is the file from byte 0, which
-        // appended here would corrupt it. It replaces the partial file.
-        askedFrom = 0;
-        if (!Restart()) {
-            stop = true;
-            error = 13;
-            reply->abort();
-            return;
-        }
-    }
-    const int64_t at = written;
-    if (at == 0) {
-        // The host decides the version of a file fetched from its start.
-        const int h = Kavo::HeaderLength(uint8_t(data[0]));
-        if (h > 0) {
-            version = uint8_t(data[0]);
-            total = payloadSize + h;
-        }
-    }
-    // A host that sends more than the file holds is cut off at its end.
-    const bool overlong = at + data.size() > total;
-    if (overlong) data.truncate(int(std::max<int64_t>(total - at, 0)));
-
-    bool ok;
-    {
-        QMutexLocker locked(&fileLock);
-        ok = file->seek(at) && file->write(data) == data.size();
-        if (ok) written = at + data.size();
-    }
-    if (!ok) {
-        stop = true;
-        error = 13;
-        reply->abort();
-        return;
-    }
     firstData = true;
     if (onWritten) onWritten();
-    if (overlong) reply->abort();
 }
 
-void Downloader::OnFinished(const QString &host, int place, int count) {
-    QNetworkReply *finished = reply;
-    reply = nullptr;
-    if (!finished) return;
-    const int e = int(finished->error());
-    const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    finished->deleteLater();
-
-    if (stop || written >= total) {
+void Downloader::OnEnded(const RangeFetch::Result &r) {
+    using End = RangeFetch::End;
+    written = transfer->Written();
+    if (stop || written >= total || r.end == End::Complete || r.end == End::Stopped) {
         busy = false; // stopped, or the file is complete
-    } else if (e == 0 && status <= 299) {
-        // The transfer ended early without an error: go on from where the
-        // file ends, like after a lost connection.
-        Retry(QNetworkReply::RemoteHostClosedError, host, count);
-    } else if (status >= 300 && status <= 399) {
+        return;
+    }
+    switch (r.end) {
+    case End::Moved:
+        if (RangeFetch::SecureMove(asked, r.location) &&
+            RangeFetch::MoveAllowed(asked, r.location, moves)) {
+            // The usual move of a plain address to HTTPS: same host, safer road.
+            ++moves;
+            secureFirst = !Secure(attempt, int(hosts.size()), false);
+            Request();
+            return;
+        }
+        // Any other move drops the host; with none left, fetching ends.
         if (place < hosts.size()) hosts.removeAt(place);
         Request();
-    } else if (status == statusRestart && written > 0) {
-        // The host cannot continue this file: start it anew in the newest
-        // version.
-        version = Kavo::newestVersion;
-        total = payloadSize + Kavo::HeaderLength(version);
-        if (Restart())
-            Request();
-        else
-            error = 13;
-    } else if (status > statusRestart) {
-        error = status;
-    } else {
-        // Network failures, 4xx, and a 500 for a file fetched from its start
-        // (truncating would change nothing) are retried after a pause.
-        Retry(e ? e : int(QNetworkReply::UnknownServerError), host, count);
+        return;
+    case End::Restart:
+        if (!restarted) {
+            // The host cannot continue this file: start it anew in the newest
+            // version, once.
+            restarted = true;
+            version = Kavo::newestVersion;
+            total = payloadSize + Kavo::HeaderLength(version);
+            if (Restart())
+                Request();
+            else
+                Fail(codeWrite, int(file->error()));
+            break;
+        }
+        Retry(r.networkError ? r.networkError : int(QNetworkReply::UnknownServerError));
+        return;
+    case End::Missing:
+    case End::Refused:
+        // Another host may still have the file; once every name has said
+        // the same, it is so.
+        if (++permanent >= PermanentTries(int(hosts.size()))) {
+            Fail(r.end == End::Missing ? codeMissing : codeRefused, r.status);
+            break;
+        }
+        Retry(r.networkError);
+        return;
+    case End::HostRefusal:
+        Fail(r.status, 0);
+        break;
+    case End::Gone:
+        Fail(codeWrite, int(QFileDevice::OpenError));
+        break;
+    case End::WriteFailed:
+        if (r.diskFull) {
+            const QStorageInfo volume(QFileInfo(file->fileName()).absolutePath());
+            const QString name = volume.name().isEmpty() ? volume.rootPath() : volume.name();
+            const int64_t needed = total - written - std::max<int64_t>(volume.bytesAvailable(), 0);
+            Fail(codeSpace, int(std::max<int64_t>(needed, 1) / mebibyte + 1), name + QChar(0x200E));
+        } else {
+            Fail(codeWrite, r.fileError);
+        }
+        break;
+    default:
+        // No answer, an answer that disagrees, or one that ended early: the
+        // file goes on from where it ends, after a pause.
+        Retry(r.networkError ? r.networkError : int(QNetworkReply::UnknownServerError));
+        return;
     }
     if (error != 0) busy = false;
 }
 
-void Downloader::Retry(int networkError, const QString &host, int count) {
-    const int k = std::min(attempt / (2 * std::max(count, 1)), 9);
+void Downloader::Retry(int networkError) {
+    const int count = std::max(int(hosts.size()), 1);
+    const int k = std::min(attempt / (2 * count), 9);
     const int pauses = 2 * k + 2;
     if (pauses > quietPauses) {
-        SetMessage(QCoreApplication::translate("QObject", "Error %1 while downloading from %2")
+        SetMessage(QCoreApplication::translate("Downloader", "DL Retrying %1 %2.")
                        .arg(networkError)
-                       .arg(host));
+                       .arg(hostText));
     }
     // A timer rather than a sleep, so a stop ends the pause at once.
     pause->start(pauses * pauseStepMs);
@@ -286,8 +311,8 @@ bool Downloader::Restart() {
 
 void Downloader::Abort() {
     if (pause) pause->stop();
-    if (reply)
-        reply->abort(); // its finish handler clears busy, with stop set
+    if (transfer && transfer->Running())
+        transfer->Abort(); // its end clears busy, with stop set
     else
         busy = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fetcher.h"
+#include "RangeFetch.h"
 
 #include <QList>
 #include <QMutex>
@@ -13,7 +14,6 @@
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Fetches the missing bytes of the item that plays from the content hosts
 // and appends them to the reader's own file, resuming at the file's length.
@@ -46,6 +46,7 @@ public:
     bool Prepare(QFile &file, const QString &name, int64_t payloadSize, int hostMask) override;
     int64_t Written() const override { return written; }
     int Error() const override { return error; }
+    EX Failure(const QFile &file) const override;
     QString Message() const override;
     bool FirstData() const override { return firstData; }
     QMutex &FileLock() override { return fileLock; }
@@ -58,17 +59,25 @@ public:
     int Attempts() const { return attempt; }
 
     // Transfer time-out of request a over n hosts: it grows with each full
-    // round of both names of every host.
+    // round of both names of every host, from a floor that lets a host
+    // pause briefly.
     static int TransferTimeoutMs(int a, int n);
+    // Whether request a over n hosts goes over HTTPS: every other round of
+    // both names of every host, the first one plain unless a host moved us.
+    static bool Secure(int a, int n, bool moved);
+    // Answers that say the file is missing or closed are believed after
+    // this many, each host name asked once.
+    static int PermanentTries(int n) { return std::max(2, 2 * n); }
 
 private:
     void Request();
-    void OnData();
-    void OnFinished(const QString &host, int place, int count);
+    void OnWritten(qint64 bytes);
+    void OnEnded(const RangeFetch::Result &result);
     void Abort();
     // Empties the file, for a fetch from byte 0; false if it cannot.
     bool Restart();
-    void Retry(int networkError, const QString &host, int count);
+    void Retry(int networkError);
+    void Fail(int code, int detail, const QString &text = QString());
     void SetMessage(const QString &text);
 
     // Read by the decoder thread without the lock, written here.
@@ -76,6 +85,8 @@ private:
     std::atomic<bool> stop{false};
     std::atomic<bool> firstData{false};
     std::atomic<int> error{0};
+    int errorDetail = 0; // under messageLock, with errorText
+    QString errorText;
     std::atomic<int64_t> written{0};
     std::atomic<int> attempt{0};
     mutable QMutex messageLock;
@@ -96,7 +107,15 @@ private:
     Addresser addresser;
     std::function<void()> onWritten;
     QNetworkAccessManager *network = nullptr;
-    QNetworkReply *reply = nullptr;
-    int64_t askedFrom = 0;   // the byte the current reply was asked to start at
+    RangeFetch *transfer = nullptr;
     QTimer *pause = nullptr; // the wait before a retry
+    // The request in flight: its address before the stand-in, the host's
+    // text for the user and its place in the host list.
+    QUrl asked;
+    QString hostText;
+    int place = 0;
+    bool secureFirst = false; // a host moved us to HTTPS
+    int moves = 0;            // host moves followed since bytes last came
+    int permanent = 0;        // missing or refused answers in a row
+    bool restarted = false;   // the file was started anew once already
 };

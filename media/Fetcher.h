@@ -1,9 +1,11 @@
 #pragma once
 
+#include "EX.h"
+
+#include <QFile>
 #include <QString>
 #include <cstdint>
 
-class QFile;
 class QMutex;
 
 // What the media file reader needs from whoever fills the file: the remote
@@ -30,6 +32,9 @@ public:
     virtual int64_t Written() const = 0;
     // 0, or the code that ended fetching.
     virtual int Error() const = 0;
+    // With Error(): the failure as the user is told it (detail and text of
+    // its code). The default names the file's own error.
+    virtual EX Failure(const QFile &file) const;
     // The last message for the user, or empty.
     virtual QString Message() const = 0;
     // Bytes were written since Prepare, or the header was already there.
@@ -41,3 +46,7 @@ public:
     // nothing writes the file any more.
     virtual void Halt() {}
 };
+
+inline EX Fetcher::Failure(const QFile &file) const {
+    return EX(Error(), file.error());
+}

@@ -62,7 +62,8 @@ void MediaReader::OpenMediaFile(const MediaItem &item, const PlaybackOptions &op
 
     if (!fetcher.Prepare(file, name, payloadSize, item.cdn[low ? 1 : 0])) {
         while (!fetcher.FirstData()) {
-            if (host.Stopping() || fetcher.Error()) throw EX(fetcher.Error(), file.error());
+            if (host.Stopping()) throw EX(0);
+            if (fetcher.Error()) throw fetcher.Failure(file);
             host.Loading(0, fetcher.Message());
             QThread::msleep(pollMs);
         }
@@ -121,7 +122,7 @@ int MediaReader::Read(uint8_t *buffer, int size) {
             D = fetcher.Written();
             const double got = double(D - D0);
             if (got >= need) break;
-            if (const int error = fetcher.Error()) throw EX(error, file.error());
+            if (fetcher.Error()) throw fetcher.Failure(file);
             host.Loading(got / need, fetcher.Message());
             QThread::msleep(pollMs);
         }

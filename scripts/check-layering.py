@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
-libraries = ['profile', 'errors', 'store', 'widgets', 'media', 'service', 'session', 'player',
+libraries = ['profile', 'errors', 'store', 'widgets', 'fetch', 'media', 'service', 'session', 'player',
              'library', 'exam', 'downloads', 'settings', 'pages']
 
 # Targets and their files, from add_library / target_sources; links from

@@ -132,16 +132,6 @@ void ToStandIn(QUrl &url, QNetworkRequest &request, const QString &standIn) {
 } // namespace
 
 std::function<QNetworkRequest(const QUrl &)> Service::ContentAddresser() {
-    return [standIn = contentEndpoint](const QUrl &address) {
-        QUrl url = address;
-        QNetworkRequest request;
-        ToStandIn(url, request, standIn);
-        request.setUrl(url);
-        return request;
-    };
-}
-
-std::function<QNetworkRequest(const QUrl &)> Service::ListAddresser() {
     const QNetworkRequest secure = Request(QString());
     return [plain = contentEndpoint, https = endpoint,
             ssl = secure.sslConfiguration()](const QUrl &address) {
@@ -153,6 +143,10 @@ std::function<QNetworkRequest(const QUrl &)> Service::ListAddresser() {
         request.setUrl(url);
         return request;
     };
+}
+
+std::function<QNetworkRequest(const QUrl &)> Service::ListAddresser() {
+    return ContentAddresser();
 }
 
 QNetworkRequest Service::Request(const QString &address) {

@@ -51,15 +51,14 @@ QString ImageAddress(const QString &name);
 // and as the TLS name to verify), trusting the build's own authority as well
 // as the system's.
 QNetworkRequest Request(const QString &address);
-// The request for a content-host address ("http://dl<n>.<domain>/..."), as
-// this build sends it: to the build's local plain-HTTP stand-in for the
-// content hosts when it has one (the real name kept in the Host header),
-// else as it stands. Safe on any thread: the stand-in is read when the
-// function is made.
+// The request for a content-host address ("http[s]://dl<n>.<domain>/..."),
+// as this build sends it: to the build's local stand-in for the content
+// hosts when it has one (the real name kept in the Host header), an https
+// address to its HTTPS stand-in with the certificate check of Request();
+// else as it stands. Made on the GUI thread, safe on any: the stand-ins are
+// read when the function is made.
 std::function<QNetworkRequest(const QUrl &)> ContentAddresser();
-// The same for the download list, which asks the content hosts over HTTP and
-// HTTPS in turn: an https address goes to the build's HTTPS stand-in with
-// the certificate check of Request(). Made on the GUI thread, safe on any.
+// The download list's name for the same.
 std::function<QNetworkRequest(const QUrl &)> ListAddresser();
 // A POST of a binary body to the service address.
 QNetworkRequest PostRequest();

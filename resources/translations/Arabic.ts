@@ -103,6 +103,14 @@
         <source>Unknown Error %1-%2.</source>
         <translation>حدث خطأ غير معروف %1-%2.</translation>
     </message>
+    <message>
+        <source>DL Missing %1.</source>
+        <translation>هذا الملف غير موجود على خادم التنزيل (الرد %1). حاول مرة أخرى لاحقًا؛ وإذا بقي مفقودًا فاتصل بدعم الدورة.</translation>
+    </message>
+    <message>
+        <source>DL Refused %1.</source>
+        <translation>رفض خادم التنزيل الوصول إلى هذا الملف (الرد %1). تحقق من أن دورتك ما زالت فعالة ثم حاول مرة أخرى.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -513,6 +521,30 @@
         <source>File Write %1.</source>
         <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
     </message>
+    <message>
+        <source>DL Space Act.</source>
+        <translation>حرّر بعض المساحة على القرص ثم اضغط «إعادة ضبط الأخطاء».</translation>
+    </message>
+    <message>
+        <source>DL Moved.</source>
+        <translation>يواصل خادم التنزيل إحالة هذا الملف إلى مكان آخر. حاول لاحقًا عبر «إعادة ضبط الأخطاء».</translation>
+    </message>
+    <message>
+        <source>DL Missing.</source>
+        <translation>هذا الملف غير موجود على خادم التنزيل. حاول مرة أخرى لاحقًا؛ وإذا بقي مفقودًا فاتصل بدعم الدورة.</translation>
+    </message>
+    <message>
+        <source>DL Refused.</source>
+        <translation>رفض خادم التنزيل الوصول إلى هذا الملف. تحقق من أن دورتك ما زالت فعالة.</translation>
+    </message>
+    <message>
+        <source>DL Status %1.</source>
+        <translation>ردّ خادم التنزيل بالخطأ %1. حاول لاحقًا عبر «إعادة ضبط الأخطاء».</translation>
+    </message>
+    <message>
+        <source>DL Gone.</source>
+        <translation>حُذف الملف أثناء تنزيله. اضغط «إعادة ضبط الأخطاء» لتنزيله من جديد.</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -590,6 +622,13 @@
     <message>
         <source>Select</source>
         <translation>اختيار</translation>
+    </message>
+</context>
+<context>
+    <name>Downloader</name>
+    <message>
+        <source>DL Retrying %1 %2.</source>
+        <translation>تعذر الوصول إلى خادم التنزيل حتى الآن (الخطأ %1 من %2). ما زلنا نحاول…</translation>
     </message>
 </context>
 </TS>

@@ -103,6 +103,14 @@
         <source>Unknown Error %1-%2.</source>
         <translation>Unknown error %1-%2 occurred.</translation>
     </message>
+    <message>
+        <source>DL Missing %1.</source>
+        <translation>This file is missing on the download server (answer %1). Try again later; if it stays missing, contact the course's support.</translation>
+    </message>
+    <message>
+        <source>DL Refused %1.</source>
+        <translation>The download server refused access to this file (answer %1). Check that your course is still active, then try again.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -517,6 +525,30 @@
         <source>File Write %1.</source>
         <translation>Error %1 occurred while writing the file.</translation>
     </message>
+    <message>
+        <source>DL Space Act.</source>
+        <translation>Free some space on the disk, then press Reset Errors.</translation>
+    </message>
+    <message>
+        <source>DL Moved.</source>
+        <translation>The download server keeps sending this file elsewhere. Try again later with Reset Errors.</translation>
+    </message>
+    <message>
+        <source>DL Missing.</source>
+        <translation>This file is missing on the download server. Try again later; if it stays missing, contact the course's support.</translation>
+    </message>
+    <message>
+        <source>DL Refused.</source>
+        <translation>The download server refused access to this file. Check that your course is still active.</translation>
+    </message>
+    <message>
+        <source>DL Status %1.</source>
+        <translation>The download server answered with error %1. Try again later with Reset Errors.</translation>
+    </message>
+    <message>
+        <source>DL Gone.</source>
+        <translation>The file was deleted while it was downloading. Press Reset Errors to download it again.</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -594,6 +626,13 @@
     <message>
         <source>Select</source>
         <translation>Select</translation>
+    </message>
+</context>
+<context>
+    <name>Downloader</name>
+    <message>
+        <source>DL Retrying %1 %2.</source>
+        <translation>Cannot reach the download server yet (error %1 from %2). Still trying…</translation>
     </message>
 </context>
 </TS>

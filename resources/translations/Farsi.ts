@@ -103,6 +103,14 @@
         <source>Unknown Error %1-%2.</source>
         <translation>خطای ناشناخته %1-%2 رخ داد.</translation>
     </message>
+    <message>
+        <source>DL Missing %1.</source>
+        <translation>این فایل روی سرور دانلود پیدا نشد (پاسخ %1). بعداً دوباره تلاش کنید؛ اگر همچنان نبود، با پشتیبانی دوره تماس بگیرید.</translation>
+    </message>
+    <message>
+        <source>DL Refused %1.</source>
+        <translation>سرور دانلود اجازهٔ دسترسی به این فایل را نداد (پاسخ %1). بررسی کنید دورهٔ شما هنوز فعال باشد و دوباره تلاش کنید.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -517,6 +525,30 @@
         <source>File Write %1.</source>
         <translation>هنگام نوشتن فایل خطای %1 رخ داد.</translation>
     </message>
+    <message>
+        <source>DL Space Act.</source>
+        <translation>کمی از فضای دیسک را آزاد کنید و سپس «بازنشانی خطاها» را بزنید.</translation>
+    </message>
+    <message>
+        <source>DL Moved.</source>
+        <translation>سرور دانلود این فایل را پیوسته به جای دیگری می‌فرستد. بعداً با «بازنشانی خطاها» دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>DL Missing.</source>
+        <translation>این فایل روی سرور دانلود پیدا نشد. بعداً دوباره تلاش کنید؛ اگر همچنان نبود، با پشتیبانی دوره تماس بگیرید.</translation>
+    </message>
+    <message>
+        <source>DL Refused.</source>
+        <translation>سرور دانلود اجازهٔ دسترسی به این فایل را نداد. بررسی کنید دورهٔ شما هنوز فعال باشد.</translation>
+    </message>
+    <message>
+        <source>DL Status %1.</source>
+        <translation>سرور دانلود با خطای %1 پاسخ داد. بعداً با «بازنشانی خطاها» دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>DL Gone.</source>
+        <translation>فایل هنگام دانلود حذف شد. برای دانلود دوباره «بازنشانی خطاها» را بزنید.</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -594,6 +626,13 @@
     <message>
         <source>Select</source>
         <translation>انتخاب</translation>
+    </message>
+</context>
+<context>
+    <name>Downloader</name>
+    <message>
+        <source>DL Retrying %1 %2.</source>
+        <translation>هنوز به سرور دانلود دسترسی نیست (خطای %1 از %2). در حال تلاش دوباره…</translation>
     </message>
 </context>
 </TS>

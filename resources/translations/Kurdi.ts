@@ -103,6 +103,14 @@
         <source>Unknown Error %1-%2.</source>
         <translation>هەڵەیەکی نەناسراوی %1-%2 ڕوویدا.</translation>
     </message>
+    <message>
+        <source>DL Missing %1.</source>
+        <translation>ئەم فایلە لەسەر ڕاژەکاری داگرتن نییە (وەڵام %1). دواتر دووبارە هەوڵ بدەرەوە؛ ئەگەر هەر نەبوو، پەیوەندی بە پشتگیریی خولەکەوە بکە.</translation>
+    </message>
+    <message>
+        <source>DL Refused %1.</source>
+        <translation>ڕاژەکاری داگرتن ڕێگەی بە گەیشتن بەم فایلە نەدا (وەڵام %1). دڵنیابەرەوە کە خولەکەت هێشتا چالاکە، پاشان دووبارە هەوڵ بدەرەوە.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -517,6 +525,30 @@
         <source>File Write %1.</source>
         <translation>هەڵەی %1 ڕوویدا لە کاتی نووسینی فایلەکە.</translation>
     </message>
+    <message>
+        <source>DL Space Act.</source>
+        <translation>هەندێک شوێن لەسەر دیسک بەتاڵ بکەرەوە، پاشان «ڕێکخستنەوەی هەڵەکان» دابگرە.</translation>
+    </message>
+    <message>
+        <source>DL Moved.</source>
+        <translation>ڕاژەکاری داگرتن بەردەوام ئەم فایلە بۆ شوێنێکی تر دەنێرێت. دواتر بە «ڕێکخستنەوەی هەڵەکان» دووبارە هەوڵ بدەرەوە.</translation>
+    </message>
+    <message>
+        <source>DL Missing.</source>
+        <translation>ئەم فایلە لەسەر ڕاژەکاری داگرتن نییە. دواتر دووبارە هەوڵ بدەرەوە؛ ئەگەر هەر نەبوو، پەیوەندی بە پشتگیریی خولەکەوە بکە.</translation>
+    </message>
+    <message>
+        <source>DL Refused.</source>
+        <translation>ڕاژەکاری داگرتن ڕێگەی بە گەیشتن بەم فایلە نەدا. دڵنیابەرەوە کە خولەکەت هێشتا چالاکە.</translation>
+    </message>
+    <message>
+        <source>DL Status %1.</source>
+        <translation>ڕاژەکاری داگرتن بە هەڵەی %1 وەڵامی دایەوە. دواتر بە «ڕێکخستنەوەی هەڵەکان» دووبارە هەوڵ بدەرەوە.</translation>
+    </message>
+    <message>
+        <source>DL Gone.</source>
+        <translation>فایلەکە لە کاتی داگرتندا سڕایەوە. بۆ دووبارە داگرتنی «ڕێکخستنەوەی هەڵەکان» دابگرە.</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -594,6 +626,13 @@
     <message>
         <source>Select</source>
         <translation>هەڵبژاردن</translation>
+    </message>
+</context>
+<context>
+    <name>Downloader</name>
+    <message>
+        <source>DL Retrying %1 %2.</source>
+        <translation>هێشتا ناتوانرێت بگاتە ڕاژەکاری داگرتن (هەڵەی %1 لە %2). هەوڵدان بەردەوامە…</translation>
     </message>
 </context>
 </TS>

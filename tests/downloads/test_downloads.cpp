@@ -31,7 +31,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 const QByteArray lid = QByteArray::fromHex("5f1e00000000000000000d01");
@@ -82,6 +84,26 @@ QByteArray MediaBytes(qint64 size) {
     bytes[0] = 3;
     return bytes;
 }
+
+// A file that takes only so many bytes, then fails as a full disk does.
+class FailingFile : public QFile {
+public:
+    explicit FailingFile(qint64 bytes) : room(bytes) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override {
+        if (taken + length > room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        taken += length;
+        return QFile::writeData(data, length);
+    }
+
+private:
+    qint64 room;
+    qint64 taken = 0;
+};
 } // namespace
 
 class TestDownloads : public QObject {
@@ -357,7 +379,10 @@ private slots:
             << QJsonObject() << midD << 499 << "It is not possible to access this article";
         QTest::newRow("404 injected")
             << QJsonObject{{"route", "content"}, {"status", 404}, {"count", 1}} << midA << 404
-            << QString();
+            << "This file is missing on the download server.";
+        QTest::newRow("403 injected")
+            << QJsonObject{{"route", "content"}, {"status", 403}, {"count", 1}} << midA << 403
+            << "The download server refused access to this file.";
     }
     void refusals() {
         QFETCH(QJsonObject, rule);
@@ -374,11 +399,15 @@ private slots:
         QCOMPARE(row->State(), state);
         QVERIFY(row->ErrorIcon() && row->ErrorIcon()->isVisibleTo(row));
         QVERIFY(row->ErrorIcon()->toolTip().startsWith(tip));
+        // The words stand on the row too, not only in the tool tip.
+        QVERIFY(row->Problem()->isVisibleTo(row));
+        QCOMPARE(row->Problem()->text(), row->ErrorIcon()->toolTip());
         QVERIFY(pane->ResetButton()->isVisibleTo(pane.get()));
         QCOMPARE(Sha(Local(midB)), Sha(Served(midB)));
 
         pane->ResetErrors();
         QVERIFY(!pane->ResetButton()->isVisibleTo(pane.get()));
+        QVERIFY(!row->Problem()->isVisibleTo(row));
         if (mid == midA) {
             // The one-off refusal is gone: the file arrives now.
             QTRY_VERIFY_WITH_TIMEOUT(Drained(), 20000 * WaitScale());
@@ -429,24 +458,32 @@ private slots:
         QCOMPARE(Queued(), 0);
     }
 
-    // Playback of the very file pauses the queue and waits for the worker
-    // to let go of it; stopping playback resumes, even after the button.
-    void playbackPausesQueue() {
+    // Playback of the very file holds the queue and waits for the worker
+    // to let go of it; stopping playback lets go of the hold, but never of
+    // the learner's own pause.
+    void playbackHoldsQueue() {
         Fault({{"route", "content"}, {"rate", 400000}, {"count", 1}});
         MakePane();
         QVERIFY(Add(midC, sizeC, "Slow"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Local(midC)).size() > 50000, 10000 * WaitScale());
-        pane->SetPaused(true, midC);
+        pane->Hold(true, midC);
         QVERIFY(!pane->Worker()->busy);
         const qint64 held = QFileInfo(Local(midC)).size();
         QTest::qWait(300);
         QCOMPARE(QFileInfo(Local(midC)).size(), held);
         QTRY_COMPARE(pane->Rows().first()->State(), -1);
-        pane->PauseButton()->click(); // the user resumes by hand...
-        QVERIFY(!pane->Paused());
-        pane->SetPaused(true, QByteArray()); // ...another item plays...
+        pane->PauseButton()->click(); // the learner pauses while it plays...
         QVERIFY(pane->Paused());
-        pane->SetPaused(false, QByteArray()); // ...and stops
+        pane->Hold(false, QByteArray()); // ...playback stops...
+        QVERIFY(pane->Paused());
+        QTest::qWait(300);
+        QVERIFY(!pane->Worker()->busy);
+        QCOMPARE(QFileInfo(Local(midC)).size(), held);
+        pane->Hold(true, QByteArray()); // ...another item plays and stops...
+        pane->Hold(false, QByteArray());
+        QVERIFY(pane->Paused());
+        pane->PauseButton()->click(); // ...and the learner resumes.
+        QVERIFY(!pane->Paused());
         QTRY_VERIFY_WITH_TIMEOUT(Drained(), 30000 * WaitScale());
         QCOMPARE(Sha(Local(midC)), Sha(Served(midC)));
         const QList<QJsonObject> requests = NewRequests();
@@ -600,6 +637,131 @@ private slots:
         const QList<QJsonObject> requests = NewRequests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0]["query"].toObject()["bytes"].toString(), QString::number(held));
+    }
+    // What broken hosts send: the file still ends byte for byte the
+    // host's, or the row ends with words, and the host is never flooded.
+    void brokenHosts_data() {
+        QTest::addColumn<QJsonObject>("rule");
+        QTest::addColumn<qint64>("present"); // bytes of the file already here
+        QTest::addColumn<int>("state");      // 0: the file arrives
+        QTest::addColumn<int>("mostRequests");
+        const auto rule = [](const QJsonObject &more) {
+            QJsonObject r{{"route", "content"}};
+            for (auto it = more.begin(); it != more.end(); ++it)
+                r[it.key()] = it.value();
+            return r;
+        };
+        QTest::newRow("200 with the whole file to a resumption")
+            << rule({{"whole", true}, {"count", 1}}) << qint64(12345) << 0 << 1;
+        QTest::newRow("body far beyond the file's end")
+            << rule({{"extra", 20000000}, {"count", 1}}) << qint64(0) << 0 << 1;
+        QTest::newRow("200 whole and more to a resumption")
+            << rule({{"whole", true}, {"extra", 20000000}, {"count", 1}}) << qint64(12345) << 0
+            << 1;
+        // Every request moved to host 1, which moves it to itself again.
+        QTest::newRow("301 loop") << rule({{"status", 301}}) << qint64(0) << 6 << 3;
+        QTest::newRow("302 loop over two hosts") << rule({{"status", 302}}) << qint64(0) << 6 << 4;
+    }
+    void brokenHosts() {
+        QFETCH(QJsonObject, rule);
+        QFETCH(qint64, present);
+        QFETCH(int, state);
+        QFETCH(int, mostRequests);
+        if (present) {
+            QFile served(Served(midA));
+            QVERIFY(served.open(QIODevice::ReadOnly));
+            QVERIFY(Write(Local(midA), served.read(present)));
+        }
+        Fault(rule);
+        MakePane();
+        QVERIFY(Add(midA, sizeA));
+        WDownload *row = pane->Rows().first();
+        if (state == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(Drained(), 20000 * WaitScale());
+            QCOMPARE(Sha(Local(midA)), Sha(Served(midA)));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(row->State(), state, 10000 * WaitScale());
+            QTRY_VERIFY(!pane->Worker()->busy);
+            QVERIFY(row->Problem()->isVisibleTo(row));
+            QVERIFY(!row->Problem()->text().isEmpty());
+        }
+        // Whatever the host does, the list asks only a few times.
+        QTest::qWait(500);
+        const int asked = NewRequests().size();
+        QVERIFY2(asked <= mostRequests, qPrintable(QString::number(asked)));
+    }
+
+    // The item's description limits it to some hosts: the list asks those.
+    void usesTheItemsHosts() {
+        Fault({{"route", "content"}, {"cutAfter", 1000}, {"count", 1}});
+        QJsonObject limited = Item(midA, sizeA, "A");
+        limited["cdn"] = QJsonArray{4, 0}; // host index 2 alone
+        QVERIFY(CourseStore::SaveDescription(lid, cid, QJsonObject{{"_id", Hex(cid)}},
+                                             QJsonArray{limited}, 2));
+        MakePane();
+        QVERIFY(Add(midA, sizeA));
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(), 20000 * WaitScale());
+        QVERIFY(CourseStore::SaveDescription(lid, cid, QJsonObject{{"_id", Hex(cid)}}, QJsonArray(),
+                                             3));
+        QCOMPARE(Sha(Local(midA)), Sha(Served(midA)));
+        const QList<QJsonObject> requests = NewRequests();
+        QVERIFY(requests.size() >= 2);
+        for (const QJsonObject &r : requests)
+            QCOMPARE(r["hostNumber"].toInt() / 2, 2);
+    }
+
+    // The disk fails mid-way: the row says so in words, and what the file
+    // held before the failure is kept byte for byte.
+    void diskFailsMidway() {
+        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane->Worker()->SetFileMaker([] { return new FailingFile(100000); });
+        pane->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
+        pane->SetWindow(0, 24);
+        QVERIFY(Add(midA, sizeA));
+        WDownload *row = pane->Rows().first();
+        QTRY_COMPARE_WITH_TIMEOUT(row->State(), 1, 10000 * WaitScale());
+        QVERIFY(row->Problem()->text().contains("disk space"));
+        QVERIFY(row->Problem()->text().contains("Reset Errors"));
+        QFile local(Local(midA)), served(Served(midA));
+        QVERIFY(local.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
+        const QByteArray kept = local.readAll();
+        QVERIFY(kept.size() > 0 && kept.size() <= 100000);
+        QCOMPARE(kept, served.read(kept.size()));
+    }
+
+    // A disk that is really full: a small tmpfs as the course's folder.
+    void diskFull() {
+        if (geteuid() != 0) QSKIP("mounting a tmpfs needs root");
+        QTemporaryDir small;
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", small.path()}) !=
+            0)
+            QSKIP("cannot mount a tmpfs here");
+        QVERIFY(CourseStore::SetPath(lid, cid, small.path()));
+        MakePane();
+        QVERIFY(Add(midA, sizeA));
+        WDownload *row = pane->Rows().first();
+        QTRY_COMPARE_WITH_TIMEOUT(row->State(), 1, 10000 * WaitScale());
+        QVERIFY(row->Problem()->text().contains("disk space"));
+        pane.reset();
+        QVERIFY(CourseStore::SetPath(lid, cid, folder.path()));
+        QCOMPARE(QProcess::execute("umount", {small.path()}), 0);
+    }
+
+    // The file deleted while it downloads (Delete Files, or by hand): the
+    // row stops with words instead of writing on into the deleted file and
+    // calling it complete.
+    void fileDeletedWhileDownloading() {
+        Fault({{"route", "content"}, {"rate", 400000}, {"count", 1}});
+        MakePane();
+        QVERIFY(Add(midC, sizeC, "Slow"));
+        WDownload *row = pane->Rows().first();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Local(midC)).size() > 50000, 10000 * WaitScale());
+        QVERIFY(QFile::remove(Local(midC)));
+        QTRY_COMPARE_WITH_TIMEOUT(row->State(), 7, 10000 * WaitScale());
+        QTRY_VERIFY(!pane->Worker()->busy);
+        QVERIFY(row->Problem()->text().contains("deleted"));
+        QVERIFY(!QFile::exists(Local(midC)));
+        QCOMPARE(pane->Rows().size(), 1);
     }
 };
 

@@ -57,8 +57,10 @@ struct Recorder : QObject {
             ++pictures;
             av_frame_free(&f);
         });
-        connect(&d, &Decoder::Error, this,
-                [this](int code, int, const QString &) { errors.append(code); });
+        connect(&d, &Decoder::Error, this, [this](int code, int detail, const QString &) {
+            errors.append(code);
+            details.append(detail);
+        });
         connect(&d, &Decoder::Loading, this, [this](double, const QString &text) {
             ++waits;
             if (!text.isEmpty()) messages.append(text);
@@ -69,6 +71,7 @@ struct Recorder : QObject {
     int pictures = 0;
     int waits = 0;
     QList<int> errors;
+    QList<int> details;
     QStringList messages;
     QList<int> downloading;
 };
@@ -194,6 +197,9 @@ private slots:
         licenceFile.close();
         QVERIFY(server.Start(root.path(), root.filePath("state")));
         Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+        // The hosts' HTTPS names, which the fetcher falls back to.
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        Service::SetTrustedCa(ServerLauncher::CaFolder() + "/ca.pem");
     }
 
     void init() {
@@ -292,7 +298,7 @@ private slots:
         QTest::newRow("connection cut")
             << with({{"cutAfter", -3}}) << 0.0 << 1 << QStringList{"0/3", "T/3"};
         QTest::newRow("stall beyond the transfer time-out")
-            << with({{"stallAfter", -3}, {"delayMs", 4000}}) << 0.0 << 1
+            << with({{"stallAfter", -3}, {"delayMs", 6500}}) << 0.0 << 1
             << QStringList{"0/3", "T/3"};
         QTest::newRow("clean but short answer")
             << with({{"endAfter", -3}}) << 0.0 << 1 << QStringList{"0/3", "T/3"};
@@ -304,6 +310,8 @@ private slots:
             << with({{"status", 302}}) << 0.0 << 3 << QStringList{"0/3", "0/3"};
         QTest::newRow("body longer than the file")
             << with({{"extra", 300000}}) << 0.0 << 1 << QStringList{"0/3"};
+        QTest::newRow("200 with the whole file and more to a resumption")
+            << with({{"whole", true}, {"extra", 3000000}}) << 0.5 << 1 << QStringList{"H/3"};
         QTest::newRow("slow host") << with({{"rate", 400000}}) << 0.0 << 1 << QStringList{"0/3"};
     }
     void recovers() {
@@ -375,6 +383,22 @@ private slots:
         QTest::newRow("584: wrong access segment")
             << QJsonObject() << streamed << QString(32, 'f') << 584
             << QString("This item cannot be opened") << QByteArray();
+        const QString missing = "This file is missing on the download server (answer 404).";
+        QTest::newRow("404 from every host name")
+            << status(404) << streamed << mine << 585 << missing << QByteArray();
+        QTest::newRow("410") << status(410) << streamed << mine << 585
+                             << "This file is missing on the download server (answer 410)."
+                             << QByteArray();
+        QTest::newRow("403") << status(403) << streamed << mine << 586
+                             << "The download server refused access to this file (answer 403)."
+                             << QByteArray();
+        // The usual move of a plain address to HTTPS, answered by a move
+        // again: followed once, then the host is dropped.
+        QTest::newRow("301 to HTTPS for ever")
+            << QJsonObject{{"route", "content"},
+                           {"status", 301},
+                           {"location", "https://dl0." + ServerLauncher::ContentDomain() + "/x"}}
+            << streamed << mine << 580 << gone << QByteArray();
         QTest::newRow("a newer version on disk: no request")
             << QJsonObject() << streamed << mine << 581
             << "This file requires a newer version of the app to be played."
@@ -397,7 +421,11 @@ private slots:
         Play(item);
         QTRY_COMPARE_WITH_TIMEOUT(recorder->errors, QList<int>{code}, longWait);
         QCOMPARE(recorder->started, 0);
-        QVERIFY(DescribeError(code, 0, QString()).message.startsWith(text));
+        QVERIFY2(DescribeError(code, recorder->details.last(), QString()).message.startsWith(text),
+                 qPrintable(DescribeError(code, recorder->details.last(), QString()).message));
+        // A refusal is believed after a few requests, never asked for ever.
+        QVERIFY2(Requests().size() <= Downloader::PermanentTries(1),
+                 qPrintable(QString::number(Requests().size())));
         QTRY_COMPARE_WITH_TIMEOUT(decoder->PendingPlays(), 0, longWait);
         QVERIFY(!decoder->Fetching().Busy());
         if (!onDisk.isEmpty()) QVERIFY(Requests().isEmpty());
@@ -425,8 +453,8 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("ten passes of failures")
-            << QJsonObject{{"route", "content"}, {"status", 404}}
-            << "^Error 203 while downloading from http://dl[01]$";
+            << QJsonObject{{"route", "content"}, {"status", 429}}
+            << "^Cannot reach the download server yet \\(error \\d+ from https?://dl[01]\\)";
         QTest::newRow("a host that does not answer")
             << QJsonObject{{"route", "content"}, {"delayMs", 30000}} << QString();
     }
@@ -443,9 +471,11 @@ private slots:
             // turns, each request counted in "r".
             const QList<QJsonObject> asked = Requests();
             QVERIFY(asked.size() >= 10);
+            // Plain HTTP for a round of both names, then HTTPS.
             for (int i = 0; i < 4; ++i) {
                 QCOMPARE(asked[i]["hostNumber"].toInt(), i % 2);
                 QCOMPARE(asked[i]["query"].toObject()["r"].toString(), QString::number(i));
+                QCOMPARE(asked[i]["listener"].toString(), QString(i < 2 ? "http" : "https"));
             }
         } else {
             // The reader has been waiting a while on the unanswered request.
@@ -458,6 +488,37 @@ private slots:
         QVERIFY(stopping.elapsed() < 3000);
         QVERIFY(recorder->errors.isEmpty());
         QCOMPARE(recorder->started, 0);
+    }
+
+    // Only the hosts the item allows are asked, both of each one's names.
+    void usesTheItemsHosts() {
+        Fault({{"route", "content"}, {"status", 429}, {"count", 6}});
+        Play(streamed, 4 | 16);
+        ExpectComplete(streamed);
+        const QList<QJsonObject> asked = Requests();
+        QVERIFY(asked.size() >= 7);
+        for (const QJsonObject &r : asked)
+            QVERIFY2(QList<int>({4, 5, 8, 9}).contains(r["hostNumber"].toInt()),
+                     qPrintable(QString::number(r["hostNumber"].toInt())));
+    }
+
+    // A host that answers only over HTTPS still plays, from the file's
+    // start and again after a cut.
+    void httpsOnlyHost() {
+        // Nothing listens on the plain port any more.
+        Service::SetContentEndpoint("127.0.0.1:1");
+        decoder->SetContentAddresser(Service::ContentAddresser());
+        Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+        const qint64 size = QFileInfo(Remote(streamed)).size();
+        Fault({{"route", "content"}, {"cutAfter", double(size / 3)}, {"count", 1}});
+        Play(streamed);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->started, 1, longWait);
+        ExpectComplete(streamed);
+        const QList<QJsonObject> asked = Requests();
+        QVERIFY(asked.size() >= 2);
+        for (const QJsonObject &r : asked)
+            QCOMPARE(r["listener"].toString(), QString("https"));
+        QVERIFY(recorder->errors.isEmpty());
     }
 };
 
