@@ -105,7 +105,8 @@ QString NginxLauncher::Program() {
 
 bool NginxLauncher::Start(const QString &publish, const NginxOptions &options) {
     // A port picked free may be taken by someone else before nginx binds it.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const bool chosen = options.httpsPort > 0 || options.httpPort > 0;
+    for (int attempt = 0; attempt < (chosen ? 1 : 3); ++attempt) {
         if (StartOnce(publish, options)) return true;
         if (!failure.contains("Address already in use")) return false;
     }
@@ -125,9 +126,9 @@ bool NginxLauncher::StartOnce(const QString &publish, const NginxOptions &option
         failure = "cannot make nginx's folder";
         return false;
     }
-    https = FreePort();
-    http = options.plainHttp ? FreePort() : 0;
-    while (options.plainHttp && http == https)
+    https = options.httpsPort > 0 ? options.httpsPort : FreePort();
+    http = !options.plainHttp ? 0 : options.httpPort > 0 ? options.httpPort : FreePort();
+    while (options.plainHttp && http == https && options.httpPort <= 0)
         http = FreePort();
     const QString conf = prefix->filePath("nginx.conf");
     QFile file(conf);

@@ -22,6 +22,10 @@ struct NginxOptions {
     qint64 rate = 0;       // body bytes per second per connection (limit_rate), 0 for none
     Redirect redirect = Redirect::None;
     bool notFound = false; // 404 for everything
+    // Ports to listen on, 0 for any free one: a host started again on its
+    // old ports is the same host coming back.
+    int httpPort = 0;
+    int httpsPort = 0;
 };
 
 // Debian's nginx as a plain static content host on 127.0.0.1: any free port
@@ -60,7 +64,7 @@ public:
     // request headers (a "Range", say).
     Reply ContentGet(int host, const QString &pathAndQuery, bool secure = false,
                      const QList<QPair<QByteArray, QByteArray>> &headers = {});
-    // The requests nginx answered so far, oldest first: "method", "uri" (with
+    // The requests nginx answered since Start, oldest first: "method", "uri" (with
     // the query), "host", "scheme", "status", "range" (the Range header),
     // "sent" (body bytes), "time" (seconds since the epoch, ms precision).
     QList<QJsonObject> Requests() const;

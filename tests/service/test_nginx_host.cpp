@@ -173,6 +173,21 @@ private slots:
         }
     }
 
+    void comesBackOnItsPorts() {
+        NginxOptions options;
+        options.notFound = true;
+        NginxLauncher host;
+        QVERIFY2(host.Start(publish.path(), options), qPrintable(host.Failure()));
+        QCOMPARE(host.ContentGet(0, NginxLauncher::ContentPath(courseId, item)).status, 404);
+        options.notFound = false;
+        options.httpPort = host.HttpPort();
+        options.httpsPort = host.HttpsPort();
+        QVERIFY2(host.Start(publish.path(), options), qPrintable(host.Failure()));
+        QCOMPARE(host.HttpPort(), options.httpPort);
+        QCOMPARE(host.HttpsPort(), options.httpsPort);
+        QCOMPARE(host.ContentGet(0, NginxLauncher::ContentPath(courseId, item)).body, full);
+    }
+
     void stopsWithItsLauncher() {
         int port = 0;
         {
