@@ -1,7 +1,10 @@
 // The download list's worker against curl, in the same run:
-//   download-bench [MEGABYTES]
+//   download-bench [MEGABYTES] [--content-port N]
 // 1. throughput of one queued file of MEGABYTES (200 by default) from the
-//    local orvella-server over plain HTTP, from the moment it is queued to
+//    local orvella-server over plain HTTP (or, with --content-port, from
+//    another host on 127.0.0.1:N that already serves the file at its
+//    content address: bench/content-host.sh runs nginx so), from the moment
+//    it is queued to
 //    the moment its row leaves the list, against curl fetching the same
 //    address from the same server (median of three rounds each, alternating);
 // 2. the GUI thread's gaps between two ticks of a 5 ms timer while the
@@ -130,12 +133,17 @@ int main(int argc, char **argv) {
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Orvella");
-    const qint64 megabytes = argc > 1 ? QString(argv[1]).toLongLong() : 200;
+    const QStringList args = app.arguments();
+    const qint64 megabytes =
+        args.size() > 1 && !args[1].startsWith("--") ? args[1].toLongLong() : 200;
     const qint64 payload = megabytes * 1000 * 1000;
+    const int external = args.contains("--content-port")
+                             ? args.value(args.indexOf("--content-port") + 1).toInt()
+                             : 0;
 
     const QString served = root.filePath("courses/" + cid.toHex());
     QDir().mkpath(served);
-    if (!MakeBulk(QDir(served).filePath(mid.toHex() + ".kavo"), payload)) return 1;
+    if (!external && !MakeBulk(QDir(served).filePath(mid.toHex() + ".kavo"), payload)) return 1;
     const QJsonObject info{{"_id", QString(cid.toHex())}, {"name", "Bench"}};
     const QJsonObject course{
         {"info", info},
@@ -159,7 +167,8 @@ int main(int argc, char **argv) {
     ServerLauncher server;
     if (!server.Start(root.path(), here.filePath("state"))) return 1;
     Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
-    Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+    const int contentPort = external ? external : server.HttpPort();
+    Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(contentPort));
     Service::SetTrustedCa(ServerLauncher::CaFolder() + "/ca.pem");
 
     if (!OpenStore()) return 1;
@@ -190,14 +199,16 @@ int main(int argc, char **argv) {
         QElapsedTimer idle;
         idle.start();
         idleGaps << Ticks([&] { return idle.nsecsElapsed() / 1e9 >= round.seconds; });
-        const double c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort(), path);
+        const double c = CurlOnce(here.filePath("curl.kavo"), contentPort, path);
         if (c < 0) return 3;
         curlSeconds << c;
     }
     const double oursRate = megabytes / Median(oursSeconds);
     const double curlRate = megabytes / Median(curlSeconds);
-    std::printf("download %lld MB: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target >= 0.9)\n",
-                megabytes, oursRate, curlRate, oursRate / curlRate);
+    std::printf("download %lld MB from %s: ours %.0f MB/s, curl %.0f MB/s, ratio %.2f (target "
+                ">= 0.9)\n",
+                megabytes, external ? "the given host" : "orvella-server", oursRate, curlRate,
+                oursRate / curlRate);
     std::printf("GUI thread, 5 ms ticks: while downloading longest gap %lld ms, %d of %d gaps "
                 "above 50 ms; idle for as long: longest %lld ms, %d of %d above 50 ms; "
                 "adding and removing the row (one SQL statement each): longest %lld ms\n",

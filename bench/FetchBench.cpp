@@ -1,7 +1,10 @@
 // Playing while the file arrives, measured against peers in the same run:
-//   fetch-bench [MEGABYTES] [--fetch-only]
+//   fetch-bench [MEGABYTES] [--fetch-only] [--content-port N]
 // under scripts/with-session.sh (the decoder plays into the session's null
-// sink). Three ratios, each of two figures taken here, one after the other:
+// sink). With --content-port the throughput comes from another host on
+// 127.0.0.1:N that already serves the bulk file at its content address
+// (bench/content-host.sh runs nginx so), and only that is measured. Three
+// ratios, each of two figures taken here, one after the other:
 //   1. the fetcher's throughput (and CPU time) from the local orvella-server
 //      against curl fetching the same address from the same server, with
 //      Qt's HTTP stack left at its defaults as a third figure;
@@ -226,13 +229,18 @@ Playback PlayOnce(const MediaItem &item, bool toTheEnd, const PlaybackOptions &o
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const qint64 megabytes = argc > 1 ? QString(argv[1]).toLongLong() : 200;
+    const QStringList args = app.arguments();
+    const qint64 megabytes =
+        args.size() > 1 && !args[1].startsWith("--") ? args[1].toLongLong() : 200;
+    const int external = args.contains("--content-port")
+                             ? args.value(args.indexOf("--content-port") + 1).toInt()
+                             : 0;
     qputenv("ORVELLA_TEST_BINARY", ORVELLA_BUILD_DIR);
     QTemporaryDir root, here;
     const QString served = root.filePath("courses/" + Cid());
     QDir().mkpath(served);
     const qint64 payload = megabytes * 1000 * 1000;
-    if (!MakeBulk(QDir(served).filePath(bulk + ".kavo"), payload)) return 1;
+    if (!external && !MakeBulk(QDir(served).filePath(bulk + ".kavo"), payload)) return 1;
     const auto playable = EngineFixtures::Make(served, clip, 30, 960, 540, 3, false, "testsrc2");
     if (playable.path.isEmpty()) return 1;
     QJsonArray items;
@@ -255,17 +263,18 @@ int main(int argc, char **argv) {
         return 1;
     ServerLauncher server;
     if (!server.Start(root.path(), here.filePath("state"))) return 1;
-    Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+    const int contentPort = external ? external : server.HttpPort();
+    Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(contentPort));
     QDir::setCurrent(here.path());
 
     // 1. Throughput, alternating so that all three see the same machine.
-    if (!app.arguments().contains("--play-only")) {
+    if (!app.arguments().contains("--play-only") || external) {
         const QString loadBefore = LoadAverage();
         QList<double> ours, curl, bare, oursCpu, curlCpu, bareCpu;
         for (int i = 0; i < fetchRounds; ++i) {
             const Transfer o = FetchOnce(here.filePath("ours.kavo"), payload);
-            const Transfer c = CurlOnce(here.filePath("curl.kavo"), server.HttpPort());
-            const Transfer b = BareQtOnce(here.filePath("bare.kavo"), server.HttpPort());
+            const Transfer c = CurlOnce(here.filePath("curl.kavo"), contentPort);
+            const Transfer b = BareQtOnce(here.filePath("bare.kavo"), contentPort);
             if (o.seconds < 0 || c.seconds < 0 || b.seconds < 0) return 1;
             std::printf("  round %d: ours %.0f MB/s (%.2f s CPU), curl %.0f MB/s (%.2f s), "
                         "Qt unbounded %.0f MB/s (%.2f s)\n",
@@ -281,17 +290,17 @@ int main(int argc, char **argv) {
         const double oursRate = megabytes / Median(ours), curlRate = megabytes / Median(curl);
         const double bareRate = megabytes / Median(bare);
         std::printf(
-            "fetch %lld MB (load %s -> %s): ours %.0f MB/s, curl %.0f MB/s, ratio %.2f "
+            "fetch %lld MB from %s (load %s -> %s): ours %.0f MB/s, curl %.0f MB/s, ratio %.2f "
             "(target >= 0.9); CPU ours %.2f s, curl %.2f s, ratio %.2f; Qt with an unbounded "
             "reply buffer %.0f MB/s, %.2f s CPU\n",
-            megabytes, qPrintable(loadBefore), qPrintable(LoadAverage()), oursRate, curlRate,
-            oursRate / curlRate, Median(oursCpu), Median(curlCpu),
-            Median(oursCpu) / Median(curlCpu), bareRate, Median(bareCpu));
+            megabytes, external ? "the given host" : "orvella-server", qPrintable(loadBefore),
+            qPrintable(LoadAverage()), oursRate, curlRate, oursRate / curlRate, Median(oursCpu),
+            Median(curlCpu), Median(oursCpu) / Median(curlCpu), bareRate, Median(bareCpu));
         std::fflush(stdout);
         QFile::remove(here.filePath("bare.kavo"));
         QFile::remove(here.filePath("ours.kavo"));
         QFile::remove(here.filePath("curl.kavo"));
-        if (app.arguments().contains("--fetch-only")) return 0;
+        if (app.arguments().contains("--fetch-only") || external) return 0;
     }
 
     // 2. First picture: missing (fetched) against on disk.

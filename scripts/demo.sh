@@ -136,12 +136,17 @@ cat >"$media/outline.json.new" <<JSON
 }
 JSON
 # Packed again only when the outline changed; the server keeps its
-# activations (and the course its key) across packings.
-if ! cmp -s "$media/outline.json.new" "$media/outline.json" || [ ! -f "$demo/root/licences.json" ]; then
+# activations (and the course its key) across packings. The packer writes
+# root/publish (what a content host would get) and root/private (the keys,
+# for the service only); a root packed before that split is taken over and
+# its old files, which held the keys beside the media, go.
+if ! cmp -s "$media/outline.json.new" "$media/outline.json" ||
+    [ ! -f "$demo/root/private/licences.json" ]; then
     step "Packing the demo course ..."
     mv "$media/outline.json.new" "$media/outline.json"
     "$build/tools/pack/orvella-pack" course "$media/outline.json" --out "$demo/root" \
         >>"$log" 2>&1 || fail "packing failed"
+    rm -rf "$demo/root/courses" "$demo/root/licences.json"
 else
     rm -f "$media/outline.json.new"
 fi
@@ -154,7 +159,8 @@ printf 'XDG_VIDEOS_DIR="%s"\n' "$videos" >"$demo/config/user-dirs.dirs"
 
 step "Starting the course server on 127.0.0.1:$port ..."
 rm -f "$demo/root/state/ports.json"
-"$build/tools/server/orvella-server" --root "$demo/root" --address 127.0.0.1 \
+"$build/tools/server/orvella-server" --root "$demo/root/private" --content "$demo/root/publish" \
+    --state "$demo/root/state" --address 127.0.0.1 \
     --https-port "$port" --http-port "$http_port" \
     --cert "$build/tools/server/ca/server.pem" --key "$build/tools/server/ca/server.key" \
     >"$demo/server.log" 2>&1 &

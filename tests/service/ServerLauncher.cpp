@@ -79,17 +79,18 @@ void ServerLauncher::NewConnections() {
     manager = new QNetworkAccessManager;
 }
 
-Reply ServerLauncher::Send(QNetworkRequest request, const QByteArray &verb,
-                           const QByteArray &body) {
+Reply SendRequest(QNetworkAccessManager &manager, QNetworkRequest request, const QByteArray &verb,
+                  const QByteArray &body, bool systemOnly) {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!systemOnly) ssl.setCaCertificates(QSslCertificate::fromPath(CaFolder() + "/ca.pem"));
+    if (!systemOnly)
+        ssl.setCaCertificates(QSslCertificate::fromPath(ServerLauncher::CaFolder() + "/ca.pem"));
     request.setSslConfiguration(ssl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     QBuffer *data = new QBuffer;
     data->setData(body);
     data->open(QIODevice::ReadOnly);
-    QNetworkReply *reply = manager->sendCustomRequest(request, verb, data);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb, data);
     data->setParent(reply);
     Reply out;
     QObject::connect(reply, &QNetworkReply::sslErrors,
@@ -110,8 +111,16 @@ Reply ServerLauncher::Send(QNetworkRequest request, const QByteArray &verb,
     return out;
 }
 
-Reply ServerLauncher::Get(const QUrl &url, const QString &hostHeader, int transferTimeoutMs) {
+Reply ServerLauncher::Send(QNetworkRequest request, const QByteArray &verb,
+                           const QByteArray &body) {
+    return SendRequest(*manager, request, verb, body, systemOnly);
+}
+
+Reply ServerLauncher::Get(const QUrl &url, const QString &hostHeader, int transferTimeoutMs,
+                          const QList<QPair<QByteArray, QByteArray>> &headers) {
     QNetworkRequest request(url);
+    for (const auto &header : headers)
+        request.setRawHeader(header.first, header.second);
     if (!hostHeader.isEmpty()) {
         request.setRawHeader("Host", hostHeader.toLatin1());
         // The certificate is checked against the host name, not the address
@@ -150,13 +159,15 @@ Reply ServerLauncher::ServiceGet(const QString &pathAndQuery) {
 }
 
 Reply ServerLauncher::ContentGet(int host, const QString &pathAndQuery, bool secure,
-                                 int transferTimeoutMs) {
+                                 int transferTimeoutMs,
+                                 const QList<QPair<QByteArray, QByteArray>> &headers) {
     const int port = secure ? https : http;
     return Get(QUrl(QString("%1://127.0.0.1:%2%3")
                         .arg(secure ? "https" : "http")
                         .arg(port)
                         .arg(pathAndQuery)),
-               QString("dl%1.%2:%3").arg(host).arg(ContentDomain()).arg(port), transferTimeoutMs);
+               QString("dl%1.%2:%3").arg(host).arg(ContentDomain()).arg(port), transferTimeoutMs,
+               headers);
 }
 
 Reply ServerLauncher::Control(const QByteArray &method, const QString &path,

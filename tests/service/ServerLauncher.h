@@ -23,6 +23,13 @@ struct Reply {
     QJsonObject Json() const;
 };
 
+// Sends one request and waits (20 s at most) for its whole answer. HTTPS
+// trusts the build's own authority, or with systemOnly the system's store
+// only; redirections are answered, not followed.
+Reply SendRequest(QNetworkAccessManager &manager, QNetworkRequest request,
+                  const QByteArray &verb = "GET", const QByteArray &body = QByteArray(),
+                  bool systemOnly = false);
+
 // Runs the real orvella-server on 127.0.0.1 (any free ports) over a content
 // root and a state folder, and talks to it the way the player does: HTTPS
 // that trusts only the build's own authority, host names carried in the Host
@@ -50,10 +57,13 @@ public:
     // A GET to the service host, path and query as given ("/player/?p=1...").
     Reply ServiceGet(const QString &pathAndQuery);
     // A GET to content host dl<host> of the content domain.
+    // Extra request headers (a "Range", say) go with it.
     Reply ContentGet(int host, const QString &pathAndQuery, bool secure = false,
-                     int transferTimeoutMs = 0);
+                     int transferTimeoutMs = 0,
+                     const QList<QPair<QByteArray, QByteArray>> &headers = {});
     // A GET to any address, with the Host header and TLS name given.
-    Reply Get(const QUrl &url, const QString &hostHeader, int transferTimeoutMs = 0);
+    Reply Get(const QUrl &url, const QString &hostHeader, int transferTimeoutMs = 0,
+              const QList<QPair<QByteArray, QByteArray>> &headers = {});
     // A control-port call; body empty for none.
     Reply Control(const QByteArray &method, const QString &path,
                   const QJsonObject &body = QJsonObject());

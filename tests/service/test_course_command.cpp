@@ -1,16 +1,19 @@
 // The packer's course command from an outline to a served course: clips made
-// with the ffmpeg CLI are packed into a content root, the description's
-// "_id", "size", "time" and "cdn" values are checked against the files, and
-// the real server then serves exactly those files to an activated licence.
+// with the ffmpeg CLI are packed into an output folder, the description's
+// "_id", "size", "time" and "cdn" values are checked against the files, the
+// folder a publisher uploads is checked to hold no key, and the real server
+// and a plain nginx then serve exactly those files.
 
 #include "CourseCommand.h"
 #include "Kavo.h"
 #include "MediaFixtures.h"
+#include "NginxLauncher.h"
 #include "ServerLauncher.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,11 +58,17 @@ int Run(const QStringList &args) {
 class TestCourseCommand : public QObject {
     Q_OBJECT
 
-    QTemporaryDir sources, root, state;
+    QTemporaryDir sources, root;
     QString outline;
 
+    // Where the packer put a course's media files, and its description.
     QString CourseFolder(const QJsonObject &course) const {
-        return root.filePath("courses/" + course["info"]["_id"].toString());
+        return root.filePath("publish/" + course["info"]["_id"].toString());
+    }
+    static QString Description(const QString &out) {
+        const QDir courses(out + "/private/courses");
+        return courses.filePath(courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) +
+                                "/course.json");
     }
 
 private slots:
@@ -107,10 +116,9 @@ private slots:
 
     void describesTheFilesItPacked() {
         QCOMPARE(Run({outline, "--out", root.path()}), 0);
-        const QDir courses(root.filePath("courses"));
+        const QDir courses(root.filePath("private/courses"));
         QCOMPARE(courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
-        const QJsonObject course = Read(courses.filePath(
-            courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() + "/course.json"));
+        const QJsonObject course = Read(Description(root.path()));
         const QString folder = CourseFolder(course);
         const QByteArray courseId =
             QByteArray::fromHex(course["info"]["_id"].toString().toLatin1());
@@ -145,10 +153,12 @@ private slots:
         QCOMPARE(data[1]["items"].toArray().size(), 2);
         QCOMPARE(data[4]["items"][0]["_id"].toString().size(), 24);
         QCOMPARE(data[4]["exam"]["mark"].toInt(), 50);
-        QCOMPARE(FileBytes(folder + "/img/cover.png"), QByteArray("cover picture"));
-        QCOMPARE(FileBytes(folder + "/img/diagram.png"), QByteArray("diagram picture"));
+        QCOMPARE(FileBytes(root.filePath("publish/img/cover.png")), QByteArray("cover picture"));
+        QCOMPARE(FileBytes(root.filePath("publish/img/diagram.png")),
+                 QByteArray("diagram picture"));
 
-        const QJsonArray licences = Read(root.filePath("licences.json"))["licences"].toArray();
+        const QJsonArray licences =
+            Read(root.filePath("private/licences.json"))["licences"].toArray();
         QCOMPARE(licences.size(), 2);
         const QString cid = course["info"]["_id"].toString();
         QCOMPARE(licences[0]["limit"][cid].toArray(), (QJsonArray{QJsonArray{1, 5}}));
@@ -200,30 +210,71 @@ private slots:
                   .toJson());
         QTemporaryDir out;
         QCOMPARE(Run({coverOutline, "--out", out.path()}), 0);
-        const QDir courses(out.filePath("courses"));
-        const QString folder =
-            courses.filePath(courses.entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0));
-        const QJsonArray data = Read(folder + "/course.json")["data"].toArray();
+        const QJsonArray data = Read(Description(out.path()))["data"].toArray();
         QCOMPARE(data.size(), 2);
         const QString picture = data[0]["img"].toString();
         QCOMPARE(picture, data[0]["_id"].toString() + ".jpg");
-        QCOMPARE(FileBytes(folder + "/img/" + picture), cover);
+        QCOMPARE(FileBytes(out.filePath("publish/img/" + picture)), cover);
         QCOMPARE(data[1]["img"].toString(), QString("diagram.png"));
     }
 
     void packingAgainKeepsIdsKeysAndLicences() {
-        const QJsonObject before = Read(root.filePath(
-            "courses/" +
-            QDir(root.filePath("courses")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() +
-            "/course.json"));
-        const QJsonObject licencesBefore = Read(root.filePath("licences.json"));
+        const QJsonObject before = Read(Description(root.path()));
+        const QJsonObject licencesBefore = Read(root.filePath("private/licences.json"));
         QCOMPARE(Run({outline, "--out", root.path()}), 0);
-        const QJsonObject after = Read(CourseFolder(before) + "/course.json");
+        const QJsonObject after = Read(Description(root.path()));
         QCOMPARE(after["key"], before["key"]);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(after["data"][i]["_id"], before["data"][i]["_id"]);
-        QCOMPARE(Read(root.filePath("licences.json")), licencesBefore);
+        QCOMPARE(Read(root.filePath("private/licences.json")), licencesBefore);
         QVERIFY(after["rev"].toDouble() > before["rev"].toDouble());
+    }
+
+    // The folder a publisher uploads holds media and pictures only: no
+    // description, no licence, and no key in any form.
+    void nothingSecretIsPublished() {
+        const QJsonObject course = Read(Description(root.path()));
+        const QByteArray contentKey = QByteArray::fromHex(course["key"].toString().toLatin1());
+        QCOMPARE(contentKey.size(), 31);
+        QList<QByteArray> secrets{contentKey, contentKey.toHex(), contentKey.toBase64()};
+        for (const QJsonValue &licence :
+             Read(root.filePath("private/licences.json"))["licences"].toArray()) {
+            const QByteArray key = QByteArray::fromHex(licence["key"].toString().toLatin1());
+            QCOMPARE(key.size(), 32);
+            secrets << key << key.toHex() << key.toBase64() << licence["code"].toString().toUtf8();
+        }
+        int files = 0;
+        for (QDirIterator it(root.filePath("publish"), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            ++files;
+            QVERIFY2(!path.endsWith(".json"), qPrintable(path));
+            const QByteArray bytes = FileBytes(path);
+            for (const QByteArray &secret : secrets)
+                QVERIFY2(!bytes.contains(secret), qPrintable(path));
+        }
+        QCOMPARE(files, 5); // two talk variants, the song, two pictures
+        QCOMPARE(QFile::permissions(root.filePath("private")) &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    // A folder packed before the split keeps its course key and its
+    // licences when packed again.
+    void anOlderPackingKeepsItsKeys() {
+        QTemporaryDir out;
+        QCOMPARE(Run({outline, "--out", out.path()}), 0);
+        const QJsonObject before = Read(Description(out.path()));
+        const QJsonObject licences = Read(out.filePath("private/licences.json"));
+        QVERIFY(QDir().rename(out.filePath("private/courses"), out.filePath("courses")));
+        QVERIFY(
+            QFile::rename(out.filePath("private/licences.json"), out.filePath("licences.json")));
+        QVERIFY(QDir(out.filePath("private")).removeRecursively());
+        QVERIFY(QDir(out.filePath("publish")).removeRecursively());
+        QCOMPARE(Run({outline, "--out", out.path()}), 0);
+        QCOMPARE(Read(Description(out.path()))["key"], before["key"]);
+        QCOMPARE(Read(out.filePath("private/licences.json")), licences);
     }
 
     void refusals_data() {
@@ -259,12 +310,20 @@ private slots:
         QCOMPARE(Run(QStringList{path, "--out", out.path()} + extra), 1);
     }
 
+    void theServerServesThePackedCourse_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("the output folder") << false;
+        QTest::newRow("--root private --content publish") << true;
+    }
     void theServerServesThePackedCourse() {
-        const QString cid =
-            QDir(root.filePath("courses")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first();
-        const QJsonObject course = Read(root.filePath("courses/" + cid + "/course.json"));
+        QFETCH(bool, named);
+        const QJsonObject course = Read(Description(root.path()));
+        const QString cid = course["info"]["_id"].toString();
         ServerLauncher server;
-        QVERIFY(server.Start(root.path(), state.path()));
+        QTemporaryDir state;
+        QVERIFY(named ? server.Start(root.filePath("private"), state.path(),
+                                     {"--content", root.filePath("publish")})
+                      : server.Start(root.path(), state.path()));
         const Reply activated = server.Post(QByteArray("\x14\x01PACK-0001"));
         QCOMPARE(activated.status, 200);
         const QJsonObject answer = activated.Json();
@@ -287,10 +346,30 @@ private slots:
             server.ContentGet(1, QString("/%1/%2/%3/%4L.kavo?bytes=0&r=0&f=3&v=33")
                                      .arg(answer["lid"].toString(), segment, cid, item));
         QCOMPARE(media.status, 200);
-        QCOMPARE(media.body, FileBytes(root.filePath("courses/" + cid + "/" + item + "L.kavo")));
+        QCOMPARE(media.body, FileBytes(CourseFolder(course) + "/" + item + "L.kavo"));
         const Reply picture =
             server.ServiceGet("/img/diagram.png?p=1&v=33&u=" + ServerLauncher::Brand());
         QCOMPARE(picture.body, QByteArray("diagram picture"));
+    }
+
+    // What a publisher uploads works on a plain static host as it stands.
+    void aPlainHostServesThePublishFolder() {
+        const QJsonObject course = Read(Description(root.path()));
+        const QByteArray cid = QByteArray::fromHex(course["info"]["_id"].toString().toLatin1());
+        const QString item = course["data"][1]["_id"].toString();
+        const QByteArray file = FileBytes(CourseFolder(course) + "/" + item + ".kavo");
+        QVERIFY(file.size() > 1000);
+        NginxLauncher host;
+        QVERIFY2(host.Start(root.filePath("publish")), qPrintable(host.Failure()));
+        const Reply reply =
+            host.ContentGet(0,
+                            NginxLauncher::ContentPath(cid, QByteArray::fromHex(item.toLatin1()),
+                                                       false, "bytes=1000&r=0&f=3&v=33"),
+                            true, {qMakePair(QByteArray("Range"), QByteArray("bytes=1000-"))});
+        QCOMPARE(reply.status, 206);
+        QCOMPARE(reply.body, file.mid(1000));
+        // Nothing of the private half is reachable.
+        QCOMPARE(host.ContentGet(0, "/private/licences.json").status, 404);
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -493,6 +494,125 @@ private slots:
         QCOMPARE(there.body, files[Hex(audio) + ".kavo"].mid(10));
         QCOMPARE(server.ContentGet(4, ContentPath(active, audio)).status, 302);
         QCOMPARE(server.ContentGet(5, ContentPath(active, audio)).status, 200);
+    }
+
+    // The standard Range header, and the range answers of broken hosts:
+    // what the answer names (status, Content-Range) and where its body
+    // really starts.
+    void rangeAnswers_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<qint64>("bytes"); // the query's, -1 for none
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<qint64>("bodyFrom");
+        const qint64 end = headerLength + 5000 - 1;
+        const QJsonObject none;
+        QTest::newRow("Range agrees with bytes") << none << qint64(100) << QByteArray("bytes=100-")
+                                                 << 206 << qint64(100) << end << qint64(100);
+        QTest::newRow("Range from 0")
+            << none << qint64(0) << QByteArray("bytes=0-") << 206 << qint64(0) << end << qint64(0);
+        QTest::newRow("Range wins over bytes") << none << qint64(50) << QByteArray("bytes=300-")
+                                               << 206 << qint64(300) << end << qint64(300);
+        QTest::newRow("Range without bytes") << none << qint64(-1) << QByteArray("bytes=300-")
+                                             << 206 << qint64(300) << end << qint64(300);
+        QTest::newRow("closed Range") << none << qint64(-1) << QByteArray("bytes=10-19") << 206
+                                      << qint64(10) << qint64(19) << qint64(10);
+        QTest::newRow("closed Range past the end")
+            << none << qint64(-1) << QByteArray("bytes=5000-9999") << 206 << qint64(5000) << end
+            << qint64(5000);
+        QTest::newRow("suffix Range ignored") << none << qint64(0) << QByteArray("bytes=-100")
+                                              << 200 << qint64(0) << end << qint64(0);
+        QTest::newRow("Range past the end") << none << qint64(-1) << QByteArray("bytes=5184-")
+                                            << 416 << qint64(0) << end << qint64(0);
+        QTest::newRow("whole ignores Range")
+            << QJsonObject{{"whole", true}} << qint64(1000) << QByteArray("bytes=1000-") << 200
+            << qint64(0) << end << qint64(0);
+        QTest::newRow("skew forward")
+            << QJsonObject{{"skew", 100}} << qint64(1000) << QByteArray("bytes=1000-") << 206
+            << qint64(1000) << end << qint64(1100);
+        QTest::newRow("skew back") << QJsonObject{{"skew", -100}} << qint64(1000) << QByteArray()
+                                   << 206 << qint64(1000) << end << qint64(900);
+        QTest::newRow("skew on a fresh start")
+            << QJsonObject{{"skew", 7}} << qint64(0) << QByteArray() << 206 << qint64(0) << end
+            << qint64(7);
+        QTest::newRow("another start named")
+            << QJsonObject{{"rangeFrom", 500}} << qint64(1000) << QByteArray("bytes=1000-") << 206
+            << qint64(500) << end << qint64(500);
+    }
+    void rangeAnswers() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(qint64, bytes);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(qint64, first);
+        QFETCH(qint64, last);
+        QFETCH(qint64, bodyFrom);
+        const QByteArray whole = files[Hex(video) + ".kavo"];
+        if (!fault.isEmpty()) {
+            fault["route"] = "content";
+            fault["count"] = 1;
+            QCOMPARE(server.Control("POST", "/faults", fault).status, 200);
+        }
+        QString path = ContentPath(active, video, false, qMax<qint64>(bytes, 0));
+        if (bytes < 0) path.remove("bytes=0&");
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!range.isEmpty()) headers << qMakePair(QByteArray("Range"), range);
+        const Reply reply = server.ContentGet(2, path, false, 0, headers);
+        QCOMPARE(reply.status, status);
+        if (status == 416) {
+            QCOMPARE(reply.Header("Content-Range"),
+                     QString("bytes */%1").arg(whole.size()).toLatin1());
+            QVERIFY(!reply.body.startsWith('\x03'));
+            return;
+        }
+        QCOMPARE(reply.Header("Content-Range"),
+                 status == 206
+                     ? QString("bytes %1-%2/%3").arg(first).arg(last).arg(whole.size()).toLatin1()
+                     : QByteArray());
+        // The body is as long as the answer says, and holds the file from
+        // where it really starts (made up with random bytes past the end).
+        QCOMPARE(reply.body.size(), int(last - first + 1));
+        QCOMPARE(reply.body.left(int(whole.size() - bodyFrom)),
+                 whole.mid(int(bodyFrom), int(last - first + 1)));
+        // The journal tells a client whose header and query disagree.
+        QCOMPARE(Journal("requests.jsonl").last()["rangeDisagrees"].toBool(),
+                 QByteArray(QTest::currentDataTag()) == "Range wins over bytes");
+    }
+
+    void endlessBody() {
+        // No announced length: the file, then random bytes for as long as
+        // the client reads, ended by the client hanging up.
+        const QByteArray whole = files[Hex(video) + ".kavo"];
+        QCOMPARE(
+            server
+                .Control("POST", "/faults", {{"route", "content"}, {"endless", true}, {"count", 1}})
+                .status,
+            200);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(server.HttpPort()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(QString("GET %1 HTTP/1.1\r\nHost: dl0.%2\r\n\r\n")
+                         .arg(ContentPath(active, video), ServerLauncher::ContentDomain())
+                         .toLatin1());
+        QByteArray received;
+        const int enough = whole.size() + 4 * 1024 * 1024;
+        while (received.size() < enough && socket.waitForReadyRead(5000))
+            received += socket.readAll();
+        socket.abort();
+        const int split = received.indexOf("\r\n\r\n");
+        QVERIFY(split > 0);
+        const QByteArray head = received.left(split).toLower();
+        QVERIFY2(head.startsWith("http/1.1 200"), head.constData());
+        QVERIFY2(!head.contains("content-length") && !head.contains("chunked"), head.constData());
+        const QByteArray body = received.mid(split + 4);
+        QVERIFY(body.size() >= enough - split - 4);
+        QCOMPARE(body.left(whole.size()), whole);
+        // The server let go of it and answers as before.
+        const Reply next = server.ContentGet(0, ContentPath(active, video));
+        QCOMPARE(next.status, 200);
+        QCOMPARE(next.body, whole);
     }
 
     // --- exams and reports ---------------------------------------------------

@@ -73,9 +73,10 @@ void WriteObject(const QString &path, const QJsonObject &object) {
 
 class CourseBuilder {
 public:
-    CourseBuilder(const QString &outlineFile, const QString &rootDir, int formatVersion)
-        : outlineDir(QFileInfo(outlineFile).absoluteDir()), root(rootDir), version(formatVersion),
-          outline(ReadObject(outlineFile)) {}
+    CourseBuilder(const QString &outlineFile, const QString &outDir, int formatVersion)
+        : outlineDir(QFileInfo(outlineFile).absoluteDir()), output(outDir),
+          publish(QDir(outDir).filePath("publish")), secret(QDir(outDir).filePath("private")),
+          version(formatVersion), outline(ReadObject(outlineFile)) {}
 
     void Build() {
         const QString name = outline["name"].toString();
@@ -84,8 +85,16 @@ public:
         contentKey = outline.contains("key") ? HexValue(outline["key"], contentKeyBytes, "\"key\"")
                                              : ExistingKey();
         if (contentKey.isEmpty()) contentKey = RandomBytes(contentKeyBytes);
-        folder = QDir(root).filePath("courses/" + courseId.toHex());
-        if (!QDir().mkpath(folder + "/img")) throw CourseError{"cannot create " + folder};
+        // What a publisher uploads and what only the course service may
+        // see live apart: the description holds the content key and the
+        // licences their keys, and a static host serves whatever it is given.
+        folder = QDir(publish).filePath(courseId.toHex());
+        pictureFolder = QDir(publish).filePath("img");
+        description = QDir(secret).filePath("courses/" + courseId.toHex());
+        for (const QString &path : {folder, pictureFolder, description}) {
+            if (!QDir().mkpath(path)) throw CourseError{"cannot create " + path};
+        }
+        QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QJsonObject info{{"_id", QString::fromLatin1(courseId.toHex())}, {"name", name}};
         for (const char *key : {"desc", "img"}) {
@@ -102,7 +111,7 @@ public:
         // of the description is current; a new packing is a new revision.
         const qint64 revision = outline.contains("rev") ? qint64(outline["rev"].toDouble())
                                                         : QDateTime::currentMSecsSinceEpoch();
-        WriteObject(folder + "/course.json",
+        WriteObject(description + "/course.json",
                     QJsonObject{{"info", info},
                                 {"data", data},
                                 {"rev", double(revision)},
@@ -113,15 +122,29 @@ public:
         if (!turned.isEmpty())
             std::printf("turned pictures, played on their side until turned with ffmpeg: %s\n",
                         qPrintable(turned.join(", ")));
+        std::printf("upload to the content hosts: %s\n", qPrintable(publish));
+        std::printf("for the course service only, never upload (it holds the keys): %s\n",
+                    qPrintable(secret));
+        if (QFileInfo::exists(QDir(output).filePath("licences.json")) ||
+            QFileInfo::exists(QDir(output).filePath("courses")))
+            std::printf("an older packing left %s and %s, which hold the keys beside the media: "
+                        "remove them before uploading anything from %s\n",
+                        qPrintable(QDir(output).filePath("courses")),
+                        qPrintable(QDir(output).filePath("licences.json")), qPrintable(output));
     }
 
 private:
     // A course packed again keeps its content key, so files packed before
     // (and downloaded by players) stay readable.
+    // An older packing into the same folder kept the description beside the
+    // media; its key is taken over too.
     QByteArray ExistingKey() const {
-        const QString path = QDir(root).filePath("courses/" + courseId.toHex() + "/course.json");
-        if (!QFileInfo::exists(path)) return {};
-        return QByteArray::fromHex(ReadObject(path)["key"].toString().toLatin1());
+        const QString name = "courses/" + courseId.toHex() + "/course.json";
+        for (const QString &path : {QDir(secret).filePath(name), QDir(output).filePath(name)}) {
+            if (QFileInfo::exists(path))
+                return QByteArray::fromHex(ReadObject(path)["key"].toString().toLatin1());
+        }
+        return {};
     }
 
     QString Source(const QString &relative) const {
@@ -135,7 +158,7 @@ private:
         if (name.isEmpty() || pictures.contains(name)) return;
         if (name.contains('/') || name.contains('\\') || name.startsWith('.'))
             throw CourseError{"picture names are plain file names: " + name};
-        const QString target = folder + "/img/" + name;
+        const QString target = pictureFolder + "/" + name;
         QFile::remove(target);
         if (!QFile::copy(Source(name), target)) throw CourseError{"cannot copy " + name};
         pictures.insert(name);
@@ -195,7 +218,7 @@ private:
             } else if (!full.cover.isEmpty()) {
                 // The audio file's own cover becomes the item's picture.
                 const QString name = QString::fromLatin1(id.toHex()) + "." + full.coverSuffix;
-                QSaveFile file(folder + "/img/" + name);
+                QSaveFile file(pictureFolder + "/" + name);
                 if (!file.open(QIODevice::WriteOnly) || file.write(full.cover) < 0 ||
                     !file.commit())
                     throw CourseError{file.fileName() + ": " + file.errorString()};
@@ -258,8 +281,11 @@ private:
     }
 
     void MergeLicences(int elements) {
-        const QString path = QDir(root).filePath("licences.json");
-        QJsonObject file = QFileInfo::exists(path) ? ReadObject(path) : QJsonObject();
+        const QString path = QDir(secret).filePath("licences.json");
+        const QString older = QDir(output).filePath("licences.json");
+        QJsonObject file = QFileInfo::exists(path)    ? ReadObject(path)
+                           : QFileInfo::exists(older) ? ReadObject(older)
+                                                      : QJsonObject();
         QJsonArray list = file["licences"].toArray();
         const QString cid = QString::fromLatin1(courseId.toHex());
         for (const QJsonValue &value : outline["licences"].toArray()) {
@@ -297,12 +323,16 @@ private:
     }
 
     const QDir outlineDir;
-    const QString root;
+    const QString output;
+    const QString publish; // what the content hosts serve
+    const QString secret;  // what only the course service gets
     const int version;
     const QJsonObject outline;
     QByteArray courseId;
     QByteArray contentKey; // never printed
-    QString folder;
+    QString folder;        // the course's media files
+    QString pictureFolder; // every course's pictures: one namespace
+    QString description;   // the course's course.json
     QSet<QString> pictures;
     QStringList turned; // media files whose pictures are meant to be shown turned
 };
@@ -310,14 +340,14 @@ private:
 
 int RunCourseCommand(const QStringList &args) {
     try {
-        QString outline, root;
+        QString outline, out;
         int version = 3;
         for (int i = 2; i < args.size(); ++i) {
             const QString &arg = args[i];
             if (arg == "--out" || arg == "--version") {
                 if (++i == args.size()) throw CourseError{arg + " needs a value"};
                 if (arg == "--out") {
-                    root = args[i];
+                    out = args[i];
                 } else {
                     bool number = false;
                     version = args[i].toInt(&number);
@@ -332,9 +362,9 @@ int RunCourseCommand(const QStringList &args) {
                 throw CourseError{"exactly one outline is needed"};
             }
         }
-        if (outline.isEmpty() || root.isEmpty())
-            throw CourseError{"usage: orvella-pack course OUTLINE.json --out ROOT [--version N]"};
-        CourseBuilder(outline, root, version).Build();
+        if (outline.isEmpty() || out.isEmpty())
+            throw CourseError{"usage: orvella-pack course OUTLINE.json --out OUT [--version N]"};
+        CourseBuilder(outline, out, version).Build();
         return 0;
     } catch (const CourseError &e) {
         std::fprintf(stderr, "orvella-pack: %s\n", qPrintable(e.message));

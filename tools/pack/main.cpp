@@ -3,7 +3,7 @@
 //   orvella-pack pack --course HEX --item HEX [--key HEX] [--version 1|2|3] [--low]
 //                     [--out DIR] INPUT
 //   orvella-pack verify --course HEX [--key HEX] [--output FILE] FILE.kavo
-//   orvella-pack course OUTLINE.json --out ROOT [--version 1|2|3]
+//   orvella-pack course OUTLINE.json --out OUT [--version 1|2|3]
 //
 // Every failure ends with one line on stderr and exit status 1; a line the
 // tool cannot read ends with its usage and status 2.
@@ -57,8 +57,16 @@ void AddOptions(QCommandLineParser &parser, const QString &command) {
             {course, key, {"output", "Where the decoded stream goes (default pipe:1).", "FILE"}});
         parser.addPositionalArgument("FILE.kavo", "The media file.");
     } else {
-        parser.setApplicationDescription("Builds a served course from an outline.");
-        parser.addOptions({version, {"out", "Content root of orvella-server.", "ROOT"}});
+        parser.setApplicationDescription(
+            "Builds a course from an outline, in two parts: OUT/publish/ (media files and "
+            "pictures) is what you upload to the content hosts; OUT/private/ (the course "
+            "descriptions with their content keys, and the licences with theirs) is for the "
+            "course service only and must never be uploaded to a content host.");
+        parser.addOptions({version,
+                           {"out",
+                            "Output folder: publish/ and private/ go there; orvella-server "
+                            "--root OUT serves both.",
+                            "OUT"}});
         parser.addPositionalArgument("OUTLINE.json", "The course outline.");
     }
 }

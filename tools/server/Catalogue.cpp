@@ -38,8 +38,8 @@ qint64 Now() {
 }
 } // namespace
 
-Catalogue::Catalogue(const QString &rootDir, const QString &stateDir)
-    : root(rootDir), state(stateDir) {}
+Catalogue::Catalogue(const QString &rootDir, const QString &stateDir, const QString &contentDir)
+    : root(rootDir), state(stateDir), content(contentDir) {}
 
 QString Catalogue::NormaliseCode(const QString &code) {
     QString out;
@@ -67,6 +67,7 @@ bool Catalogue::Load(QString *error) {
         }
         ServedCourse course;
         course.folder = folder;
+        course.mediaFolder = content.isEmpty() ? folder : QDir(content).filePath(name);
         course.info = file["info"].toObject();
         course.data = file["data"].toArray();
         course.id = Hex(course.info["_id"], Access::idLength);
@@ -185,13 +186,17 @@ QJsonObject Catalogue::UserRecord(const ::Licence &licence) const {
 QString Catalogue::MediaFile(const ServedCourse &course, const QByteArray &mid, bool low) const {
     if (!course.media.contains(mid)) return {};
     const QString name = QString::fromLatin1(mid.toHex()) + (low ? "L" : "") + ".kavo";
-    const QString path = QDir(course.folder).filePath(name);
+    const QString path = QDir(course.mediaFolder).filePath(name);
     return QFileInfo::exists(path) ? path : QString();
 }
 
 QString Catalogue::Picture(const QString &name) const {
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.startsWith('.'))
         return {};
+    if (!content.isEmpty()) {
+        const QString path = QDir(content).filePath("img/" + name);
+        if (QFileInfo(path).isFile()) return path;
+    }
     QMutexLocker locker(&lock);
     // Picture names are one namespace for the whole service: the address
     // names no course.

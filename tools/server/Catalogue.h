@@ -18,7 +18,8 @@ struct ServedItem {
 
 struct ServedCourse {
     QByteArray id;
-    QString folder;
+    QString folder;      // its course.json
+    QString mediaFolder; // its media files: the same folder, or the course's in the content folder
     QJsonObject info;
     QJsonArray data;
     qint64 revision = 0;
@@ -51,7 +52,10 @@ struct Licence {
 // freely; the structures it returns are copies.
 class Catalogue {
 public:
-    Catalogue(const QString &root, const QString &state);
+    // content: the folder the content hosts serve (a packer's publish/, with
+    // <course id>/ media folders and img/), or empty when every course folder
+    // under root holds its media and pictures itself.
+    Catalogue(const QString &root, const QString &state, const QString &content = QString());
     // Reads the content root and the state folder anew. False with a message
     // when the root cannot be read.
     bool Load(QString *error);
@@ -91,6 +95,7 @@ private:
 
     const QString root;
     const QString state;
+    const QString content;
     mutable QMutex lock;
     QHash<QByteArray, ServedCourse> courses;
     QHash<QByteArray, ::Licence> licences;

@@ -43,6 +43,8 @@ constexpr int listNoAccess = 499;
 constexpr int pauseSliceMs = 20;
 constexpr qint64 chunkBytes = 64 * 1024;
 constexpr size_t workers = 32;
+// An endless body still ends here, should a client never hang up.
+constexpr qint64 endlessLimit = qint64(1) << 30;
 constexpr time_t keepAliveSeconds = 2;
 
 std::string Json(const QJsonObject &object) {
@@ -92,6 +94,27 @@ qint64 QueryNumber(const httplib::Request &req, const char *key, qint64 fallback
     const qint64 value = QString::fromStdString(req.get_param_value(key)).toLongLong(&number);
     if (!number) *ok = false;
     return value;
+}
+
+// A "Range: bytes=FIRST-" or "bytes=FIRST-LAST" header. Any other form
+// (suffix, several ranges) is ignored, as a server may.
+struct RangeHeader {
+    bool present = false;
+    qint64 first = 0;
+    qint64 last = -1; // -1: to the end
+};
+
+RangeHeader ReadRange(const httplib::Request &req) {
+    static const QRegularExpression form(R"(^\s*bytes\s*=\s*(\d{1,18})\s*-\s*(\d{0,18})\s*$)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m =
+        form.match(QString::fromStdString(req.get_header_value("Range")));
+    RangeHeader out;
+    if (!m.hasMatch()) return out;
+    out.first = m.captured(1).toLongLong();
+    out.last = m.captured(2).isEmpty() ? -1 : m.captured(2).toLongLong();
+    out.present = out.last < 0 || out.last >= out.first;
+    return out;
 }
 } // namespace
 
@@ -258,6 +281,9 @@ void CourseServer::Serve(
     const QString &listener, const QString &route, const httplib::Request &req,
     httplib::Response &res,
     const std::function<Answer(const httplib::Request &, Arrival &)> &handler) {
+    // The handlers answer a Range header themselves (the content route) or
+    // not at all; httplib would otherwise cut the answer once more.
+    const_cast<httplib::Request &>(req).ranges.clear();
     Arrival arrival;
     arrival.listener = listener;
     arrival.route = route;
@@ -266,6 +292,8 @@ void CourseServer::Serve(
     if (rule) {
         arrival.faultId = rule->id;
         arrival.whole = rule->whole;
+        arrival.skew = rule->skew;
+        arrival.rangeFrom = rule->rangeFrom;
     }
     if (rule && rule->delayMs > 0 && rule->stallAfter < 0 && !Pause(rule->delayMs)) {
         res.status = 503;
@@ -329,9 +357,9 @@ void CourseServer::Emit(Answer answer, const FaultRule *rule, httplib::Response 
     res.status = answer.status;
     for (const auto &header : answer.headers)
         res.set_header(header.first.c_str(), header.second);
-    const bool shaped =
-        rule && (rule->cutAfter >= 0 || rule->stallAfter >= 0 || rule->endAfter >= 0 ||
-                 rule->rate > 0 || rule->extra > 0 || rule->garbage);
+    const bool shaped = rule && (rule->cutAfter >= 0 || rule->stallAfter >= 0 ||
+                                 rule->endAfter >= 0 || rule->rate > 0 || rule->extra > 0 ||
+                                 rule->garbage || rule->endless || rule->skew != 0);
     if (answer.file.isEmpty() && !shaped) {
         res.set_content(answer.body, answer.type.c_str());
         return;
@@ -367,50 +395,65 @@ void CourseServer::Emit(Answer answer, const FaultRule *rule, httplib::Response 
     if (rule && rule->endAfter >= 0) source->length = qMin(source->length, rule->endAfter);
     source->start = std::chrono::steady_clock::now();
     const qint64 announced = source->length + (rule ? rule->extra : 0);
-    res.set_content_provider(
-        size_t(announced), answer.type.c_str(),
-        [this, source](size_t from, size_t length, httplib::DataSink &sink) {
-            const FaultRule &r = source->rule;
-            const qint64 at = qint64(from);
-            qint64 take = qMin<qint64>(qint64(length), chunkBytes);
-            if (r.rate > 0) take = qMin<qint64>(take, qMax<qint64>(r.rate / 10, 1));
-            if (r.cutAfter >= 0) {
-                take = qMin<qint64>(take, r.cutAfter - at);
-                if (take <= 0) return false; // closes the connection
-            }
-            if (r.stallAfter >= 0 && !source->stalled) {
-                if (at >= r.stallAfter) {
-                    source->stalled = true;
-                    if (!Pause(r.delayMs)) return false;
-                } else {
-                    take = qMin<qint64>(take, r.stallAfter - at);
-                }
-            }
-            if (r.rate > 0) {
-                // Not ahead of the rate: wait until these bytes are due.
-                const auto due = source->start + std::chrono::milliseconds(at * 1000 / r.rate);
-                const auto now = std::chrono::steady_clock::now();
-                if (due > now &&
-                    !Pause(int(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count())))
-                    return false;
-            }
-            QByteArray data;
-            if (at >= source->length) {
-                data = Access::Random(int(take)); // the extra bytes
+    const auto feed = [this, source](qint64 at, qint64 room, httplib::DataSink &sink) {
+        const FaultRule &r = source->rule;
+        qint64 take = qMin<qint64>(room, chunkBytes);
+        if (r.rate > 0) take = qMin<qint64>(take, qMax<qint64>(r.rate / 10, 1));
+        if (r.cutAfter >= 0) {
+            take = qMin<qint64>(take, r.cutAfter - at);
+            if (take <= 0) return false; // closes the connection
+        }
+        if (r.stallAfter >= 0 && !source->stalled) {
+            if (at >= r.stallAfter) {
+                source->stalled = true;
+                if (!Pause(r.delayMs)) return false;
             } else {
-                take = qMin(take, source->length - at);
-                if (source->file) {
-                    if (!source->file->seek(source->offset + at)) return false;
-                    data = source->file->read(take);
-                    if (data.isEmpty()) return false;
-                } else {
-                    data = QByteArray(source->body.data() + at, int(take));
-                }
-                if (r.garbage) data = Access::Random(int(data.size()));
+                take = qMin<qint64>(take, r.stallAfter - at);
             }
-            return sink.write(data.constData(), size_t(data.size()));
-        });
+        }
+        if (r.rate > 0) {
+            // Not ahead of the rate: wait until these bytes are due.
+            const auto due = source->start + std::chrono::milliseconds(at * 1000 / r.rate);
+            const auto now = std::chrono::steady_clock::now();
+            if (due > now &&
+                !Pause(
+                    int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count())))
+                return false;
+        }
+        QByteArray data;
+        if (at >= source->length) {
+            data = Access::Random(int(take)); // the extra bytes
+        } else {
+            take = qMin(take, source->length - at);
+            if (source->file) {
+                if (!source->file->seek(source->offset + at)) return false;
+                data = source->file->read(take);
+                // A skewed body runs past the file's end: it is made up to
+                // the length that its Content-Range names.
+                if (data.size() < take && r.skew > 0)
+                    data += Access::Random(int(take - data.size()));
+                if (data.isEmpty()) return false;
+            } else {
+                data = QByteArray(source->body.data() + at, int(take));
+            }
+            if (r.garbage) data = Access::Random(int(data.size()));
+        }
+        return running && sink.write(data.constData(), size_t(data.size()));
+    };
+    if (rule && rule->endless) {
+        // No length announced: the body ends when the connection does, which
+        // is when the client hangs up or the server stops.
+        res.set_content_provider(answer.type.c_str(),
+                                 [feed](size_t offset, httplib::DataSink &sink) {
+                                     if (qint64(offset) >= endlessLimit) return false;
+                                     return feed(qint64(offset), chunkBytes, sink);
+                                 });
+        return;
+    }
+    res.set_content_provider(size_t(announced), answer.type.c_str(),
+                             [feed](size_t from, size_t length, httplib::DataSink &sink) {
+                                 return feed(qint64(from), qint64(length), sink);
+                             });
 }
 
 // --- the course service ----------------------------------------------------
@@ -709,12 +752,20 @@ Answer CourseServer::Content(const httplib::Request &req, Arrival &arrival) {
 
 Answer CourseServer::ContentAnswer(const httplib::Request &req, Arrival &arrival) {
     bool numbers = true;
-    // A host that does not resume answers every request from the start.
-    const qint64 from = arrival.whole ? 0 : QueryNumber(req, "bytes", 0, &numbers);
+    const qint64 asked = QueryNumber(req, "bytes", 0, &numbers);
     const qint64 format = QueryNumber(req, "f", 3, &numbers);
     const qint64 release = QueryNumber(req, "v", 0, &numbers);
-    if (!numbers || from < 0) return Error(400, "bytes, f, r and v are decimal numbers");
+    if (!numbers || asked < 0) return Error(400, "bytes, f, r and v are decimal numbers");
     if (release < faults.lowestRelease) return Error(statusNeedsNewer, "release no longer served");
+    // The standard header wins over the query, as on any static host or
+    // CDN, which never read the query; the journal notes a disagreement.
+    const RangeHeader range = ReadRange(req);
+    if (range.present) {
+        arrival.note["range"] = QString::fromStdString(req.get_header_value("Range"));
+        if (req.has_param("bytes") && asked != range.first) arrival.note["rangeDisagrees"] = true;
+    }
+    // A host that does not resume answers every request from the start.
+    const qint64 from = arrival.whole ? 0 : range.present ? range.first : asked;
 
     const QByteArray lid = QByteArray::fromHex(QByteArray::fromStdString(req.matches[1]));
     const QString segment = QString::fromStdString(req.matches[2]);
@@ -752,13 +803,34 @@ Answer CourseServer::ContentAnswer(const httplib::Request &req, Arrival &arrival
     Answer a;
     a.type = "application/octet-stream";
     a.file = path;
-    a.offset = from;
-    a.length = size - from;
-    if (from > 0) {
+    a.headers.emplace_back("Accept-Ranges", "bytes");
+    const bool ranged = !arrival.whole && range.present;
+    if (ranged && from >= size) {
+        Answer refused = Error(416, "the range starts past the end");
+        refused.headers.emplace_back("Content-Range",
+                                     QString("bytes */%1").arg(size).toStdString());
+        return refused;
+    }
+    // The first byte the answer names and the last, and where its body
+    // really starts (elsewhere only under a lying-range fault).
+    qint64 first = from;
+    qint64 last = ranged && range.last >= 0 ? qMin(range.last, size - 1) : size - 1;
+    if (arrival.rangeFrom >= 0) {
+        first = qMin(arrival.rangeFrom, size);
+        last = size - 1;
+        arrival.note["rangeFrom"] = double(first);
+    }
+    a.offset = first;
+    a.length = last - first + 1;
+    if (arrival.skew != 0) {
+        a.offset = qMax<qint64>(0, first + arrival.skew);
+        arrival.note["skew"] = double(arrival.skew);
+    }
+    if (first > 0 || ranged || arrival.rangeFrom >= 0 || arrival.skew != 0) {
         a.status = 206;
         a.headers.emplace_back(
             "Content-Range",
-            QString("bytes %1-%2/%3").arg(from).arg(size - 1).arg(size).toStdString());
+            QString("bytes %1-%2/%3").arg(first).arg(last).arg(size).toStdString());
     }
     return a;
 }

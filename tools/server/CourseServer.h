@@ -51,8 +51,10 @@ struct Arrival {
     QString route;
     int hostNumber = -1; // n of a "dl<n>." content host name, -1 otherwise
     int faultId = 0;
-    bool whole = false; // a fault: the content host ignores "bytes"
-    QJsonObject note;   // what the handler wants in the request journal
+    bool whole = false;    // a fault: the content host ignores "bytes"
+    qint64 skew = 0;       // a fault: the body starts this far from the named start
+    qint64 rangeFrom = -1; // a fault: answer from this byte, whatever was asked
+    QJsonObject note;      // what the handler wants in the request journal
 };
 
 // The reference course service and content hosts: one HTTPS listener that

@@ -26,7 +26,10 @@ QJsonObject FaultRule::ToJson() const {
                     {"rate", double(rate)},
                     {"extra", double(extra)},
                     {"garbage", garbage},
-                    {"whole", whole}};
+                    {"whole", whole},
+                    {"skew", double(skew)},
+                    {"rangeFrom", double(rangeFrom)},
+                    {"endless", endless}};
     if (!location.isEmpty()) out["location"] = location;
     return out;
 }
@@ -46,6 +49,9 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
     rule.extra = qint64(object.value("extra").toDouble(0));
     rule.garbage = object.value("garbage").toBool(object.value("garbage").toDouble(0) != 0);
     rule.whole = object.value("whole").toBool(object.value("whole").toDouble(0) != 0);
+    rule.skew = qint64(object.value("skew").toDouble(0));
+    rule.rangeFrom = qint64(object.value("rangeFrom").toDouble(-1));
+    rule.endless = object.value("endless").toBool(object.value("endless").toDouble(0) != 0);
     if (!Faults::routes.contains(rule.route)) {
         *error = "unknown route " + rule.route + "; one of " + Faults::routes.join(", ");
         return std::nullopt;
@@ -67,9 +73,10 @@ std::optional<FaultRule> FaultRule::FromJson(const QJsonObject &object, QString 
         return std::nullopt;
     }
     if (rule.status == 0 && rule.delayMs == 0 && rule.cutAfter < 0 && rule.endAfter < 0 &&
-        rule.rate == 0 && rule.extra == 0 && !rule.garbage && !rule.whole) {
+        rule.rate == 0 && rule.extra == 0 && !rule.garbage && !rule.whole && rule.skew == 0 &&
+        rule.rangeFrom < 0 && !rule.endless) {
         *error = "a fault needs a status, a delayMs, a cutAfter, an endAfter, a rate, an extra, "
-                 "garbage or whole";
+                 "garbage, whole, a skew, a rangeFrom or endless";
         return std::nullopt;
     }
     return rule;
@@ -100,7 +107,9 @@ std::optional<FaultRule> FaultRule::FromText(const QString &text, QString *error
             {"delayMs", "delayMs"}, {"cut", "cutAfter"},      {"cutAfter", "cutAfter"},
             {"count", "count"},     {"stall", "stallAfter"},  {"stallAfter", "stallAfter"},
             {"end", "endAfter"},    {"endAfter", "endAfter"}, {"rate", "rate"},
-            {"extra", "extra"},     {"garbage", "garbage"},   {"whole", "whole"}};
+            {"extra", "extra"},     {"garbage", "garbage"},   {"whole", "whole"},
+            {"skew", "skew"},       {"from", "rangeFrom"},    {"rangeFrom", "rangeFrom"},
+            {"endless", "endless"}};
         if (!names.contains(key)) {
             *error = "unknown fault key " + key;
             return std::nullopt;

@@ -23,8 +23,14 @@ struct FaultRule {
     qint64 extra = 0;       // random bytes sent (and announced) after the body
     bool garbage = false;   // the body's bytes replaced by random ones
     bool whole = false;     // content: the whole file with 200, whatever "bytes" asks
-    int count = -1;         // matches left, -1 for no end
-    QString location;       // for a 3xx: overrides the computed Location
+    // Lying range answers (content): a 206 whose body starts skew bytes away
+    // from the start that its Content-Range names (the asked one), or a 206
+    // from byte rangeFrom, named so, whatever was asked.
+    qint64 skew = 0;
+    qint64 rangeFrom = -1;
+    bool endless = false; // no announced length; random bytes after the body until stopped
+    int count = -1;       // matches left, -1 for no end
+    QString location;     // for a 3xx: overrides the computed Location
 
     QJsonObject ToJson() const;
     // From a control request's JSON or a command-line "key=value,..." text.

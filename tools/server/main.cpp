@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <csignal>
@@ -33,7 +34,14 @@ int main(int argc, char **argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Reference course service and content hosts.");
     CommandLine::Prepare(parser);
-    const QCommandLineOption root("root", "Content root: licences.json and courses/.", "DIR");
+    const QCommandLineOption root("root",
+                                  "Content root: licences.json and courses/; or a packer's "
+                                  "output folder, whose private/ and publish/ are then used.",
+                                  "DIR");
+    const QCommandLineOption content("content",
+                                     "What the content hosts serve (a packer's publish/); "
+                                     "default: the course folders under the root.",
+                                     "DIR");
     const QCommandLineOption state("state", "Folder for state and journals (default ROOT/state).",
                                    "DIR");
     const QCommandLineOption address("address", "Address to listen on (default 127.0.0.1).", "IP",
@@ -57,13 +65,14 @@ int main(int argc, char **argv) {
                                       QString("%1-%1").arg(BuildProfile::release));
     const QCommandLineOption fault("fault",
                                    "Fault rule key=value,... (route, host, status, delay, cut, "
-                                   "count, location); repeatable.",
+                                   "stall, end, rate, extra, garbage, whole, skew, from, "
+                                   "endless, count, location); repeatable.",
                                    "RULE");
     const QCommandLineOption wrongNow("wrong-cert-on", "Start with the wrong certificate.");
     const QCommandLineOption verbose("verbose", "One line per request on stderr.");
-    parser.addOptions({root, state, address, httpsPort, httpPort, controlPort, cert, key, wrongCert,
-                       wrongKey, serviceHost, contentDomain, brand, releases, fault, wrongNow,
-                       verbose});
+    parser.addOptions({root, content, state, address, httpsPort, httpPort, controlPort, cert, key,
+                       wrongCert, wrongKey, serviceHost, contentDomain, brand, releases, fault,
+                       wrongNow, verbose});
     if (const auto status = CommandLine::Handle(parser, app.arguments())) return *status;
 
     const auto fail = [](const QString &message) {
@@ -95,7 +104,20 @@ int main(int argc, char **argv) {
         faults.wrongCertificate = true;
     }
 
-    Catalogue catalogue(parser.value(root), stateFolder);
+    // A packer's output folder: the service reads private/, the content
+    // hosts serve publish/.
+    QString rootFolder = parser.value(root);
+    QString contentFolder = parser.value(content);
+    const QDir given(rootFolder);
+    if (!parser.isSet(content) && !QFileInfo::exists(given.filePath("licences.json")) &&
+        QFileInfo(given.filePath("private/licences.json")).isFile() &&
+        QFileInfo(given.filePath("publish")).isDir()) {
+        rootFolder = given.filePath("private");
+        contentFolder = given.filePath("publish");
+    }
+    if (!contentFolder.isEmpty() && !QFileInfo(contentFolder).isDir())
+        return fail("--content " + contentFolder + " is not a folder");
+    Catalogue catalogue(rootFolder, stateFolder, contentFolder);
     QString error;
     if (!catalogue.Load(&error)) return fail(error);
     Journal journal(stateFolder);
