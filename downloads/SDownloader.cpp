@@ -233,6 +233,11 @@ void SDownloader::OnEnded(const RangeFetch::Result &r) {
             Request();
             return;
         }
+        // Every other refusal of the list's hosts is the row's state.
+        if (r.status > statusRestart) {
+            End(Progress(), r.status, 0);
+            return;
+        }
         break;
     case E::Missing:
     case E::Refused:

@@ -103,7 +103,6 @@ bool RangeFetch::Accept() {
     }
     if (disagreed) {
         refused = true;
-        reply->abort();
         return false;
     }
     checked = true;
@@ -117,10 +116,7 @@ bool RangeFetch::Truncate() {
         ok = file->resize(0);
         if (ok) written = 0;
     }
-    if (!ok) {
-        writeFailure = {End::WriteFailed, 0, 0, int(file->error()), errno == ENOSPC, {}};
-        reply->abort();
-    }
+    if (!ok) writeFailure = {End::WriteFailed, 0, 0, int(file->error()), errno == ENOSPC, {}};
     return ok;
 }
 
@@ -128,7 +124,6 @@ bool RangeFetch::Write(QByteArray data) {
     // Bytes written into a file deleted meanwhile would be reported as kept.
     if (!QFileInfo::exists(file->fileName())) {
         writeFailure = {End::Gone, 0, 0, 0, false, {}};
-        reply->abort();
         return false;
     }
     const qint64 at = written;
@@ -160,31 +155,30 @@ bool RangeFetch::Write(QByteArray data) {
     if (!ok) {
         writeFailure = {
             End::WriteFailed, 0, 0, error ? error : int(QFileDevice::WriteError), full, {}};
-        reply->abort();
         return false;
     }
     if (!data.isEmpty()) emit Wrote(written);
-    if (cutShort) reply->abort();
     return true;
 }
 
 void RangeFetch::Consume() {
+    // abort() finishes the reply at once, and the end handler forgets it:
+    // it comes last, and nothing here touches the reply after it.
+    QNetworkReply *current = reply;
+    if (!current || !current->isOpen()) return;
     if (stopped) {
-        reply->abort();
+        current->abort();
         return;
     }
-    if (!checked && !refused && !Accept()) {
-        // Discarded unread would stall the reply behind its bounded buffer.
-        reply->readAll();
-        return;
-    }
-    if (refused || cutShort || writeFailure.end == End::WriteFailed ||
-        writeFailure.end == End::Gone) {
-        reply->readAll();
-        return;
-    }
-    const QByteArray data = reply->readAll();
-    if (!data.isEmpty()) Write(data);
+    if (!checked && !refused) Accept();
+    // A refusal's body is read and dropped too: left unread it would stall
+    // the reply behind its bounded buffer.
+    const QByteArray data = current->readAll();
+    const bool failed = writeFailure.end == End::WriteFailed || writeFailure.end == End::Gone;
+    if (checked && !failed && !cutShort && !data.isEmpty()) Write(data);
+    if (disagreed || cutShort || writeFailure.end == End::WriteFailed ||
+        writeFailure.end == End::Gone)
+        current->abort(); // last: the end handler runs inside it
 }
 
 void RangeFetch::OnData() {
@@ -195,7 +189,8 @@ void RangeFetch::OnFinished() {
     QNetworkReply *done = reply;
     if (!done) return;
     // The last bytes may have come with the end itself.
-    if (done->bytesAvailable() > 0 || (!checked && !refused)) Consume();
+    if (done->isOpen() && (done->bytesAvailable() > 0 || (!checked && !refused))) Consume();
+    if (!reply) return; // Consume ended it, and its end has been told
     reply = nullptr;
     Result r;
     r.status = done->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -7,6 +7,7 @@
 #include "CourseStore.h"
 #include "DownloadStore.h"
 #include "DownloadWindow.h"
+#include "NginxLauncher.h"
 #include "SDownloads.h"
 #include "ServerLauncher.h"
 #include "Service.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -661,6 +663,11 @@ private slots:
         // Every request moved to host 1, which moves it to itself again.
         QTest::newRow("301 loop") << rule({{"status", 301}}) << qint64(0) << 6 << 3;
         QTest::newRow("302 loop over two hosts") << rule({{"status", 302}}) << qint64(0) << 6 << 4;
+        // A 206 from another byte than asked is dropped unwritten.
+        QTest::newRow("206 from another byte than asked")
+            << rule({{"rangeFrom", 0}, {"count", 1}}) << qint64(12345) << 0 << 2;
+        QTest::newRow("endless body")
+            << rule({{"endless", true}, {"count", 1}}) << qint64(0) << 0 << 1;
     }
     void brokenHosts() {
         QFETCH(QJsonObject, rule);
@@ -714,18 +721,18 @@ private slots:
     // held before the failure is kept byte for byte.
     void diskFailsMidway() {
         pane = std::make_unique<SDownloads>(Service::ListAddresser());
-        pane->Worker()->SetFileMaker([] { return new FailingFile(100000); });
+        pane->Worker()->SetFileMaker([] { return new FailingFile(1000000); });
         pane->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
         pane->SetWindow(0, 24);
-        QVERIFY(Add(midA, sizeA));
+        QVERIFY(Add(midC, sizeC));
         WDownload *row = pane->Rows().first();
         QTRY_COMPARE_WITH_TIMEOUT(row->State(), 1, 10000 * WaitScale());
         QVERIFY(row->Problem()->text().contains("disk space"));
         QVERIFY(row->Problem()->text().contains("Reset Errors"));
-        QFile local(Local(midA)), served(Served(midA));
+        QFile local(Local(midC)), served(Served(midC));
         QVERIFY(local.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
         const QByteArray kept = local.readAll();
-        QVERIFY(kept.size() > 0 && kept.size() <= 100000);
+        QVERIFY(kept.size() > 0 && kept.size() <= 1000000);
         QCOMPARE(kept, served.read(kept.size()));
     }
 
@@ -762,6 +769,79 @@ private slots:
         QVERIFY(row->Problem()->text().contains("deleted"));
         QVERIFY(!QFile::exists(Local(midC)));
         QCOMPARE(pane->Rows().size(), 1);
+    }
+
+    // A plain static server as the content host: Debian's nginx, which
+    // knows nothing of the query and resumes by the Range header alone.
+    void nginxHost_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("state"); // 0: the file arrives byte for byte
+        QTest::newRow("resumes a partial file") << "resume" << 0;
+        QTest::newRow("comes back after a stop") << "restart" << 0;
+        QTest::newRow("HTTPS only") << "https" << 0;
+        QTest::newRow("plain HTTP moved to HTTPS") << "tohttps" << 0;
+        QTest::newRow("301 loop") << "loop" << int(SDownloader::MovedAway);
+        QTest::newRow("404") << "missing" << 404;
+    }
+    void nginxHost() {
+        QFETCH(QString, kind);
+        QFETCH(int, state);
+        if (NginxLauncher::Program().isEmpty()) QSKIP("nginx is not installed");
+        NginxOptions o;
+        o.plainHttp = kind != "https";
+        o.rate = kind == "restart" ? 400000 : 0;
+        o.redirect = kind == "loop"      ? NginxOptions::Redirect::Loop
+                     : kind == "tohttps" ? NginxOptions::Redirect::ToHttps
+                                         : NginxOptions::Redirect::None;
+        o.notFound = kind == "missing";
+        NginxLauncher nginx;
+        QVERIFY2(nginx.Start(root.path() + "/courses", o), qPrintable(nginx.Failure()));
+        Service::SetContentEndpoint(
+            QString("127.0.0.1:%1").arg(o.plainHttp ? nginx.HttpPort() : 1));
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(nginx.HttpsPort()));
+        const QByteArray mid = kind == "restart" ? midC : midA;
+        const qint64 size = kind == "restart" ? sizeC : sizeA;
+        if (kind == "resume") {
+            QFile served(Served(mid));
+            QVERIFY(served.open(QIODevice::ReadOnly));
+            QVERIFY(Write(Local(mid), served.read(12345)));
+        }
+        MakePane();
+        Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(Add(mid, size));
+        WDownload *row = pane->Rows().first();
+        if (kind == "restart") {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Local(mid)).size() > size / 4, 20000 * WaitScale());
+            nginx.Stop();
+            o.rate = 0;
+            o.httpPort = nginx.HttpPort();
+            o.httpsPort = nginx.HttpsPort();
+            QVERIFY2(nginx.Start(root.path() + "/courses", o), qPrintable(nginx.Failure()));
+        }
+        if (state) {
+            QTRY_COMPARE_WITH_TIMEOUT(row->State(), state, 10000 * WaitScale());
+            QVERIFY(clock.elapsed() < 10000);
+            QVERIFY(!row->Problem()->text().isEmpty());
+            QTest::qWait(500);
+            QVERIFY2(nginx.Requests().size() < 10,
+                     qPrintable(QString::number(nginx.Requests().size())));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(), 30000 * WaitScale());
+        QCOMPARE(Sha(Local(mid)), Sha(Served(mid)));
+        const QList<QJsonObject> asked = nginx.Requests();
+        QVERIFY(!asked.isEmpty());
+        if (kind == "resume" || kind == "restart") {
+            QCOMPARE(asked.last()["status"].toInt(), 206);
+            QVERIFY(asked.last()["range"].toString().startsWith("bytes="));
+            QVERIFY(asked.last()["range"].toString() != "bytes=0-");
+        }
+        if (kind == "https")
+            for (const QJsonObject &r : asked)
+                QCOMPARE(r["scheme"].toString(), QString("https"));
     }
 };
 

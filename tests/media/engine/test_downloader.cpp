@@ -8,6 +8,7 @@
 #include "EngineFixtures.h"
 #include "ErrorCatalogue.h"
 #include "Kavo.h"
+#include "NginxLauncher.h"
 #include "ServerLauncher.h"
 #include "Service.h"
 #include "Settings.h"
@@ -313,6 +314,12 @@ private slots:
         QTest::newRow("200 with the whole file and more to a resumption")
             << with({{"whole", true}, {"extra", 3000000}}) << 0.5 << 1 << QStringList{"H/3"};
         QTest::newRow("slow host") << with({{"rate", 400000}}) << 0.0 << 1 << QStringList{"0/3"};
+        // A 206 from another byte than asked is dropped unwritten and the
+        // same bytes asked again.
+        QTest::newRow("206 from another byte than asked")
+            << with({{"rangeFrom", 0}}) << 0.5 << 1 << QStringList{"H/3", "H/3"};
+        QTest::newRow("endless body")
+            << with({{"endless", true}}) << 0.0 << 1 << QStringList{"0/3"};
     }
     void recovers() {
         QFETCH(QJsonObject, fault);
@@ -519,6 +526,74 @@ private slots:
         for (const QJsonObject &r : asked)
             QCOMPARE(r["listener"].toString(), QString("https"));
         QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // A plain static server as the content host: Debian's nginx, which
+    // knows nothing of the query and resumes by the Range header alone.
+    void nginxHost_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code"); // 0: the file arrives byte for byte
+        QTest::newRow("resumes a partial file") << "resume" << 0;
+        QTest::newRow("comes back after a stop") << "restart" << 0;
+        QTest::newRow("HTTPS only") << "https" << 0;
+        QTest::newRow("rate-limited") << "rate" << 0;
+        QTest::newRow("301 loop") << "loop" << 580;
+        QTest::newRow("plain HTTP moved to HTTPS") << "tohttps" << 0;
+        QTest::newRow("404") << "missing" << 585;
+    }
+    void nginxHost() {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        if (NginxLauncher::Program().isEmpty()) QSKIP("nginx is not installed");
+        NginxOptions o;
+        o.plainHttp = kind != "https";
+        o.rate = kind == "rate" || kind == "restart" ? 300000 : 0;
+        o.redirect = kind == "loop"      ? NginxOptions::Redirect::Loop
+                     : kind == "tohttps" ? NginxOptions::Redirect::ToHttps
+                                         : NginxOptions::Redirect::None;
+        o.notFound = kind == "missing";
+        NginxLauncher nginx;
+        QVERIFY2(nginx.Start(root.filePath("courses"), o), qPrintable(nginx.Failure()));
+        Service::SetContentEndpoint(
+            QString("127.0.0.1:%1").arg(o.plainHttp ? nginx.HttpPort() : 1));
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(nginx.HttpsPort()));
+        decoder->SetContentAddresser(Service::ContentAddresser());
+        Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+
+        const qint64 size = QFileInfo(Remote(streamed)).size();
+        if (kind == "resume") QVERIFY(CopyPrefix(Remote(streamed), Local(streamed), size / 2));
+        QElapsedTimer clock;
+        clock.start();
+        Play(streamed);
+        if (kind == "restart") {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Local(streamed)).size() > size / 3, longWait);
+            nginx.Stop();
+            o.rate = 0;
+            o.httpPort = nginx.HttpPort();
+            o.httpsPort = nginx.HttpsPort();
+            QVERIFY2(nginx.Start(root.filePath("courses"), o), qPrintable(nginx.Failure()));
+        }
+        if (code) {
+            QTRY_COMPARE_WITH_TIMEOUT(recorder->errors, QList<int>{code}, longWait);
+            // Said within seconds, after a handful of requests.
+            QVERIFY(clock.elapsed() < 10000);
+            QVERIFY2(nginx.Requests().size() < 10,
+                     qPrintable(QString::number(nginx.Requests().size())));
+            return;
+        }
+        ExpectComplete(streamed);
+        QVERIFY(recorder->errors.isEmpty());
+        const QList<QJsonObject> asked = nginx.Requests();
+        QVERIFY(!asked.isEmpty());
+        if (kind == "resume" || kind == "restart") {
+            QCOMPARE(asked.last()["status"].toInt(), 206);
+            QVERIFY(asked.last()["range"].toString().startsWith("bytes="));
+            QVERIFY(asked.last()["range"].toString() != "bytes=0-");
+        }
+        if (kind == "https")
+            for (const QJsonObject &r : asked)
+                QCOMPARE(r["scheme"].toString(), QString("https"));
     }
 };
 
