@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QtMath>
 #include <QUrl>
 #include <QVBoxLayout>
 
