@@ -1,7 +1,7 @@
 #include "MText.h"
 
+#include "CourseFiles.h"
 #include "Pictures.h"
-#include "Service.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -95,7 +95,7 @@ QString MText::PicturePath(const QString &folder, const QUrl &reference) {
         name = path.mid(inFolder.size());
     else if (path.startsWith("/img/"))
         name = path.mid(5);
-    return Service::PlainName(name) ? QDir(folder).filePath(name) : QString();
+    return CourseFiles::IsPictureName(name) ? QDir(folder).filePath(name) : QString();
 }
 
 bool MText::OutsideLink(const QUrl &url) {
@@ -105,11 +105,12 @@ bool MText::OutsideLink(const QUrl &url) {
 
 QVariant MText::loadResource(int type, const QUrl &name) {
     // Pictures of the course's folder only; no style sheet, page or file
-    // anywhere else is read on the page's behalf. A refusal is an empty,
-    // non-null value: for a null one the document reads the file itself,
-    // and for a picture that is no picture the toolkit loads the file by
-    // its name, so refused pictures get a blank one.
-    if (type != QTextDocument::ImageResource) return QByteArray("");
+    // anywhere else is read on the page's behalf. A refusal is a blank
+    // picture, whatever was asked: for a null value the document reads the
+    // file itself, and the document keeps what it got by address alone, so
+    // that bytes given for a style sheet would later be taken for a picture
+    // that does not decode, which the toolkit then loads by its name.
+    if (type != QTextDocument::ImageResource) return Blank();
     const QString path = PicturePath(folder, name);
     if (path.isEmpty()) return Blank();
     // Decoded no wider than the screen, where the view can be no wider;

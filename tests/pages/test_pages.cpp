@@ -165,8 +165,11 @@ private slots:
         view.SetFolder(folder);
         view.resize(800, 600);
         const QString outside = root.filePath("course/outside.png");
+        // A style sheet asked at the picture's address leaves its answer in
+        // the document's cache, where the picture finds it.
         view.Show("T", "<p><img src='" + outside + "'></p><p><img src='/dev/zero'></p>" +
-                           "<p><img src='file://" + outside + "'></p>");
+                           "<p><img src='file://" + outside + "'></p>" +
+                           "<link rel='stylesheet' type='text/css' href='" + outside + "'>");
         QVERIFY(!view.grab().isNull());
         for (const QString &name : {outside, QString("/dev/zero"), "file://" + outside}) {
             const QVariant shown = view.document()->resource(QTextDocument::ImageResource, name);
