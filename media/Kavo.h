@@ -108,8 +108,8 @@ struct KavoEntry {
 // The packet table held compactly: one 32-bit word per packet (its stored
 // size and its kind) and, per block of 64 packets, where the block starts
 // and how many audio packets lie before it. A packet costs a little over
-// four bytes, less than twice its own entry in the file; an entry is rebuilt
-// from its block's start by adding at most 63 sizes.
+// four bytes, at most about twice its own entry in the file; an entry is
+// rebuilt from its block's start by adding at most 63 sizes.
 class KavoIndex {
 public:
     // The table's kinds; every other type of the file is a video packet
@@ -124,7 +124,6 @@ public:
     // before it.
     void Append(Kind kind, uint32_t size, int64_t sizesBefore);
 
-    uint32_t Total() const { return filled; }
     Kind KindAt(uint32_t place) const { return Kind(words[place] & 3); }
     uint32_t SizeAt(uint32_t place) const { return words[place] >> 2; }
     KavoEntry Entry(uint32_t place) const;

@@ -44,23 +44,26 @@ void MImage::SetFolder(const QString &path) {
 
 void MImage::SetImage(const QString &name) {
     picture = backdrop = QPixmap();
+    hide(); // forgets a picture still on its way
     const unsigned asked = ++request;
     // The name comes from the course description: a plain name in the
     // picture folder, never a path elsewhere.
-    if (name.isEmpty() || !hasFolder || !Service::PlainName(name)) {
-        hide();
-        return;
-    }
+    if (name.isEmpty() || !hasFolder || !Service::PlainName(name)) return;
     // Decoded no larger than the screen: the picture fills two thirds of
-    // the view's smaller side at most.
+    // the view's smaller side at most. A large one arrives later; until
+    // then the view stays hidden.
     const qreal ratio = devicePixelRatioF();
     const QSize screenSize = screen() ? screen()->geometry().size() : QSize(1920, 1080);
-    const bool now = Pictures::Load(folder.filePath(name), screenSize * ratio, this,
-                                    [this, asked](const QImage &image) {
-                                        if (asked == request) Shown(image);
-                                    });
-    // A large picture arrives later; until then the view stays hidden.
-    if (!now) hide();
+    Pictures::Load(folder.filePath(name), screenSize * ratio, this,
+                   [this, asked](const QImage &image) {
+                       if (asked == request) Shown(image);
+                   });
+}
+
+void MImage::setVisible(bool visible) {
+    // Another view took the place: a picture still on its way stays away.
+    if (!visible) ++request;
+    QFrame::setVisible(visible);
 }
 
 void MImage::Shown(const QImage &image) {

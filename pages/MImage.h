@@ -27,6 +27,8 @@ public:
     static QRect Fit(const QSize &picture, const QRect &square);
     static QRect Crop(const QSize &picture, const QSize &backdrop);
     const QPixmap &Picture() const { return picture; }
+    // Hiding the view also forgets a picture still on its way.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -197,6 +197,7 @@ private slots:
         QCOMPARE(image->ImageSize(), QSize(0, 0));
         QVERIFY(image->pixmap(Qt::ReturnByValue).isNull());
 
+        view->Runner()->Close(); // the same exam again is built anew
         view->Show(Exam({}, "large.png"));
         Click(view->StartButton());
         image = view->Questions()[0]->findChild<LImage *>("image");

@@ -205,12 +205,18 @@ private slots:
         QVERIFY(!image.isVisible());
         QTRY_VERIFY(image.isVisible());
         QVERIFY(image.Picture().width() <= view.screen()->geometry().width() * 2);
-        // A later picture is not overtaken by a large one still on its way.
+        // A later picture is not overtaken by a large one still on its way,
+        // nor does one come back once another view took the place.
         image.SetImage("large.png");
         image.SetImage("small.png");
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(image.Picture().size(), QSize(300, 200));
+        image.SetImage("large.png");
+        image.hide();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!image.isVisible());
     }
 
     void links_data() {
