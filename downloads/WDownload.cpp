@@ -1,6 +1,7 @@
 #include "WDownload.h"
 
 #include "BButton.h"
+#include "RichText.h"
 #include "SDownloader.h"
 #include "WLoad.h"
 
@@ -32,8 +33,9 @@ WDownload::WDownload(const DownloadRow &queued, QWidget *parent) : QWidget(paren
     connect(remove, &QPushButton::clicked, this, [this] { emit RemoveAsked(this); });
     auto *name = new QLabel(this);
     name->setObjectName("name");
-    name->setText(QFontMetrics(name->font()).elidedText(row.name, Qt::ElideRight, nameWidth));
-    name->setToolTip(row.name);
+    name->setText(
+        RichText::Safe(QFontMetrics(name->font()).elidedText(row.name, Qt::ElideRight, nameWidth)));
+    name->setToolTip(RichText::Safe(row.name));
     percent = new QLabel(this);
     percent->setObjectName("time");
     layout->addWidget(remove);

@@ -1,19 +1,28 @@
 #include "LImage.h"
 
+#include "Pictures.h"
+
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
 
 LImage::LImage(const QString &path, QWidget *parent) : QLabel(parent) {
     setObjectName("image");
     setScaledContents(true);
     setMinimumSize(1, 1);
     setAlignment(Qt::AlignCenter);
-    QPixmap picture;
-    if (!path.isEmpty() && picture.load(path)) {
-        imageWidth = picture.width();
-        imageHeight = picture.height();
-        setPixmap(picture);
-    }
+    // The header gives the shape at once; the picture itself is decoded no
+    // wider than the screen, a large one on a worker thread.
+    const QSize size = Pictures::Size(path);
+    if (!size.isValid()) return;
+    imageWidth = size.width();
+    imageHeight = size.height();
+    const QScreen *shown = screen();
+    const QSize box(qRound((shown ? shown->geometry().width() : 1920) * devicePixelRatioF()),
+                    Pictures::largestSide);
+    Pictures::Load(path, box, this, [this](const QImage &image) {
+        if (!image.isNull()) setPixmap(QPixmap::fromImage(image));
+    });
 }
 
 int LImage::HeightFor(int width, int imageWidth, int imageHeight) {

@@ -2,6 +2,7 @@
 
 #include "ExamRules.h"
 #include "LImage.h"
+#include "RichText.h"
 #include "Service.h"
 
 #include <QButtonGroup>
@@ -17,8 +18,11 @@ WQuestion::WQuestion(int number, const ExamQuestion &question, const QVector<int
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 20, 0, 20);
     layout->setSpacing(15);
-    auto *text = new QLabel(
-        QString("<div>%1%2. %3</div>").arg(QChar(0x200F)).arg(number).arg(question.desc), this);
+    auto *text = new QLabel(QString("<div>%1%2. %3</div>")
+                                .arg(QChar(0x200F))
+                                .arg(number)
+                                .arg(RichText::Safe(question.desc)),
+                            this);
     text->setWordWrap(true);
     // Rich text from the service: nothing in it may open or fetch anything.
     text->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -45,7 +49,8 @@ WQuestion::WQuestion(int number, const ExamQuestion &question, const QVector<int
         button->setFixedWidth(20);
         group->addButton(button, i);
         auto *label = new QLabel(
-            QString("<div>%1%2</div>").arg(QChar(0x200F)).arg(question.options[i]), answers);
+            QString("<div>%1%2</div>").arg(QChar(0x200F)).arg(RichText::Safe(question.options[i])),
+            answers);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         label->setBuddy(button);

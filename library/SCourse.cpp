@@ -2,6 +2,7 @@
 
 #include "ContentRows.h"
 #include "Contents.h"
+#include "RichText.h"
 #include "RowArt.h"
 #include "WMedia.h"
 
@@ -13,7 +14,7 @@ SCourse::SCourse(QWidget *parent) : WSPane(parent) {}
 
 void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                     const QJsonObject &user) {
-    title->setText(RowArt::Elide(info.value("name").toString()));
+    title->setText(RichText::Safe(RowArt::Elide(info.value("name").toString())));
     if (QWidget *old = scroll->takeWidget()) old->deleteLater();
     content = new QWidget;
     auto *list = new QVBoxLayout(content);

@@ -2,6 +2,7 @@
 
 #include "BuildProfile.h"
 #include "Contents.h"
+#include "RichText.h"
 #include "RowArt.h"
 #include "Settings.h"
 #include "WSegHead.h"
@@ -46,10 +47,11 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     // direction, whatever the program's language: the title row is laid out
     // the way its name reads.
     title->setLayoutDirection(RightToLeft(name) ? Qt::RightToLeft : Qt::LeftToRight);
-    auto *nameLabel = new QLabel(
-        RowArt::Elide(Contents::NumberedTitle(number, name, !Settings::Instance().ltr)), title);
+    auto *nameLabel = new QLabel(RichText::Safe(RowArt::Elide(Contents::NumberedTitle(
+                                     number, name, !Settings::Instance().ltr))),
+                                 title);
     nameLabel->setObjectName("name");
-    nameLabel->setToolTip(name);
+    nameLabel->setToolTip(RichText::Safe(name));
     row->addWidget(nameLabel);
     row->addStretch();
 
@@ -72,12 +74,14 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     layout->addWidget(title);
 
     static const QRegularExpression space("\\s");
-    QString plain = QTextDocumentFragment::fromHtml(description).toPlainText();
+    // Course markup is made safe before anything parses it: the parser itself
+    // loads style sheets and background pictures.
+    const QString safe = RichText::Safe(description);
+    QString plain = QTextDocumentFragment::fromHtml(safe).toPlainText();
     const QChar mark(RightToLeft(plain) ? 0x200F : 0x200E);
     if (!plain.remove(space).isEmpty()) {
         desc = new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
-                              "}</style><div style='line-height: 1.1;'>" + mark + description +
-                              "</div>",
+                              "}</style><div style='line-height: 1.1;'>" + mark + safe + "</div>",
                           this);
         desc->setObjectName("desc");
         desc->setContentsMargins(0, 5, 0, 0);

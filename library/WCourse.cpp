@@ -7,7 +7,9 @@
 #include "CourseAccess.h"
 #include "CourseFiles.h"
 #include "CourseStore.h"
+#include "Pictures.h"
 #include "Profile.h"
+#include "RichText.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
@@ -22,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QtMath>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -49,15 +52,24 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     // The course's picture, once an opening has fetched it into the
     // course's picture folder.
     const QString pictureName = info.value("img").toString();
-    QPixmap thumbnail;
-    if (!pictureName.isEmpty() && !pictureName.contains('/') && !pictureName.contains('\\') &&
-        thumbnail.load(QDir(path).filePath("data/" + pictureName))) {
+    const QString picturePath = QDir(path).filePath("data/" + pictureName);
+    const QSize pictureSize =
+        CourseFiles::IsPictureName(pictureName) ? Pictures::Size(picturePath) : QSize();
+    if (pictureSize.isValid()) {
         picture = new QLabel(this);
         picture->setObjectName("picture");
-        picture->setPixmap(thumbnail
-                               .scaled(pictureSide, pictureSide, Qt::KeepAspectRatioByExpanding,
-                                       Qt::SmoothTransformation)
-                               .copy(0, 0, pictureSide, pictureSide));
+        // Decoded just large enough to fill the square; a large picture on
+        // a worker thread.
+        const int side = qCeil(pictureSide * devicePixelRatioF());
+        Pictures::Load(picturePath, pictureSize.scaled(side, side, Qt::KeepAspectRatioByExpanding),
+                       picture, [label = picture](const QImage &image) {
+                           if (image.isNull()) return;
+                           label->setPixmap(QPixmap::fromImage(image)
+                                                .scaled(pictureSide, pictureSide,
+                                                        Qt::KeepAspectRatioByExpanding,
+                                                        Qt::SmoothTransformation)
+                                                .copy(0, 0, pictureSide, pictureSide));
+                       });
         picture->setFixedSize(pictureSide, pictureSide);
         picture->setCursor(Qt::PointingHandCursor);
         card->addWidget(picture, 0, Qt::AlignTop);
@@ -66,13 +78,13 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     card->addLayout(layout, 1);
-    name = new QLabel(mark + RowArt::Elide(title), this);
+    name = new QLabel(mark + RichText::Safe(RowArt::Elide(title)), this);
     name->setObjectName("name");
     name->setCursor(Qt::PointingHandCursor);
-    name->setToolTip(searchName);
+    name->setToolTip(RichText::Safe(searchName));
     layout->addWidget(name);
-    auto *desc =
-        new QLabel("<div style='line-height: 1.1;'>" + mark + description + "</div>", this);
+    auto *desc = new QLabel(
+        "<div style='line-height: 1.1;'>" + mark + RichText::Safe(description) + "</div>", this);
     desc->setObjectName("desc");
     desc->setTextInteractionFlags(Qt::NoTextInteraction);
     desc->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "BuildProfile.h"
 #include "Contents.h"
+#include "RichText.h"
 #include "RowArt.h"
 #include "Settings.h"
 #include "WSegment.h"
@@ -20,9 +21,10 @@ WSegHead::WSegHead(WSegment *owner, const QString &name) : QWidget(owner), segme
     // Laid out the way its name reads, as the rows' titles are.
     const bool rtl = Contents::IsRightToLeft(name, !Settings::Instance().ltr);
     setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    auto *label = new QLabel(QChar(rtl ? 0x200F : 0x200E) + RowArt::Elide(name), this);
+    auto *label =
+        new QLabel(QChar(rtl ? 0x200F : 0x200E) + RichText::Safe(RowArt::Elide(name)), this);
     label->setObjectName("name");
-    label->setToolTip(name);
+    label->setToolTip(RichText::Safe(name));
     layout->addWidget(label);
     layout->addStretch();
     arrow = new QLabel(this);

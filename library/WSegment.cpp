@@ -2,6 +2,7 @@
 
 #include "BuildProfile.h"
 #include "Contents.h"
+#include "RichText.h"
 #include "Settings.h"
 #include "WSegHead.h"
 #include "WebLinks.h"
@@ -30,13 +31,16 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
     layout->addWidget(body);
 
     static const QRegularExpression space("\\s");
-    QString plain = QTextDocumentFragment::fromHtml(text).toPlainText();
+    // Made safe before anything parses it: the parser itself loads style
+    // sheets and background pictures.
+    const QString safe = RichText::Safe(text);
+    QString plain = QTextDocumentFragment::fromHtml(safe).toPlainText();
     // A paragraph of plain text reads in its own direction.
     const QChar mark(Contents::IsRightToLeft(plain, !Settings::Instance().ltr) ? 0x200F : 0x200E);
     if (!plain.remove(space).isEmpty()) {
         auto *label = desc =
             new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +
-                           "}</style><div style='line-height: 1.1;'>" + mark + text + "</div>",
+                           "}</style><div style='line-height: 1.1;'>" + mark + safe + "</div>",
                        body);
         label->setObjectName("desc");
         label->setContentsMargins(15, 0, 15, 7);

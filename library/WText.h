@@ -11,6 +11,8 @@ public:
     WText(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
           const QDir &folder, QWidget *parent = nullptr);
 
-    QString page;  // HTML whose pictures point into the course's "data" folder
+    // HTML as the course gives it; the text viewer maps its "/img/<name>"
+    // pictures into the course's "data" folder, and nothing else.
+    QString page;
     QString title; // the item's name as it stands
 };

@@ -72,17 +72,19 @@ struct TableShape {
     uint32_t total;
     uint32_t audioCount;
     uint32_t videoCount;
-    int64_t audioTime;
+};
+
+struct TableSums {
+    int64_t dataStart; // payload offset of the first packet
+    int64_t sizes;     // stored bytes of all packets
 };
 
 // Reads the packet table from the current position and checks every entry:
 // a packet holds its flags byte and fits FFmpeg's index, each kind has
-// exactly the entries the header counts. With a table to fill, stores the
-// entries with their offsets. *dataEnd becomes the payload offset where the
-// last packet ends.
-int ReadTable(AVIOContext *pb, const TableShape &shape, KavoEntry *table, int64_t *dataEnd) {
+// exactly the entries the header counts. With an index to fill, appends the
+// entries to it.
+int ReadTable(AVIOContext *pb, const TableShape &shape, KavoIndex *index, TableSums *sums) {
     uint32_t audioSeen = 0, videoSeen = 0;
-    int64_t time = 0;
     int64_t sizes = 0; // below 2^62: at most 2^32 sizes of at most 2^30
     for (uint32_t place = 0; place < shape.total; ++place) {
         const int descriptor = avio_r8(pb);
@@ -97,25 +99,60 @@ int ReadTable(AVIOContext *pb, const TableShape &shape, KavoEntry *table, int64_
         if (type == Kavo::audioPacket ? audioSeen++ == shape.audioCount
                                       : videoSeen++ == shape.videoCount)
             return AVERROR_INVALIDDATA;
-        if (table) table[place] = {sizes, time, size, place, type};
+        if (index) index->Append(KavoIndex::KindOf(type), size, sizes);
         sizes += size;
-        if (type == Kavo::audioPacket) time += shape.audioTime;
     }
     // The packets follow the table directly.
-    const int64_t dataStart = avio_tell(pb);
-    if (table)
-        for (uint32_t place = 0; place < shape.total; ++place)
-            table[place].pos += dataStart;
-    *dataEnd = dataStart + sizes;
+    *sums = {avio_tell(pb), sizes};
     return 0;
 }
 
-// Frees what kavo_read_header built when it fails half way.
-struct TableOwner {
-    std::unique_ptr<KavoEntry[]> table;
-    std::unique_ptr<KavoEntry *[]> audio;
-};
+// Whether holding the table is in proportion to what it describes: a short
+// table always is; a long one only when its packets are not implausibly
+// small, neither in bytes nor in bytes per second.
+bool Plausible(const TableShape &shape, const TableSums &sums, uint32_t duration) {
+    if (shape.total <= Kavo::plainTable) return true;
+    return sums.sizes >= int64_t(shape.total) * Kavo::smallestPacket &&
+           sums.sizes >= int64_t(duration) * Kavo::smallestByteRate;
+}
 } // namespace
+
+KavoIndex::KavoIndex(uint32_t total, uint32_t audioCount, int64_t packetTime, int64_t start)
+    : words(new uint32_t[total]), blockStart(new int64_t[(uint64_t(total) >> blockShift) + 1]),
+      blockAudio(new uint32_t[(uint64_t(total) >> blockShift) + 1]),
+      audioPlace(new uint32_t[(uint64_t(audioCount) >> blockShift) + 1]), audioTime(packetTime),
+      dataStart(start) {}
+
+void KavoIndex::Append(Kind kind, uint32_t size, int64_t sizesBefore) {
+    const uint32_t place = filled++;
+    if ((place & blockMask) == 0) {
+        blockStart[place >> blockShift] = dataStart + sizesBefore;
+        blockAudio[place >> blockShift] = audioSeen;
+    }
+    if (kind == audio) {
+        if ((audioSeen & blockMask) == 0) audioPlace[audioSeen >> blockShift] = place;
+        ++audioSeen;
+    }
+    words[place] = size << 2 | kind;
+}
+
+KavoEntry KavoIndex::Entry(uint32_t place) const {
+    const uint32_t block = place >> blockShift;
+    int64_t pos = blockStart[block];
+    int64_t audioBefore = blockAudio[block];
+    for (uint32_t i = block << blockShift; i < place; ++i) {
+        pos += SizeAt(i);
+        audioBefore += KindAt(i) == audio;
+    }
+    return {pos, audioBefore * audioTime, SizeAt(place), place, uint8_t(KindAt(place))};
+}
+
+uint32_t KavoIndex::AudioPlace(uint32_t k) const {
+    uint32_t place = audioPlace[k >> blockShift];
+    for (uint32_t seen = k & ~blockMask; seen < k;)
+        if (KindAt(++place) == audio) ++seen;
+    return place;
+}
 
 int Kavo::HeaderLength(int version) {
     static const int lengths[] = {longHeader, shortHeader, longHeader, shortHeader};
@@ -290,39 +327,44 @@ int kavo_read_header(AVFormatContext *s) try {
     if (audioTime == 0) return AVERROR_INVALIDDATA;
     const uint64_t total = uint64_t(audioCount) + videoCount;
     if (total > UINT32_MAX) return AVERROR_INVALIDDATA;
-    const TableShape shape{uint32_t(total), audioCount, videoCount, audioTime};
+    const TableShape shape{uint32_t(total), audioCount, videoCount};
     // The whole table is checked before anything is allocated for it: a
     // hostile count or sizes cost reading the file, never memory.
     const int64_t tableStart = avio_tell(pb);
-    int64_t dataEnd = 0;
-    if (int r = ReadTable(pb, shape, nullptr, &dataEnd); r < 0) return r;
+    TableSums sums{};
+    if (int r = ReadTable(pb, shape, nullptr, &sums); r < 0) return r;
     const int64_t payload = avio_size(pb);
-    if (payload >= 0 && dataEnd > payload) return AVERROR_INVALIDDATA;
+    if (payload >= 0 && sums.dataStart + sums.sizes > payload) return AVERROR_INVALIDDATA;
+    if (!Plausible(shape, sums, duration)) return Kavo::implausibleTable;
 
-    TableOwner own;
-    own.table.reset(new KavoEntry[total]);
-    own.audio.reset(new KavoEntry *[audioCount]);
+    auto index =
+        std::make_unique<KavoIndex>(uint32_t(total), audioCount, audioTime, sums.dataStart);
     if (int64_t r = avio_seek(pb, tableStart, SEEK_SET); r < 0) return int(r);
     // Read again, checked again: the bytes may have changed in between.
-    int64_t again = 0;
-    if (int r = ReadTable(pb, shape, own.table.get(), &again); r < 0) return r;
-    if (again != dataEnd) return AVERROR_INVALIDDATA;
-    for (uint32_t place = 0, k = 0; place < total; ++place)
-        if (own.table[place].type == Kavo::audioPacket) own.audio[k++] = &own.table[place];
+    TableSums again{};
+    if (int r = ReadTable(pb, shape, index.get(), &again); r < 0) return r;
+    if (again.dataStart != sums.dataStart || again.sizes != sums.sizes) return AVERROR_INVALIDDATA;
 
-    // FFmpeg's own index mirrors the table: the decoder reads the audio
-    // stream's entries to learn how much is present. FFmpeg keeps one entry
-    // per timestamp, so video packets that share one keep the last.
+    // FFmpeg's audio index tells the decoder how many whole seconds are
+    // present. The first audio packet of each whole second and the last one
+    // give every answer a full index would, at a small part of its cost. The
+    // storage index goes in the distance field.
+    AVStream *audioStream = s->streams[0];
+    int64_t lastSecond = -1;
+    uint32_t k = 0;
     for (uint32_t place = 0; place < total; ++place) {
-        const KavoEntry &e = own.table[place];
-        AVStream *st = s->streams[e.type == Kavo::audioPacket ? 0 : 1];
+        if (index->KindAt(place) != KavoIndex::audio) continue;
+        const int64_t second = int64_t(k) * audioTime / microseconds;
+        const bool last = ++k == audioCount;
+        if (second == lastSecond && !last) continue;
+        lastSecond = second;
+        const KavoEntry e = index->Entry(place);
         const int r =
-            av_add_index_entry(st, e.pos, e.timestamp, int(e.size), int(e.place), e.type & 3);
+            av_add_index_entry(audioStream, e.pos, e.timestamp, int(e.size), int(e.place), 0);
         if (r < 0) return r;
     }
 
-    c->table = own.table.release();
-    c->audio = own.audio.release();
+    c->index = index.release();
     c->total = uint32_t(total);
     c->audioCount = audioCount;
     c->audioTime = audioTime;
@@ -336,7 +378,7 @@ int kavo_read_packet(AVFormatContext *s, AVPacket *pkt) {
     auto *c = static_cast<KavoContext *>(s->priv_data);
     AVIOContext *pb = s->pb;
     if (c->cursor >= c->total) return AVERROR_EOF;
-    const KavoEntry &e = c->table[c->cursor];
+    const KavoEntry e = c->index->Entry(c->cursor);
     if (avio_tell(pb) != e.pos) {
         const int64_t r = avio_seek(pb, e.pos, SEEK_SET);
         if (r != e.pos) return r < 0 ? int(r) : AVERROR(EAGAIN);
@@ -347,9 +389,9 @@ int kavo_read_packet(AVFormatContext *s, AVPacket *pkt) {
         return r < 0 ? r : AVERROR(EAGAIN);
     }
     ++c->cursor;
-    pkt->stream_index = e.type == Kavo::audioPacket ? 0 : 1;
+    pkt->stream_index = e.kind == KavoIndex::audio ? 0 : 1;
     pkt->flags =
-        (e.type == Kavo::videoFrame ? 0 : AV_PKT_FLAG_KEY) | (pkt->data[0] & Kavo::storedFlags);
+        (e.kind == KavoIndex::frame ? 0 : AV_PKT_FLAG_KEY) | (pkt->data[0] & Kavo::storedFlags);
     pkt->pts = e.timestamp;
     pkt->dts = e.timestamp;
     // The flags byte is ours, not the codec's.
@@ -360,10 +402,8 @@ int kavo_read_packet(AVFormatContext *s, AVPacket *pkt) {
 
 int kavo_read_close(AVFormatContext *s) {
     auto *c = static_cast<KavoContext *>(s->priv_data);
-    delete[] c->table;
-    delete[] c->audio;
-    c->table = nullptr;
-    c->audio = nullptr;
+    delete c->index;
+    c->index = nullptr;
     return 0;
 }
 
@@ -380,13 +420,14 @@ int kavo_read_seek(AVFormatContext *s, int, int64_t timestamp, int flags) {
         c->cursor = uint32_t(k);
         return 0;
     }
+    const KavoIndex &index = *c->index;
     const int64_t total = c->total;
-    const int64_t x = c->audio[k]->place;
+    const int64_t x = index.AudioPlace(uint32_t(k));
     int64_t before = x; // nearest key frame at or before x, -1 when none
-    while (before >= 0 && c->table[before].type != Kavo::videoKeyFrame)
+    while (before >= 0 && index.KindAt(uint32_t(before)) != KavoIndex::keyFrame)
         --before;
     int64_t after = x; // nearest key frame at or after x, total when none
-    while (after < total && c->table[after].type != Kavo::videoKeyFrame)
+    while (after < total && index.KindAt(uint32_t(after)) != KavoIndex::keyFrame)
         ++after;
 
     // Signed: near the start the cursor minus a step lies below zero.

@@ -34,6 +34,8 @@ void PacketStream::Open() {
     r = avformat_open_input(&raw, nullptr, input, nullptr);
     format.reset(raw);
     source.RethrowKept();
+    // A table of implausibly small packets is a broken file, said as such.
+    if (r == Kavo::implausibleTable) throw EX(15);
     if (r < 0) throw EX(602, r);
     r = avformat_find_stream_info(format.get(), nullptr);
     source.RethrowKept();

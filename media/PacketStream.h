@@ -15,7 +15,8 @@ public:
 
     // Allocates the contexts, recognises the payload and opens it, then
     // reads the stream information. Throws EX 600 (no format context), 601
-    // (no I/O context), 602 or 603 with FFmpeg's result, or the kept EX.
+    // (no I/O context), 602 or 603 with FFmpeg's result, 15 for a packet
+    // table the format finds implausible, or the kept EX.
     void Open();
     AVFormatContext *Context() const { return format.get(); }
 

@@ -1,13 +1,20 @@
 #include "MImage.h"
 
+#include "Pictures.h"
 #include "Service.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
+// The backdrop is blurred from a copy no wider or taller than this, with the
+// radius scaled alike: it is drawn enlarged and blurred anyway, and a blur
+// of the whole picture would cost the GUI thread far more.
+constexpr int backdropSide = 512;
+
 // A fast blur of the given radius, drawn through the toolkit's blur effect.
 QPixmap Blurred(const QPixmap &source, int radius) {
     QGraphicsScene scene;
@@ -37,15 +44,40 @@ void MImage::SetFolder(const QString &path) {
 
 void MImage::SetImage(const QString &name) {
     picture = backdrop = QPixmap();
+    hide(); // forgets a picture still on its way
+    const unsigned asked = ++request;
     // The name comes from the course description: a plain name in the
     // picture folder, never a path elsewhere.
-    if (name.isEmpty() || !hasFolder || !Service::PlainName(name) ||
-        !picture.load(folder.filePath(name))) {
-        picture = QPixmap();
+    if (name.isEmpty() || !hasFolder || !Service::PlainName(name)) return;
+    // Decoded no larger than the screen: the picture fills two thirds of
+    // the view's smaller side at most. A large one arrives later; until
+    // then the view stays hidden.
+    const qreal ratio = devicePixelRatioF();
+    const QSize screenSize = screen() ? screen()->geometry().size() : QSize(1920, 1080);
+    Pictures::Load(folder.filePath(name), screenSize * ratio, this,
+                   [this, asked](const QImage &image) {
+                       if (asked == request) Shown(image);
+                   });
+}
+
+void MImage::setVisible(bool visible) {
+    // Another view took the place: a picture still on its way stays away.
+    if (!visible) ++request;
+    QFrame::setVisible(visible);
+}
+
+void MImage::Shown(const QImage &image) {
+    if (image.isNull()) {
+        picture = backdrop = QPixmap();
         hide();
         return;
     }
-    backdrop = Blurred(picture, 60);
+    picture = QPixmap::fromImage(image);
+    const QPixmap small = picture.width() > backdropSide || picture.height() > backdropSide
+                              ? picture.scaled(backdropSide, backdropSide, Qt::KeepAspectRatio,
+                                               Qt::FastTransformation)
+                              : picture;
+    backdrop = Blurred(small, qMax(1, 60 * small.width() / picture.width()));
     show();
     update();
 }

@@ -13,7 +13,8 @@ public:
     explicit MImage(QWidget *parent = nullptr);
 
     void SetFolder(const QString &folder);
-    // Empty, unsafe or unreadable names hide the view.
+    // Empty, unsafe or unreadable names hide the view. A large picture is
+    // decoded on a worker thread and shown when it arrives.
     void SetImage(const QString &name);
 
     struct Geometry {
@@ -26,11 +27,16 @@ public:
     static QRect Fit(const QSize &picture, const QRect &square);
     static QRect Crop(const QSize &picture, const QSize &backdrop);
     const QPixmap &Picture() const { return picture; }
+    // Hiding the view also forgets a picture still on its way.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void Shown(const QImage &image);
+
+    unsigned request = 0; // counts SetImage calls, so a late picture finds its own
     QDir folder;
     bool hasFolder = false;
     QPixmap picture;

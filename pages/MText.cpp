@@ -1,13 +1,14 @@
 #include "MText.h"
 
-#include "Service.h"
+#include "CourseFiles.h"
+#include "Pictures.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScroller>
 #include <QScrollerProperties>
 #include <QTextBlock>
@@ -25,6 +26,14 @@ QTextBlockFormat LineFormat() {
     QTextBlockFormat format;
     format.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
     return format;
+}
+
+// What a page shows for a picture it may not have, or one still being
+// decoded: not null, so the toolkit never goes and reads the file itself.
+QImage Blank() {
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    return blank;
 }
 
 QTextBlockFormat PictureFormat() {
@@ -86,7 +95,7 @@ QString MText::PicturePath(const QString &folder, const QUrl &reference) {
         name = path.mid(inFolder.size());
     else if (path.startsWith("/img/"))
         name = path.mid(5);
-    return Service::PlainName(name) ? QDir(folder).filePath(name) : QString();
+    return CourseFiles::IsPictureName(name) ? QDir(folder).filePath(name) : QString();
 }
 
 bool MText::OutsideLink(const QUrl &url) {
@@ -96,13 +105,32 @@ bool MText::OutsideLink(const QUrl &url) {
 
 QVariant MText::loadResource(int type, const QUrl &name) {
     // Pictures of the course's folder only; no style sheet, page or file
-    // anywhere else is read on the page's behalf. A refusal is an empty,
-    // non-null value: for a null one the document reads the file itself.
-    const QVariant refused = QByteArray("");
-    if (type != QTextDocument::ImageResource) return refused;
+    // anywhere else is read on the page's behalf. A refusal is a blank
+    // picture, whatever was asked: for a null value the document reads the
+    // file itself, and the document keeps what it got by address alone, so
+    // that bytes given for a style sheet would later be taken for a picture
+    // that does not decode, which the toolkit then loads by its name.
+    if (type != QTextDocument::ImageResource) return Blank();
     const QString path = PicturePath(folder, name);
-    const QImage image(path.isEmpty() ? QString() : path);
-    return image.isNull() ? refused : QVariant(image);
+    if (path.isEmpty()) return Blank();
+    // Decoded no wider than the screen, where the view can be no wider;
+    // large ones on a worker thread, shown once they arrive.
+    const qreal ratio = devicePixelRatioF();
+    const QSize box(qRound((screen() ? screen()->geometry().width() : 1920) * ratio),
+                    Pictures::largestSide);
+    const QSize size = Pictures::Size(path);
+    if (!size.isValid()) return Blank();
+    if (Pictures::Quick(size)) {
+        const QImage image = Pictures::Read(path, box);
+        return image.isNull() ? Blank() : image;
+    }
+    const unsigned page = shownPage;
+    Pictures::Decode(path, box, this, [this, page, name](const QImage &image) {
+        if (page != shownPage || image.isNull()) return; // another page is on show
+        document()->addResource(QTextDocument::ImageResource, name, image);
+        viewport()->update();
+    });
+    return Blank();
 }
 
 QTextFragment MText::Fragment(int position) const {
@@ -114,6 +142,7 @@ QTextFragment MText::Fragment(int position) const {
 
 void MText::Show(const QString &title, const QString &page) {
     images.clear();
+    ++shownPage;
     setHtml("<h2 style='text-align: center;'>" + title.toHtmlEscaped() + "</h2>" + Prepare(page));
     QTextDocument *doc = document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
@@ -167,8 +196,8 @@ void MText::SizeImages() {
         if (!format.isValid()) continue;
         int natural = format.intProperty(naturalWidth);
         if (natural == 0) {
-            const QString path = PicturePath(folder, QUrl(format.name()));
-            const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
+            // The header only, and within the limits of every picture.
+            const QSize size = Pictures::Size(PicturePath(folder, QUrl(format.name())));
             // A picture that cannot be read keeps Qt's own size for it.
             natural = size.width() > 0 && size.height() > 0 ? size.width() : -1;
             format.setProperty(naturalWidth, natural);

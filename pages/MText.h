@@ -38,5 +38,6 @@ private:
     QTextFragment Fragment(int index) const;
 
     QString folder;
-    QVector<int> images; // positions of the image characters, refreshed as blocks go in
+    QVector<int> images;    // positions of the image characters, refreshed as blocks go in
+    unsigned shownPage = 0; // counts the pages shown, so late pictures find their own
 };

@@ -2,6 +2,7 @@
 
 #include "BButton.h"
 #include "LTime.h"
+#include "RichText.h"
 #include "WGain.h"
 #include "WRate.h"
 #include "WSlider.h"
@@ -16,7 +17,9 @@ namespace {
 void SetTitle(QLabel *label, const QString &text, const char *style) {
     label->setStyleSheet(style);
     label->ensurePolished();
-    label->setText(label->fontMetrics().elidedText(QChar(0x200F) + text, Qt::ElideRight, 300));
+    // Elided first, then made safe: a cut tag must not survive as markup.
+    label->setText(
+        RichText::Safe(label->fontMetrics().elidedText(QChar(0x200F) + text, Qt::ElideRight, 300)));
 }
 } // namespace
 

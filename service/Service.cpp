@@ -2,10 +2,10 @@
 
 #include "BuildProfile.h"
 #include "CourseFiles.h"
+#include "Pictures.h"
 #include "ServiceProfile.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -196,16 +196,9 @@ bool Service::ReportRefused(int status) {
 }
 
 bool Service::IsPicture(const QByteArray &bytes) {
-    // Larger pictures are refused before they are decoded.
-    constexpr int largestSide = 16384;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!reader.canRead()) return false;
-    const QSize size = reader.size();
-    if (size.width() > largestSide || size.height() > largestSide) return false;
-    return !reader.read().isNull();
+    // The header only: a picture is decoded where it is shown, no larger
+    // than it is shown, and one beyond the limits never is.
+    return Pictures::Acceptable(bytes);
 }
 
 QByteArray Service::SyncBody(const QByteArray &did, const QByteArray &lid, const QByteArray &cid,

@@ -291,8 +291,10 @@ private slots:
         QCOMPARE(Row<WExam>("entry quiz")->duration, 90);
         QCOMPARE(Row<WText>("reading list")->time->text(), QString("12:00"));
         QCOMPARE(Row<WMedia>("locked video")->time->text(), QString("1:02:03"));
-        QVERIFY(
-            Row<WText>("reading list")->page.contains(QDir(folder).filePath("data") + "/a.png"));
+        // The page stands as the course gives it, with no local path in it:
+        // the text view maps its picture names into the data folder.
+        QVERIFY(Row<WText>("reading list")->page.contains("src='/img/a.png'"));
+        QVERIFY(!Row<WText>("reading list")->page.contains(QDir(folder).path()));
         // Access and gates.
         QVERIFY(Row<WMedia>("welcome")->accessible);
         QVERIFY(!Row<WMedia>("welcome")->gate);

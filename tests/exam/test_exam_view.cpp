@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QtTest>
@@ -177,6 +178,50 @@ private slots:
         image = view->Questions()[0]->findChild<LImage *>("image");
         QVERIFY(image);
         QCOMPARE(image->ImageSize(), QSize(0, 0));
+    }
+
+    // A picture bomb leaves an empty area; a large picture takes its shape at
+    // once and arrives decoded no wider than the screen.
+    void largePictures() {
+        QFile bomb(QDir(data->path()).filePath("bomb.png"));
+        QVERIFY(bomb.open(QIODevice::WriteOnly) && bomb.write(PngHeaderOnly(16384, 16384)) > 0);
+        bomb.close();
+        QImage large(3000, 1500, QImage::Format_RGB32);
+        large.fill(Qt::darkCyan);
+        QVERIFY(large.save(QDir(data->path()).filePath("large.png")));
+
+        view->Show(Exam({}, "bomb.png"));
+        Click(view->StartButton());
+        LImage *image = view->Questions()[0]->findChild<LImage *>("image");
+        QVERIFY(image);
+        QCOMPARE(image->ImageSize(), QSize(0, 0));
+        QVERIFY(image->pixmap(Qt::ReturnByValue).isNull());
+
+        view->Runner()->Close(); // the same exam again is built anew
+        view->Show(Exam({}, "large.png"));
+        Click(view->StartButton());
+        image = view->Questions()[0]->findChild<LImage *>("image");
+        QVERIFY(image);
+        QCOMPARE(image->ImageSize(), QSize(3000, 1500));
+        QVERIFY(image->pixmap(Qt::ReturnByValue).isNull());
+        QTRY_VERIFY(!image->pixmap(Qt::ReturnByValue).isNull());
+        const int screen = qRound(image->screen()->geometry().width() * image->devicePixelRatioF());
+        QCOMPARE(image->pixmap(Qt::ReturnByValue).size(), QSize(screen, screen / 2));
+    }
+
+    // Markup in a question names nothing to load: a picture by absolute
+    // path in its text or its options is not drawn.
+    void questionMarkupLoadsNothing() {
+        const QString outside = QDir(data->path()).filePath("q.png");
+        QJsonArray items{QJsonObject{{"_id", Id(1)},
+                                     {"desc", "<img src='" + outside + "'>?"},
+                                     {"opts", QJsonArray{"<img src='" + outside + "'>a"}}}};
+        view->Show(ExamItem::FromJson({{"_id", Id(0xE3)}, {"items", items}}, false));
+        Click(view->StartButton());
+        for (QLabel *label : view->Questions()[0]->findChildren<QLabel *>()) {
+            QVERIFY2(!label->text().contains("<img"), qPrintable(label->text()));
+            QVERIFY(label->sizeHint().height() < 100);
+        }
     }
 
     // A question without options and an exam without questions still open.

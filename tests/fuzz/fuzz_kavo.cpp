@@ -1,8 +1,13 @@
 // libFuzzer target over the media file parsers: the container header check,
 // payload unscrambling, the media file reader's answers, and the input
 // format "kavo" fed through the real I/O callbacks (open, read every packet,
-// seek by each rule).
+// seek by each rule); and over course pictures and text pages.
 //
+// An input that starts with 0xFE is a picture file (the rest of it), put
+// through the picture rule; one that starts with 0xFD is a text page (rich
+// text with pictures, links and entities; "OUTSIDE" stands for a picture
+// outside the course's folder), shown by the text view and made safe for
+// labels.
 // An input that starts with a version byte is taken as a whole media file of
 // the course and item below: read from memory, and from disk through the
 // reader with a declared size taken from its last byte. An input that starts
@@ -17,6 +22,7 @@
 // than its bytes while it was opened (everything when it was refused).
 
 #include "EX.h"
+#include "FuzzPages.h"
 #include "Kavo.h"
 #include "LocalFetcher.h"
 #include "MediaReader.h"
@@ -82,10 +88,10 @@ void Stream(PayloadSource &source) {
     const int64_t before = liveBytes;
     peakBytes = before;
     const int opened = avformat_open_input(&s, nullptr, Kavo::InputFormat(), nullptr);
-    // A refused stream held nothing for its table; an opened one a small
-    // multiple of its bytes (one table entry and one index entry a packet).
+    // A refused stream held nothing for its table; an opened one less than
+    // its bytes (a compact entry a packet, an index entry a second).
     const int64_t held = peakBytes - before;
-    const int64_t allowed = opened < 0 ? (1 << 20) + payload / 4 : (4 << 20) + 40 * payload;
+    const int64_t allowed = opened < 0 ? (1 << 20) + payload / 4 : (4 << 20) + payload;
     if (held > allowed) Finding("memory held while opening", held, payload);
     if (opened >= 0) {
         AVPacket *pkt = av_packet_alloc();
@@ -153,11 +159,20 @@ void ThroughReader(const QByteArray &bytes, int headerLength) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     av_log_set_level(AV_LOG_QUIET);
     __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    FuzzPagesInitialize();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    if (size >= 1 && data[0] == 0xFE) {
+        FuzzPicture(bytes.mid(1));
+        return 0;
+    }
+    if (size >= 1 && data[0] == 0xFD) {
+        FuzzPage(bytes.mid(1));
+        return 0;
+    }
     if (size >= 6 && data[0] == 0xFF) {
         // 0xFF, unit length - 1 (low three bits), repeats (three bytes), then
         // the stream, whose last unit is repeated.

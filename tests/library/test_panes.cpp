@@ -12,10 +12,13 @@
 #include "WSPane.h"
 #include "WSegment.h"
 #include "WSide.h"
+#include "WText.h"
 
 #include "UrlSink.h"
 
+#include <QImage>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -388,6 +391,62 @@ private slots:
         QTest::mouseClick(desc, Qt::LeftButton, {}, onLink);
         QFETCH(bool, opened);
         QCOMPARE(sink.opened, opened ? QList<QUrl>{QUrl(href)} : QList<QUrl>());
+    }
+
+    // A course's titles and descriptions name nothing a label would load: a
+    // picture by absolute path is not drawn, wherever the text stands.
+    void courseTextLoadsNothing_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("course name") << "name";
+        QTest::newRow("course description") << "desc";
+        QTest::newRow("segment name") << "segment name";
+        QTest::newRow("segment description") << "segment desc";
+    }
+    void courseTextLoadsNothing() {
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        QImage big(400, 400, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        const QString path = dir.filePath("big.png");
+        QVERIFY(big.save(path));
+        const QString text = "x<img src='" + path + "'>";
+        std::unique_ptr<QWidget> widget;
+        if (where.startsWith("segment")) {
+            auto *segment = new WSegment(where.endsWith("name")
+                                             ? QJsonObject{{"name", text}}
+                                             : QJsonObject{{"name", "Part"}, {"desc", text}});
+            segment->SetExpanded(true);
+            widget.reset(segment);
+        } else {
+            CourseRow row;
+            row.lid = QByteArray(12, 'l');
+            row.cid = QByteArray(12, 'c');
+            row.info = where == "name" ? QJsonObject{{"name", text}}
+                                       : QJsonObject{{"name", "C"}, {"desc", text}};
+            widget = std::make_unique<WCourse>(row);
+        }
+        widget->resize(350, 200);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        const QString label = where.endsWith("name") ? "name" : "desc";
+        bool found = false;
+        for (QLabel *shown : widget->findChildren<QLabel *>(label)) {
+            found = true;
+            QVERIFY2(!shown->text().contains("<img"), qPrintable(shown->text()));
+            QVERIFY(shown->sizeHint().height() < 100);
+            QVERIFY(!shown->toolTip().contains("<img"));
+        }
+        QVERIFY(found);
+    }
+
+    // A text page keeps its links as the course wrote them: only picture
+    // names are mapped into the picture folder, and that by the text view.
+    void textPageKeepsLinks() {
+        const QString page = "<a href='https://example.com/img/notes'>/img notes</a>"
+                             "<img src='/img/p.png'>";
+        WText text(1, QJsonObject{{"_id", QString(24, '1')}, {"name", "T"}, {"text", page}},
+                   nullptr, nullptr, true, QDir("/home/learner/course"));
+        QCOMPARE(text.page, page);
     }
 
     // A course name in a question is the service's text, shown as it

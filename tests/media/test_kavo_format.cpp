@@ -3,8 +3,10 @@
 // broken or hostile streams.
 
 #include "AvPtr.h"
+#include "EX.h"
 #include "Kavo.h"
 #include "MemorySource.h"
+#include "PacketStream.h"
 
 #include <QtTest>
 #include <atomic>
@@ -102,9 +104,9 @@ QByteArray Build(const Plan &s) {
 
 // An audio-only stream of `count` packets whose table gives each the stored
 // size `claimed`, followed by `present` bytes of packet data.
-QByteArray TinyPackets(uint32_t count, uint32_t claimed, int present) {
+QByteArray TinyPackets(uint32_t count, uint32_t claimed, int present, uint32_t duration = 1000) {
     Kavo::StreamInfo info;
-    info.duration = 1000;
+    info.duration = duration;
     info.audioCount = count;
     info.sampleFormat = 8;
     info.audioConfig = QByteArray("\x12\x08", 2);
@@ -348,19 +350,31 @@ private slots:
         QVERIFY(!o.format); // FFmpeg freed the context, and with it the table
     }
 
-    // What reading a table costs: a table whose packets overrun the payload
-    // is refused before anything is held for its entries, however many it
-    // announces; one that fits holds a small multiple of the payload.
+    // What reading a table costs: a table whose packets overrun the payload,
+    // or a long one whose packets are implausibly small for sound or
+    // pictures, is refused before anything is held for its entries, however
+    // many it announces; one that is taken holds well under a byte per
+    // payload byte.
     void tableMemory_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("result");
         QTest::addColumn<double>("mostPerByte");
         constexpr uint32_t many = 1000000;
+        const int refused = Kavo::implausibleTable;
         QTest::newRow("a million packets that overrun")
             << TinyPackets(many, 255, 0) << AVERROR_INVALIDDATA << 0.05;
         QTest::newRow("the last packet overruns")
             << TinyPackets(many, 1, many - 1) << AVERROR_INVALIDDATA << 0.05;
-        QTest::newRow("a million packets of one byte") << TinyPackets(many, 1, many) << 0 << 16.0;
+        QTest::newRow("a million packets of one byte")
+            << TinyPackets(many, 1, many) << refused << 0.05;
+        QTest::newRow("a million packets of seven bytes")
+            << TinyPackets(many, 7, 7 * many) << refused << 0.05;
+        QTest::newRow("eight bytes a packet, under 128 bytes a second")
+            << TinyPackets(many, 8, 8 * many, 8 * many / 127) << refused << 0.05;
+        QTest::newRow("a million packets of eight bytes")
+            << TinyPackets(many, 8, 8 * many) << 0 << 0.5;
+        QTest::newRow("a short table of one-byte packets")
+            << TinyPackets(Kavo::plainTable, 1, Kavo::plainTable) << 0 << 6.0;
     }
     void tableMemory() {
         QFETCH(QByteArray, bytes);
@@ -371,11 +385,69 @@ private slots:
         {
             Opened o(bytes);
             QCOMPARE(o.result, result);
-            if (result == 0) QCOMPARE(o.Context()->total, 1000000u);
+            if (result == 0) QVERIFY(o.Context()->total >= Kavo::plainTable);
         }
         const double held = double(peakBytes - before) / bytes.size();
         QVERIFY2(held <= mostPerByte,
                  qPrintable(QString("%1 bytes held per payload byte").arg(held)));
+    }
+
+    // The refusal reaches the user as a broken file, the message that
+    // offers to fetch the file again.
+    void implausibleTableIsBrokenFile() {
+        MemorySource source(TinyPackets(1000000, 1, 1000000));
+        PacketStream stream(source);
+        try {
+            stream.Open();
+            QFAIL("opened");
+        } catch (const EX &e) {
+            QCOMPARE(e.code, 15);
+        }
+    }
+
+    // The audio index keeps the first packet of each whole second and the
+    // last one, and answers the decoder's question (the whole seconds whose
+    // packets start before a byte count) as one entry per packet would.
+    void audioIndexPerSecond() {
+        // Five seconds, ten audio packets a second, a key frame before every
+        // fifth audio packet and plain frames between.
+        QByteArray layout;
+        for (int k = 0; k < 50; ++k)
+            layout += k % 5 == 0 ? "ka" : k % 2 ? "va" : "a";
+        const Plan plan{layout, 5};
+        const QByteArray bytes = Build(plan);
+        Opened o(bytes);
+        QCOMPARE(o.result, 0);
+        AVStream *a = o.format->streams[0];
+        const int dataStart = bytes.size() - 5 * layout.size();
+        QVector<int> audioPlaces;
+        for (int place = 0; place < layout.size(); ++place)
+            if (layout[place] == 'a') audioPlaces << place;
+        const int kept[] = {0, 10, 20, 30, 40, 49};
+        QCOMPARE(avformat_index_get_entries_count(a), 6);
+        for (int i = 0; i < 6; ++i) {
+            const AVIndexEntry *e = avformat_index_get_entry(a, i);
+            QCOMPARE(qint64(e->timestamp), kept[i] * second / 10);
+            QCOMPARE(e->min_distance, audioPlaces[kept[i]]);
+            QCOMPARE(qint64(e->pos), qint64(dataStart + 5 * audioPlaces[kept[i]]));
+        }
+        const auto seconds = [](const QVector<qint64> &pos, const QVector<qint64> &time,
+                                qint64 present) {
+            for (int i = 0; i < pos.size(); ++i)
+                if (pos[i] >= present) return int(time[qMax(i - 1, 0)] / second);
+            return 5;
+        };
+        QVector<qint64> fullPos, fullTime, keptPos, keptTime;
+        for (int k = 0; k < 50; ++k) {
+            fullPos << dataStart + 5 * audioPlaces[k];
+            fullTime << k * second / 10;
+        }
+        for (int i = 0; i < 6; ++i) {
+            keptPos << avformat_index_get_entry(a, i)->pos;
+            keptTime << avformat_index_get_entry(a, i)->timestamp;
+        }
+        for (qint64 present = dataStart; present <= bytes.size(); ++present)
+            QCOMPARE(seconds(keptPos, keptTime, present), seconds(fullPos, fullTime, present));
     }
 
     void seekRules_data() {

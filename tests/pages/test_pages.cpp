@@ -4,9 +4,11 @@
 
 #include "MImage.h"
 #include "MText.h"
+#include "TestSupport.h"
 #include "UrlSink.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -56,6 +58,10 @@ private slots:
         QVERIFY(Picture(folder + "/wide.png", 2000, 500));
         QVERIFY(Picture(folder + "/small.png", 300, 200));
         QVERIFY(Picture(root.filePath("course/outside.png"), 40, 40));
+        QVERIFY(Picture(folder + "/large.png", 3000, 3000));
+        QFile bomb(folder + "/bomb.png");
+        QVERIFY(bomb.open(QIODevice::WriteOnly));
+        QVERIFY(bomb.write(PngHeaderOnly(16384, 16384)) > 0);
     }
 
     void layout_data() {
@@ -150,6 +156,67 @@ private slots:
                      .value<QImage>()
                      .width(),
                  300);
+    }
+
+    // The toolkit never loads a refused picture itself: not by an absolute
+    // path, not from a device, not once painted.
+    void refusedPicturesStayUnread() {
+        MText view;
+        view.SetFolder(folder);
+        view.resize(800, 600);
+        const QString outside = root.filePath("course/outside.png");
+        // A style sheet asked at the picture's address leaves its answer in
+        // the document's cache, where the picture finds it.
+        view.Show("T", "<p><img src='" + outside + "'></p><p><img src='/dev/zero'></p>" +
+                           "<p><img src='file://" + outside + "'></p>" +
+                           "<link rel='stylesheet' type='text/css' href='" + outside + "'>");
+        QVERIFY(!view.grab().isNull());
+        for (const QString &name : {outside, QString("/dev/zero"), "file://" + outside}) {
+            const QVariant shown = view.document()->resource(QTextDocument::ImageResource, name);
+            QVERIFY2(shown.value<QImage>().width() <= 1 && shown.value<QPixmap>().width() <= 1,
+                     qPrintable(name));
+        }
+    }
+
+    // A picture bomb is refused from its header, wherever it is shown; a
+    // large picture is decoded off the GUI thread to the width it can be
+    // shown at (the screen's), and arrives a moment later.
+    void largePictures() {
+        MText view;
+        view.SetFolder(folder);
+        view.resize(800, 600);
+        view.Show("T", "<p><img src='/img/bomb.png'></p><p><img src='/img/large.png'></p>");
+        QCOMPARE(ImageWidth(view.document(), 1), 758);
+        const auto resource = [&view](const char *name) {
+            return view.document()->resource(QTextDocument::ImageResource, QUrl(name));
+        };
+        QVERIFY(!view.grab().isNull());
+        QCOMPARE(resource("/img/bomb.png").value<QImage>().size(), QSize(1, 1));
+        const int screen = qRound(view.screen()->geometry().width() * view.devicePixelRatioF());
+        QTRY_COMPARE(resource("/img/large.png").value<QImage>().size(), QSize(screen, screen));
+
+        MImage image;
+        image.resize(400, 300);
+        image.SetFolder(folder);
+        image.SetImage("bomb.png");
+        QVERIFY(!image.isVisible());
+        QVERIFY(image.Picture().isNull());
+        image.SetImage("large.png");
+        QVERIFY(!image.isVisible());
+        QTRY_VERIFY(image.isVisible());
+        QVERIFY(image.Picture().width() <= view.screen()->geometry().width() * 2);
+        // A later picture is not overtaken by a large one still on its way,
+        // nor does one come back once another view took the place.
+        image.SetImage("large.png");
+        image.SetImage("small.png");
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(image.Picture().size(), QSize(300, 200));
+        image.SetImage("large.png");
+        image.hide();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!image.isVisible());
     }
 
     void links_data() {

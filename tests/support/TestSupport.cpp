@@ -61,3 +61,40 @@ int WaitScale() {
     const int scale = qEnvironmentVariableIntValue("ORVELLA_WAIT_SCALE");
     return scale > 0 ? scale : 1;
 }
+
+namespace {
+uint32_t Crc32(const QByteArray &bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void Put32(QByteArray &out, uint32_t v) {
+    for (int i = 3; i >= 0; --i)
+        out.append(char(v >> (8 * i)));
+}
+
+void Chunk(QByteArray &out, const char *type, const QByteArray &data) {
+    Put32(out, uint32_t(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    Put32(out, Crc32(typed));
+}
+} // namespace
+
+QByteArray PngHeaderOnly(int width, int height) {
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    Put32(header, uint32_t(width));
+    Put32(header, uint32_t(height));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    Chunk(out, "IHDR", header);
+    // A picture reader stops at the first data chunk to tell the size.
+    Chunk(out, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+    Chunk(out, "IEND", QByteArray());
+    return out;
+}

@@ -43,3 +43,8 @@ namespace TestPaths {
 QString Source();
 QString Binary();
 } // namespace TestPaths
+
+// A PNG file that is all header: it claims width × height pixels and holds
+// no picture data. What a picture check sees of a picture bomb, in a few
+// dozen bytes.
+QByteArray PngHeaderOnly(int width, int height);
