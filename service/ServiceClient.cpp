@@ -38,8 +38,12 @@ void ServiceClient::SyncCourse(const QByteArray &body, qint64 nowMs,
     });
 }
 
-void ServiceClient::Activate(const QString &code, std::function<void(const Activated &)> done) {
-    QNetworkReply *reply = Send(Service::ActivationBody(code), Service::maxAnswerBytes);
+void ServiceClient::Activate(const QString &code, const QByteArray &device,
+                             std::function<void(const Activated &)> done) {
+    QNetworkRequest request = Service::PostRequest();
+    if (!device.isEmpty()) request.setRawHeader("x-device", device);
+    QNetworkReply *reply = network->post(request, Service::ActivationBody(code));
+    Watch(reply, Service::maxAnswerBytes, Service::CurrentDeadlines().answerMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         Activated result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

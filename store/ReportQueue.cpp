@@ -143,5 +143,9 @@ bool ReportQueue::KeepAll() {
     if (stored.isEmpty()) return true;
     for (const Report &report : stored)
         bodies << report.body;
-    return WriteKept(bodies);
+    if (!WriteKept(bodies)) return false;
+    // Moved, not copied: a second call keeps only what came since.
+    for (const Report &report : stored)
+        Remove(report.row);
+    return true;
 }

@@ -33,7 +33,8 @@ bool Drop(const QByteArray &body);
 // Moves the kept reports into the database where it takes them; the
 // number moved.
 int Adopt();
-// Copies the reports waiting in the database into the file, so that a
-// reset of the database does not lose them; false when it cannot.
+// Moves the reports waiting in the database into the file, so that a
+// reset of the database does not lose them; false when it cannot (they
+// then stay in the database).
 bool KeepAll();
 } // namespace ReportQueue

@@ -11,6 +11,7 @@
 #include "MError.h"
 #include "MExam.h"
 #include "ProgressStore.h"
+#include "ReportQueue.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "ServerLauncher.h"
@@ -23,11 +24,13 @@
 #include "WDialog.h"
 #include "WExam.h"
 #include "WMain.h"
+#include "WMedia.h"
 #include "WQuestion.h"
 #include "WSide.h"
 #include "Win.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QDateTime>
@@ -43,6 +46,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
@@ -116,6 +120,35 @@ QString DialogText(const QWidget *dialog) {
     return text;
 }
 
+QStringList ButtonTexts(const QWidget *dialog) {
+    QStringList texts;
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        texts << button->text();
+    return texts;
+}
+
+// Answers the modal dialogs that open next, one button each in order;
+// what each said goes to said.
+void AnswerModals(const QStringList &buttons, QStringList *said) {
+    auto *poll = new QTimer;
+    auto *answered = new QList<QPointer<WDialog>>;
+    QObject::connect(poll, &QTimer::timeout, [poll, answered, buttons, said] {
+        auto *dialog = qobject_cast<WDialog *>(QApplication::activeModalWidget());
+        if (!dialog || answered->contains(dialog)) return;
+        const QString button = buttons.value(answered->size());
+        *answered << dialog;
+        *said << DialogText(dialog);
+        if (answered->size() == buttons.size()) {
+            poll->stop();
+            poll->deleteLater();
+            delete answered;
+        }
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == button) b->click();
+    });
+    poll->start(10);
+}
+
 QList<QJsonObject> Lines(const QString &path) {
     return ServerLauncher::JournalLines(path);
 }
@@ -126,6 +159,7 @@ class TestWinService : public QObject {
     QTemporaryDir root;
     ServerLauncher server;
     std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<SmallDisk> disk; // a full disk's, while a test has one
     std::unique_ptr<Win> win;
     QString videos;
 
@@ -258,6 +292,12 @@ private slots:
             delete d;
         Close();
         QSqlDatabase::database().close();
+        // What a test made read-only is the owner's again.
+        const QString folder = data->storeFolder();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(folder + "/qx5.db", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        disk.reset();
         data.reset();
     }
 
@@ -846,6 +886,180 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
         QCOMPARE(Received("report")[0]["status"].toInt(), 200);
         QVERIFY(!Received("report")[0].contains("report")); // no row to name it by
+    }
+
+    // A store that takes no writes (a read-only file or folder, a full
+    // disk) still opens its courses, from the service's answer when it
+    // came (kept for this run) or from what is stored; it says why and what
+    // to do, offers no reset, and the reports still reach the service: from
+    // the side file where it can be written, else from memory.
+    void storeTakingNoWritesStillOpens_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("sideFile");
+        QTest::newRow("read-only file") << "file" << true << "Db ReadOnly" << true;
+        QTest::newRow("read-only file, offline") << "file" << false << "" << true;
+        QTest::newRow("read-only folder") << "folder" << true << "Db ReadOnly" << false;
+        QTest::newRow("full disk") << "disk" << true << "Db Full" << false;
+        QTest::newRow("full disk, offline") << "disk" << false << "" << false;
+    }
+    void storeTakingNoWritesStillOpens() {
+        QFETCH(QString, how);
+        QFETCH(bool, online);
+        QFETCH(QString, notice);
+        QFETCH(bool, sideFile);
+        const QString folder = data->storeFolder();
+        if (how == "disk") {
+            Close();
+            QSqlDatabase::database().close();
+            disk = std::make_unique<SmallDisk>(folder, 2 << 20);
+            if (!disk->isMounted()) QSKIP("mounting a tmpfs needs root");
+            QVERIFY(OpenStore());
+            Start();
+        }
+        QCOMPARE(Activate(code), int(Win::Added));
+        ObeyFileModes asUser;
+        if (how == "file") {
+            Close();
+            QSqlDatabase::database().close();
+            QVERIFY(QFile::setPermissions(folder + "/qx5.db", QFileDevice::ReadOwner));
+            StoreStart start;
+            QVERIFY(OpenStore(&start));
+            QVERIFY(start.readOnly);
+            Start();
+        } else if (how == "folder") {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            QVERIFY(disk->Fill());
+        }
+        if (!online) Service::SetEndpoint("127.0.0.1:9");
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QVERIFY(win->Side()->Course()->isVisible());
+        // Never synced before: online, the contents are the answer's.
+        QCOMPARE(win->Side()->Course()->List()->findChild<WMedia *>() != nullptr, online);
+        QCOMPARE(Value("SELECT sync IS NULL FROM courses").toInt(), 1);
+        for (WDialog *dialog : win->findChildren<WDialog *>())
+            QVERIFY2(!ButtonTexts(dialog).contains("Reset APP"), qPrintable(DialogText(dialog)));
+        WDialog *shown = win->findChild<WDialog *>("storeNotice");
+        if (notice.isEmpty()) {
+            QVERIFY(!shown);
+            QTRY_VERIFY(OverlayShown());
+            QVERIFY2(OverlayText().startsWith("Lcn Offline "), qPrintable(OverlayText()));
+            return;
+        }
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QVERIFY2(DialogText(shown).contains(notice + " "), qPrintable(DialogText(shown)));
+        QVERIFY2(DialogText(shown).contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(DialogText(shown)));
+        delete shown;
+
+        const QByteArray payload = videoId + QByteArray::fromHex("0003000b");
+        win->Upload(-1, payload, false);
+        shown = win->findChild<WDialog *>("storeNotice");
+        QVERIFY(shown);
+        QVERIFY2(DialogText(shown).contains(sideFile ? "Reports Aside." : "Reports Waiting 1."),
+                 qPrintable(DialogText(shown)));
+        QCOMPARE(ReportQueue::Kept().size(), sideFile ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 200);
+        QVERIFY(QByteArray::fromBase64(Received("report")[0]["body"].toString().toLatin1())
+                    .endsWith(payload));
+        // Sent: it waits nowhere any more.
+        QTRY_VERIFY(ReportQueue::Kept().isEmpty());
+    }
+
+    // Reports that neither the database nor the side file could keep are
+    // not lost in silence at close: the user is asked, may mend the cause
+    // and try again, which stores them.
+    void unkeptReportsAskBeforeClosing() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 503}}), 200);
+        const QString folder = data->storeFolder();
+        {
+            ObeyFileModes asUser;
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            win->Upload(-1, videoId + QByteArray::fromHex("00010004"), true);
+            win->Upload(-2, QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e300"), true);
+            QCOMPARE(ReportQueue::Kept().size(), 0);
+            // Still read-only: asked again, and this time let go.
+            QStringList said;
+            AnswerModals({"Try Again", "Close Anyway"}, &said);
+            QVERIFY(!win->KeepReports());
+            QCOMPARE(said.size(), 2);
+            for (const QString &text : said)
+                QVERIFY2(text.contains("Reports Unsent 2."), qPrintable(text));
+        }
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner));
+        QStringList said;
+        AnswerModals({"Try Again"}, &said);
+        QVERIFY(win->KeepReports());
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 2);
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    // What a reset used to lose: reports the service had not taken yet and the
+    // licences. The reports outlive the database in the side file and go
+    // out with the next start, under the did they were made with; the same
+    // device adds its licence code again.
+    void resetLosesNeitherReportsNorLicence() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        const QByteArray did = Value("SELECT did FROM licenses").toByteArray();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
+        win->Upload(-1, videoId + QByteArray::fromHex("00000002"), false);
+        win->Upload(-1, videoId + QByteArray::fromHex("00040008"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 2);
+        Close();
+        // What the reset does to the store.
+        QVERIFY(ReportQueue::KeepAll());
+        QVERIFY(RemoveStoreFile());
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Journals();
+        QVERIFY(OpenStore());
+        Start();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 2, 20000);
+        for (const QJsonObject &report : Received("report")) {
+            QCOMPARE(report["status"].toInt(), 200);
+            QCOMPARE(report["did"].toString(), Hex(did));
+        }
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        QVERIFY(ReportQueue::Kept().isEmpty());
+        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Value("SELECT did FROM licenses").toByteArray(), did);
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QCOMPARE(Received("sync").last()["status"].toInt(), 200);
+    }
+
+    // A renewed installation key opens no stored licence: the course says
+    // to add the code again (not that downloads are limited), and adding it
+    // again works for this device.
+    void renewedKeyAsksForTheCodeAgain() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        Close();
+        QFile key(data->storeFolder() + "/access.key");
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("cut");
+        key.close();
+        QVERIFY(AccessMaterial::RenewBrokenKey());
+        Start();
+        OpenCourse();
+        QVERIFY(!win->CourseOpen());
+        QTRY_VERIFY(OverlayShown());
+        QCOMPARE(OverlayText(), QString("Lcn Key."));
+        QCOMPARE(Activate(code), int(Win::Added));
+        // With a key that opens, the code is used.
+        QCOMPARE(Activate(code), int(Win::UsedCode));
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QVERIFY(!OverlayShown());
     }
 };
 

@@ -471,9 +471,14 @@ private slots:
             bodies << report.body;
         }
         QCOMPARE(bodies, (QList<QByteArray>{"stored", "one", "two"}));
-        // Before a reset: everything waiting goes beside the database.
+        // Before a reset: everything waiting moves beside the database, and
+        // a second move takes only what came since.
         QVERIFY(ReportQueue::KeepAll());
         QCOMPARE(ReportQueue::Kept(), bodies);
+        QVERIFY(ReportQueue::All().isEmpty());
+        QVERIFY(ReportQueue::Add("later") > 0);
+        QVERIFY(ReportQueue::KeepAll());
+        QCOMPARE(ReportQueue::Kept(), bodies << "later");
     }
 };
 
