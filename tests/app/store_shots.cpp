@@ -57,6 +57,8 @@ void Scenes(const QDir &out, const QString &language) {
     win.DbError(StoreFault{2, "disk I/O error"});
     Shoot(prefix + "reset.png");
     CloseDialogs(win);
+    // As a course opening ends with it: the logo gave way to the loading.
+    win.Main()->OnLoading(0, QString());
     win.Main()->ShowError(19, 0, QString());
     Shoot(prefix + "key.png");
 
@@ -100,7 +102,12 @@ int main(int argc, char **argv) {
     QDir().mkpath(folder);
     if (!CourseFixture::Seed(folder, 1000, 1000)) return 1;
     Settings::Install(new Settings);
-    Scenes(out, "English");
+    {
+        QTranslator english;
+        Startup::InstallCatalogue(english, "English");
+        Scenes(out, "English");
+        QCoreApplication::removeTranslator(&english);
+    }
     {
         QTranslator farsi;
         Startup::InstallCatalogue(farsi, "Farsi");

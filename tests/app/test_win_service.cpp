@@ -1061,6 +1061,37 @@ private slots:
         QVERIFY(win->CourseOpen());
         QVERIFY(!OverlayShown());
     }
+
+    // A report the database refuses while the service cannot be reached
+    // outlives the run in the side file (owner-only); the next start takes
+    // it back into the database and delivers it.
+    void refusedReportOutlivesTheRun() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE INSERT ON uploads "
+                                 "BEGIN SELECT RAISE(ABORT, 'no room for reports'); END"));
+        Service::SetEndpoint("127.0.0.1:9");
+        const QByteArray payload = videoId + QByteArray::fromHex("00060009");
+        win->Upload(-1, payload, false);
+        QCOMPARE(ReportQueue::Kept().size(), 1);
+        QVERIFY(ReportQueue::Kept()[0].endsWith(payload));
+        const QString side = data->storeFolder() + "/reports.wait";
+        QCOMPARE(QFile::permissions(side) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        Close();
+        QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
+        QVERIFY(Received("report").isEmpty());
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        Start();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 200);
+        QVERIFY(QByteArray::fromBase64(Received("report")[0]["body"].toString().toLatin1())
+                    .endsWith(payload));
+        // Back in the database, it was named by its row.
+        QVERIFY(Received("report")[0].contains("report"));
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        QVERIFY(!QFile::exists(side));
+    }
 };
 
 ORVELLA_SOUND_TEST_MAIN(TestWinService)
