@@ -10,6 +10,7 @@
 #include "ExamRunner.h"
 #include "MError.h"
 #include "MExam.h"
+#include "OwnFiles.h"
 #include "ProgressStore.h"
 #include "ReportQueue.h"
 #include "SCourse.h"
@@ -1091,6 +1092,49 @@ private slots:
         QVERIFY(Received("report")[0].contains("report"));
         QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
         QVERIFY(!QFile::exists(side));
+    }
+
+    // "Delete Files" on the course row removes what the program wrote: the
+    // pictures it saved and the media files it fetched or queued (recorded
+    // as they are written), and media files named as it names them; a
+    // learner's files stay, also one the description names as a picture.
+    void deleteFilesTakesOnlyWhatTheProgramWrote() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        const QDir folder(QDir(videos).filePath("chosen"));
+        QTRY_VERIFY(folder.exists("data/page.png") && folder.exists("data/seg.png") &&
+                    folder.exists("data/cover.png"));
+        WMedia *video = win->Side()->Course()->List()->findChild<WMedia *>();
+        QVERIFY(video);
+        win->Open(video);
+        const QString media = folder.filePath(Hex(videoId) + ".kavo");
+        QTRY_VERIFY(OwnFiles::Of(lid, cid).contains(media));
+        win->AddDownload(video, false);
+        QVERIFY(OwnFiles::Of(lid, cid).contains(media));
+        win->CloseCourse(0, 0, QString());
+        Write(media, "fetched");
+        const QString older = folder.filePath("e2e2e2e2e2e2e2e2e2e2e2e2L.kavo");
+        Write(older, "fetched by an earlier release");
+        // The course names "page.png"; the learner's own file of that name
+        // in a folder of the user's, and others beside it.
+        const QStringList learners = {"thesis.odt", "data/thesis.odt", "data/notes.png"};
+        for (const QString &name : learners)
+            QVERIFY(Write(folder.filePath(name), "mine"));
+
+        WCourse *row = nullptr;
+        QTRY_VERIFY((row = win->Side()->Courses()->findChild<WCourse *>()) != nullptr);
+        row->AskDeleteFiles();
+        WDialog *dialog = row->findChild<WDialog *>();
+        QVERIFY(dialog);
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == "Delete Files") button->click();
+        for (const char *name : {"data/page.png", "data/seg.png", "data/cover.png"})
+            QVERIFY2(!folder.exists(name), qPrintable(name));
+        QVERIFY(!QFile::exists(media));
+        QVERIFY(!QFile::exists(older));
+        for (const QString &name : learners)
+            QVERIFY2(folder.exists(name), qPrintable(name));
+        QVERIFY(OwnFiles::Of(lid, cid).isEmpty());
     }
 };
 
