@@ -79,8 +79,11 @@ void ServiceClient::Picture(const QString &name, const QString &path,
                                      : QByteArray();
         if (!bytes.isEmpty() && bytes.size() <= *budget && Service::IsPicture(bytes)) {
             QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                file.commit())
+            // Unbuffered: a full disk fails the write; buffered, its refusal
+            // came at the commit's flush, which took it for success and left
+            // an empty picture that was never asked for again.
+            if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                file.write(bytes) == bytes.size() && file.commit())
                 *budget -= bytes.size();
         }
         if (done) Later(done);

@@ -59,7 +59,9 @@ void SyncFolder(const QString &folder) {
 QByteArray WriteKey() {
     const QByteArray key = Random(kInstallationKeyLength);
     QSaveFile file(KeyPath());
-    if (!file.open(QIODevice::WriteOnly)) return {};
+    // Unbuffered, so that a full disk fails the write rather than leaving a
+    // short key behind a commit that took the failed flush for success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // commit() syncs the file before it renames it.
     if (file.write(key) != key.size() || !file.commit()) return {};

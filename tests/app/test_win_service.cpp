@@ -1136,6 +1136,29 @@ private slots:
             QVERIFY2(folder.exists(name), qPrintable(name));
         QVERIFY(OwnFiles::Of(lid, cid).isEmpty());
     }
+
+    // A course folder on a full disk keeps no picture, not even an empty
+    // one that would never be asked for again; once there is room, the
+    // next opening fetches them.
+    void picturesNotKeptOnAFullDisk() {
+        const QString chosen = QDir(videos).filePath("chosen");
+        SmallDisk full(chosen, 256 << 10);
+        if (!full.isMounted()) QSKIP("mounting a tmpfs needs root");
+        QVERIFY(full.Fill());
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 4, 20000);
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode)); // the answers are handled
+        const QDir pictures(chosen + "/data");
+        QCOMPARE(pictures.entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(OwnFiles::Of(lid, cid).isEmpty());
+        full.Free();
+        win->CloseCourse(0, 0, QString());
+        OpenCourse();
+        QTRY_VERIFY_WITH_TIMEOUT(pictures.exists("cover.png") && pictures.exists("page.png"),
+                                 20000);
+        QVERIFY(!QImageReader(pictures.filePath("cover.png")).read().isNull());
+    }
 };
 
 ORVELLA_SOUND_TEST_MAIN(TestWinService)
