@@ -107,7 +107,10 @@ int Startup::TellStoreStart(const StoreStart &start, bool keyRenewed) {
         // A fresh store holds no course that could need activating.
         messages << QObject::tr("Key Renewed.");
     }
-    if (start.readOnly) messages << QObject::tr("Db ReadOnly.");
+    if (start.full)
+        messages << QObject::tr("Db Full.");
+    else if (start.readOnly)
+        messages << QObject::tr("Db ReadOnly.");
     for (const QString &message : messages)
         Tell(message, QObject::tr("Understand"));
     return messages.size();

@@ -11,6 +11,7 @@
 #include "MExam.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
+#include "ReportQueue.h"
 #include "SCourses.h"
 #include "ServiceClient.h"
 #include "Settings.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
@@ -195,11 +197,14 @@ void Win::ConnectSessions() {
         DbError(fault);
         Finish(0);
     });
-    connect(course, &CourseSession::ReportNotStored, this, [this](const StoreFault &fault) {
-        WDialog *dialog = DbError(fault);
-        // While closing, the window is already hidden: wait for the user.
-        if (!isVisible()) dialog->exec();
-    });
+    connect(course, &CourseSession::WritesRefused, this,
+            [this](const StoreFault &fault) { StoreNotice(fault, false, 0); });
+    connect(course, &CourseSession::ReportNotStored, this,
+            [this](const StoreFault &fault, int unkept) {
+                // While closing, the window is hidden: the close asks about
+                // reports that would be lost.
+                if (isVisible()) StoreNotice(fault, true, unkept);
+            });
     connect(course, &CourseSession::Offline, this,
             [this](int error) { main->ShowError(offlineNotice, error, QString()); });
     connect(course, &CourseSession::Opened, this,
@@ -438,18 +443,80 @@ void Win::Activate(const QString &code, const std::function<void(int, const QStr
 }
 
 WDialog *Win::DbError(const StoreFault &fault) {
+    // A read-only or full store is sound: a reset would only lose it.
+    if (fault.WritesRefused()) return StoreNotice(fault, false, 0);
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Reset APP"), [this] { ResetProgram(); });
+    dialog->AddButton(QCoreApplication::translate("WDialog", "Close"));
+    const int unsent =
+        ReportQueue::All().size() + ReportQueue::Kept().size() + course->Reports().Unkept();
     dialog->SetMessage("<div>" + tr("DB %1 Error.").arg(fault.type) + "</div><div>" +
-                           fault.text.toHtmlEscaped() + "</div>",
+                           fault.text.toHtmlEscaped() + "</div><div>" +
+                           tr("Reset Loses %1.").arg(unsent) + "</div>",
                        true);
     return dialog;
 }
 
+WDialog *Win::StoreNotice(const StoreFault &fault, bool report, int unkept) {
+    // One notice at a time: each failed write would open another.
+    if (storeNotice && storeNotice->isVisible()) return storeNotice;
+    const QString folder = QChar(0x202A) + QDir::toNativeSeparators(StoreFolder()).toHtmlEscaped() +
+                           QChar(0x202C) + QChar(0x200E);
+    QString message;
+    if (fault.cause == StoreFault::Full)
+        message = tr("Db Full %1.").arg(folder);
+    else if (fault.cause == StoreFault::ReadOnly)
+        message = tr("Db ReadOnly %1.").arg(folder);
+    else
+        message = tr("Db Report %1.").arg(fault.type);
+    QString html = "<div>" + message + "</div>";
+    if (unkept > 0)
+        html += "<div>" + tr("Reports Waiting %1.").arg(unkept) + "</div>";
+    else if (report)
+        html += "<div>" + tr("Reports Aside.") + "</div>";
+    html += "<div style='font-size: 12px'>" + fault.text.toHtmlEscaped() + "</div>";
+    storeNotice = new WDialog(this);
+    storeNotice->setObjectName("storeNotice");
+    storeNotice->AddButton(tr("Understand"));
+    storeNotice->SetMessage(html, true);
+    return storeNotice;
+}
+
+bool Win::KeepReports() {
+    ReportSender &reports = course->Reports();
+    while (reports.Unkept() > 0) {
+        WDialog dialog(this);
+        bool again = false;
+        dialog.AddButton(tr("Try Again"), [&again] { again = true; });
+        dialog.AddButton(tr("Close Anyway"));
+        dialog.SetMessage(tr("Reports Unsent %1.").arg(reports.Unkept()));
+        dialog.exec();
+        if (!again) return false;
+        reports.KeepUnkept();
+    }
+    return true;
+}
+
 void Win::ResetProgram() {
+    // The reports not yet sent outlive the database in the side file; when
+    // they cannot, the user decides.
+    ReportSender &reports = course->Reports();
+    reports.KeepUnkept();
+    if (!ReportQueue::KeepAll() || reports.Unkept() > 0) {
+        WDialog dialog(this);
+        bool reset = false;
+        dialog.AddButton(tr("Reset APP"), [&reset] { reset = true; });
+        dialog.AddButton(QCoreApplication::translate("WDialog", "Close"));
+        dialog.SetMessage(tr("Reset Drops %1.").arg(ReportQueue::All().size() + reports.Unkept()));
+        dialog.exec();
+        if (!reset) return;
+    }
     emit StoreResetting();
     hide();
     Stop(true, true);
+    // The watch report of the item just left went into the database.
+    reports.KeepUnkept();
+    ReportQueue::KeepAll();
     playback->Shutdown();
     ResetStore();
 }
@@ -555,6 +622,7 @@ void Win::DeleteFiles(WMedia *row) {
 }
 
 void Win::AddDownload(WMedia *row, bool low) {
+    course->RecordMedia(row->id, low);
     emit DownloadAsked(course->Lid(), course->Cid(), row->id, low ? 1 : 0, row->size[low ? 1 : 0],
                        row->name);
 }
@@ -664,6 +732,9 @@ bool Win::event(QEvent *event) {
         hide();
         QApplication::processEvents();
         Stop(true, true);
+        // Reports that neither the database nor the side file took would
+        // end with this run: the user may mend the cause and try again.
+        KeepReports();
         // With no item on show the engine's thread is still running; it
         // must end before the program does.
         playback->Shutdown();

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 
 class CourseSession;
@@ -36,8 +37,17 @@ public:
     void Open(WContent *row);
     void AddDownload(WMedia *row, bool low);
     void DeleteFiles(WMedia *row);
-    // Shows the store's failure with the offer to reset the program.
+    // Shows the store's failure: for a store that only refuses writes the
+    // cause and what to do, else the offer to reset the program with what
+    // a reset loses.
     WDialog *DbError(const StoreFault &fault);
+    // Says that the store takes no writes and why (read-only, full), and
+    // where the reports wait; report: a report was refused; unkept: the
+    // reports held only in memory.
+    WDialog *StoreNotice(const StoreFault &fault, bool report, int unkept);
+    // While reports live only in memory, asks before they are lost; false
+    // when the user lets them go.
+    bool KeepReports();
     // Stops the downloads and the engine, deletes the store and ends this
     // instance; a fresh one starts after it.
     void ResetProgram();
@@ -134,4 +144,5 @@ private:
     WMain *main;
     WSide *side;
     Desktop *desktop = nullptr;
+    QPointer<WDialog> storeNotice; // the store notice on show, if any
 };

@@ -30,6 +30,9 @@ const Row kRows[] = {
     {15, QT_TRANSLATE_NOOP("MError", "File Parse."), "Err Help", "errors#fparse",
      Retry | Redownload},
     {18, QT_TRANSLATE_NOOP("MError", "Lcn Offline %1."), "Net Help", "errors#net%1", CourseRetry},
+    // The licence's key on this computer no longer opens: its code is added
+    // again, which the service allows the same computer.
+    {19, QT_TRANSLATE_NOOP("MError", "Lcn Key."), nullptr, nullptr, 0},
     {580, QT_TRANSLATE_NOOP("MError", "DL Unknown."), nullptr, nullptr, 0},
     {582, QT_TRANSLATE_NOOP("MError", "DL Incomplete."), nullptr, nullptr, 0},
     {583, QT_TRANSLATE_NOOP("MError", "DL Expired."), nullptr, nullptr, Support},

@@ -41,24 +41,38 @@ QStringList CourseFiles::PictureNames(const QJsonObject &info, const QJsonArray 
     return names;
 }
 
-bool CourseFiles::Remove(const QString &folder, const QStringList &pictures) {
+bool CourseFiles::Remove(const QString &folder, const QStringList &own, const QSet<QString> &others,
+                         QStringList *removed) {
     if (folder.isEmpty()) return true;
     QDir dir(folder);
     if (!dir.exists()) return true;
+    QSet<QString> recorded;
+    for (const QString &path : own)
+        recorded << QDir::cleanPath(path);
     bool ok = true;
+    const auto remove = [&](const QFileInfo &entry) {
+        const QString path = QDir::cleanPath(entry.absoluteFilePath());
+        if (QFile::remove(path)) {
+            if (removed) *removed << path;
+        } else {
+            ok = false;
+        }
+    };
     for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsMediaName(entry.fileName()) || entry.isSymLink()) continue;
-        ok = QFile::remove(entry.absoluteFilePath()) && ok;
+        if (entry.isSymLink()) continue;
+        const QString path = QDir::cleanPath(entry.absoluteFilePath());
+        if (recorded.contains(path) || (IsMediaName(entry.fileName()) && !others.contains(path)))
+            remove(entry);
     }
     // "data" may be the user's own folder, or a link to one: only the
-    // pictures the course names go, and never through a link.
+    // pictures the program saved there go, and never through a link.
     const QFileInfo data(dir.filePath("data"));
     if (data.isDir() && !data.isSymLink()) {
         const QDir pictureDir(data.absoluteFilePath());
-        for (const QString &name : pictures) {
-            const QFileInfo picture(pictureDir.filePath(name));
-            if (!IsPictureName(name) || !picture.isFile() || picture.isSymLink()) continue;
-            ok = QFile::remove(picture.absoluteFilePath()) && ok;
+        for (const QFileInfo &entry :
+             pictureDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (entry.isSymLink() || !IsPictureName(entry.fileName())) continue;
+            if (recorded.contains(QDir::cleanPath(entry.absoluteFilePath()))) remove(entry);
         }
         if (Empty(pictureDir)) dir.rmdir("data");
     }

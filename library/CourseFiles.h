@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,14 @@ public:
     // order), each once, plain names only, at most limit of them.
     static QStringList PictureNames(const QJsonObject &info, const QJsonArray &data,
                                     int limit = -1);
-    // The course's media files and the named pictures of its "data" folder
-    // go; each folder only when nothing else is left in it. False when
-    // something of the course's own could not be removed.
-    static bool Remove(const QString &folder, const QStringList &pictures);
+    // Removes what the program wrote for the course in its folder: the files
+    // recorded as its own (own, absolute paths) in the folder and in its
+    // "data" folder, and the media files named as the program names them
+    // (media files fetched before files were recorded) unless recorded for
+    // another course (others). Nothing else, whatever the course's
+    // description names, and never through a link; each folder goes only
+    // when nothing else is left in it. removed gets the paths that went.
+    // False when something of the course's own could not be removed.
+    static bool Remove(const QString &folder, const QStringList &own,
+                       const QSet<QString> &others = {}, QStringList *removed = nullptr);
 };

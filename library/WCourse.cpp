@@ -8,6 +8,7 @@
 #include "CourseFiles.h"
 #include "CourseStore.h"
 #include "Pictures.h"
+#include "OwnFiles.h"
 #include "Profile.h"
 #include "RichText.h"
 #include "Settings.h"
@@ -34,7 +35,6 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     lid = row.lid;
     cid = row.cid;
     path = row.path;
-    pictures = CourseFiles::PictureNames(row.info, row.data);
     segment = CourseAccess::FromRow(row.key, QByteArray(), QByteArray()).segment;
     const QJsonObject &info = row.info;
     const QString title = info.value("name").toString();
@@ -150,8 +150,15 @@ void WCourse::AskDeleteFiles() {
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Cancel"));
     const QString folder = path;
-    const QStringList named = pictures;
-    dialog->AddButton(tr("Delete Files"), [folder, named] { CourseFiles::Remove(folder, named); });
+    const QByteArray courseLid = lid, courseCid = cid;
+    // Only what the program itself wrote goes: a name in the course's
+    // description is no reason to remove a file of the user's.
+    dialog->AddButton(tr("Delete Files"), [folder, courseLid, courseCid] {
+        QStringList removed;
+        CourseFiles::Remove(folder, OwnFiles::Of(courseLid, courseCid),
+                            OwnFiles::OfOthers(courseLid, courseCid), &removed);
+        OwnFiles::Forget(removed);
+    });
     // The name is the service's text, shown as it stands, never as markup.
     dialog->SetMessage(tr("Delete %1 Files?").arg(searchName.toHtmlEscaped()), true);
 }

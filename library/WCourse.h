@@ -29,8 +29,7 @@ public:
     QLabel *picture = nullptr; // the course's picture, when it is on disk
     QString searchName;
     QString searchDesc;
-    QString path;         // the storage folder
-    QStringList pictures; // the picture files the course names
+    QString path; // the storage folder
     QByteArray lid, cid;
     QString segment; // the licence's access segment, lowercase hexadecimal
 

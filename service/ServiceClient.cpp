@@ -38,8 +38,12 @@ void ServiceClient::SyncCourse(const QByteArray &body, qint64 nowMs,
     });
 }
 
-void ServiceClient::Activate(const QString &code, std::function<void(const Activated &)> done) {
-    QNetworkReply *reply = Send(Service::ActivationBody(code), Service::maxAnswerBytes);
+void ServiceClient::Activate(const QString &code, const QByteArray &device,
+                             std::function<void(const Activated &)> done) {
+    QNetworkRequest request = Service::PostRequest();
+    if (!device.isEmpty()) request.setRawHeader("x-device", device);
+    QNetworkReply *reply = network->post(request, Service::ActivationBody(code));
+    Watch(reply, Service::maxAnswerBytes, Service::CurrentDeadlines().answerMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         Activated result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -75,8 +79,11 @@ void ServiceClient::Picture(const QString &name, const QString &path,
                                      : QByteArray();
         if (!bytes.isEmpty() && bytes.size() <= *budget && Service::IsPicture(bytes)) {
             QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                file.commit())
+            // Unbuffered: a full disk fails the write; buffered, its refusal
+            // came at the commit's flush, which took it for success and left
+            // an empty picture that was never asked for again.
+            if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                file.write(bytes) == bytes.size() && file.commit())
                 *budget -= bytes.size();
         }
         if (done) Later(done);

@@ -32,7 +32,10 @@ public:
         int error = 0;
         Service::Activation answer;
     };
-    void Activate(const QString &code, std::function<void(const Activated &)> done);
+    // device names this installation (a service lets the device that used
+    // a code use it again); empty sends no name.
+    void Activate(const QString &code, const QByteArray &device,
+                  std::function<void(const Activated &)> done);
 
     // Only an answer without a network error counts.
     void CheckVersion(std::function<void(const Service::Versions &)> done);

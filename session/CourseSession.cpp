@@ -5,6 +5,8 @@
 #include "ContentRequest.h"
 #include "CourseAccess.h"
 #include "CourseFiles.h"
+#include "MediaReader.h"
+#include "OwnFiles.h"
 #include "PlaybackSession.h"
 
 #include <QDateTime>
@@ -82,9 +84,14 @@ void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &r
         record.licence = answer.licence;
         StoreFault fault;
         if (!CourseStore::SaveSync(lid, cid, record, &fault)) {
-            open = false;
-            emit StoreError(fault);
-            return;
+            // What the store holds is sound, it only takes nothing new: the
+            // course opens with the answer, kept for this run only.
+            if (!fault.WritesRefused()) {
+                open = false;
+                emit StoreError(fault);
+                return;
+            }
+            emit WritesRefused(fault);
         }
         if (answer.course) {
             info = answer.info;
@@ -93,12 +100,17 @@ void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &r
         user = answer.user;
     }
 
+    if (segment.isEmpty()) {
+        Finish(licenceKeyLost);
+        return;
+    }
     if (access.size() != CourseAccess::contentKeyLength) {
         Finish(accessUnusable);
         return;
     }
     // Media file headers name the course by its own id.
     playback.SetCourse(cid, courseDir.path(), contentPath, access);
+    playback.SetOwner(lid, cid);
     emit Opened(courseDir, info, data, user);
     Finish(0);
 
@@ -138,8 +150,12 @@ void CourseSession::Pictures(const QJsonObject &info, const QJsonArray &data) {
         if (pictures.exists(name)) continue;
         const bool isCover = name == cover;
         coverAsked = coverAsked || isCover;
-        client.Picture(name, pictures.filePath(name), budget,
-                       isCover ? std::function<void()>(ready) : std::function<void()>());
+        const QString path = pictures.filePath(name);
+        client.Picture(name, path, budget,
+                       [courseLid = lid, courseCid = cid, path, isCover, ready] {
+                           RecordPicture(courseLid, courseCid, path);
+                           if (isCover) ready();
+                       });
     }
     if (!coverAsked) ready();
 }
@@ -157,9 +173,21 @@ QString FolderName(QString name, const QByteArray &cid) {
 }
 } // namespace
 
+bool CourseSession::Settled(const Service::Activation &answer) {
+    if (!CourseStore::LicenceOpens(answer.lid)) return false;
+    for (const Service::Course &course : answer.courses) {
+        bool found = false;
+        StoreFault fault;
+        CourseStore::Find(answer.lid, course.cid, &found, &fault);
+        if (!found) return false;
+    }
+    return true;
+}
+
 void CourseSession::Activate(const QString &code, const FolderQuestion &askFolder,
                              const std::function<void(ActivationResult, int)> &done) {
-    client.Activate(code, [this, askFolder, done](const ServiceClient::Activated &result) {
+    const QByteArray device = AccessMaterial::DeviceToken();
+    client.Activate(code, device, [this, askFolder, done](const ServiceClient::Activated &result) {
         const auto finish = [done](ActivationResult value, int number) {
             if (done) done(value, number);
         };
@@ -168,6 +196,9 @@ void CourseSession::Activate(const QString &code, const FolderQuestion &askFolde
         if (result.status == 0 && result.error != 0) return finish(NoNetwork, result.error);
         const Service::Activation &answer = result.answer;
         if (!answer.valid) return finish(Refused, result.status);
+        // The service lets this device use its code again (after a reset or
+        // a renewed key); with nothing to mend, the code stays used.
+        if (Settled(answer)) return finish(UsedCode, 0);
 
         LicenceRecord record;
         record.lid = answer.lid;
@@ -177,9 +208,17 @@ void CourseSession::Activate(const QString &code, const FolderQuestion &askFolde
         record.user = answer.user;
         record.licence = answer.licence;
         const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-        // Folders are asked for only while the licence can be stored.
+        // Folders are asked for only while the licence can be stored, and
+        // only for courses the library does not hold yet.
         for (const Service::Course &course : answer.courses) {
             if (record.wrappedKey.isEmpty()) break;
+            bool found = false;
+            StoreFault fault;
+            const CourseRow held = CourseStore::Find(answer.lid, course.cid, &found, &fault);
+            if (found) {
+                record.courses.append({course.cid, course.info, held.path});
+                continue;
+            }
             const QString name = course.info.value("name").toString();
             const QString suggested = QDir(videos).filePath(FolderName(name, course.cid));
             QString folder = askFolder ? askFolder(name, suggested) : QString();
@@ -191,12 +230,23 @@ void CourseSession::Activate(const QString &code, const FolderQuestion &askFolde
             return finish(StoreFailed, 0);
         // The course list shows each course's picture from the start.
         for (const LicenceRecord::Course &course : record.courses)
-            FetchCover(course.folder, course.info.value("img").toString());
+            FetchCover(record.lid, course.cid, course.folder, course.info.value("img").toString());
         finish(Added, 0);
     });
 }
 
-void CourseSession::FetchCover(const QString &folder, const QString &name) {
+void CourseSession::RecordPicture(const QByteArray &courseLid, const QByteArray &courseCid,
+                                  const QString &path) {
+    // Asked for only when it was missing: a file there now is the one saved.
+    if (QFileInfo(path).isFile()) OwnFiles::Record(courseLid, courseCid, path);
+}
+
+void CourseSession::RecordMedia(const QByteArray &itemId, bool low) {
+    OwnFiles::Record(lid, cid, courseDir.filePath(MediaReader::FileName(itemId, low)));
+}
+
+void CourseSession::FetchCover(const QByteArray &courseLid, const QByteArray &courseCid,
+                               const QString &folder, const QString &name) {
     // The name comes from the service and becomes a file name: anything but
     // a plain name is refused unwritten.
     if (name.isEmpty() || !Service::PlainName(name)) return;
@@ -205,7 +255,10 @@ void CourseSession::FetchCover(const QString &folder, const QString &name) {
     const QString path = dir.filePath("data/" + name);
     if (QFile::exists(path)) return;
     client.Picture(name, path, std::make_shared<qint64>(Service::maxCoursePictureBytes),
-                   [this] { emit CoverArrived(); });
+                   [this, courseLid, courseCid, path] {
+                       RecordPicture(courseLid, courseCid, path);
+                       emit CoverArrived();
+                   });
 }
 
 void CourseSession::Upload(int kind, const QByteArray &payload, bool sendLater) {

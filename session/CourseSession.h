@@ -25,6 +25,9 @@ public:
     // when the licence holds no content key for it.
     static constexpr int courseMissing = 404;
     static constexpr int accessUnusable = 583;
+    // ... when the licence's key on this computer cannot be unwrapped (the
+    // installation key was renewed or cannot be read).
+    static constexpr int licenceKeyLost = 19;
 
     // Starts opening the course; false when one is open or opening.
     bool Open(const QByteArray &lid, const QByteArray &cid);
@@ -56,6 +59,10 @@ public:
     // Seconds before an online exam may be taken again.
     void AskWait(const QByteArray &payload, const std::function<void(int, int)> &handler);
 
+    // The media file of the item is (about to be) written for the download
+    // list: it is the course's own.
+    void RecordMedia(const QByteArray &itemId, bool low);
+
     const QByteArray &Lid() const { return lid; }
     const QByteArray &Cid() const { return cid; }
     const QDir &Folder() const { return courseDir; }
@@ -63,8 +70,12 @@ public:
 signals:
     // The store failed; the course did not open.
     void StoreError(const StoreFault &fault);
-    // The store could not keep a report: it is sent in this run only.
-    void ReportNotStored(const StoreFault &fault);
+    // The store takes no writes (read-only or full); the course opens with
+    // what the service sent, for this run only.
+    void WritesRefused(const StoreFault &fault);
+    // The database could not keep a report; unkept: the reports that now
+    // live only in memory.
+    void ReportNotStored(const StoreFault &fault, int unkept);
     // The service was not reached: the course opens from the store.
     void Offline(int error);
     // The course's contents are ready to show.
@@ -85,7 +96,15 @@ private:
     void Finish(int code);
     void Pictures(const QJsonObject &info, const QJsonArray &data);
     // Fetches a course's picture into its folder's "data" folder.
-    void FetchCover(const QString &folder, const QString &name);
+    void FetchCover(const QByteArray &courseLid, const QByteArray &courseCid, const QString &folder,
+                    const QString &name);
+    // A picture asked for because it was missing is the course's own once
+    // it is there.
+    static void RecordPicture(const QByteArray &courseLid, const QByteArray &courseCid,
+                              const QString &path);
+    // The library holds the licence with a key that opens, and every course
+    // of the answer.
+    static bool Settled(const Service::Activation &answer);
 
     ServiceClient &client;
     PlaybackSession &playback;

@@ -4,6 +4,7 @@
 
 #include "Decoder.h"
 #include "MediaReader.h"
+#include "OwnFiles.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -86,9 +87,17 @@ PlaybackOptions PlaybackSession::OptionsFor(const QByteArray &itemId) {
     return options;
 }
 
-void PlaybackSession::SetCourse(const QByteArray &cid, const QString &folder,
+void PlaybackSession::SetCourse(const QByteArray &cid, const QString &courseFolder,
                                 const QString &contentPath, const QByteArray &access) {
-    decoder->SetCourse(cid, folder, contentPath, access);
+    folder = courseFolder;
+    ownerLid.clear();
+    ownerCid.clear();
+    decoder->SetCourse(cid, courseFolder, contentPath, access);
+}
+
+void PlaybackSession::SetOwner(const QByteArray &lid, const QByteArray &cid) {
+    ownerLid = lid;
+    ownerCid = cid;
 }
 
 bool PlaybackSession::Busy() const {
@@ -99,7 +108,13 @@ void PlaybackSession::Open(const MediaEntry &entry) {
     item = entry;
     hasItem = true;
     emit DownloadsPaused(true, entry.id);
-    decoder->Play(ItemOf(entry), OptionsFor(entry.id));
+    const PlaybackOptions options = OptionsFor(entry.id);
+    // The variant the job opens, and fetches into when bytes are missing.
+    const bool low = options.low && entry.size[1] != 0;
+    if (!ownerCid.isEmpty())
+        OwnFiles::Record(ownerLid, ownerCid,
+                         QDir(folder).filePath(MediaReader::FileName(entry.id, low)));
+    decoder->Play(ItemOf(entry), options);
 }
 
 void PlaybackSession::Close(bool closing) {

@@ -29,6 +29,9 @@ public:
     // A course was opened: the engine reads its files from folder.
     void SetCourse(const QByteArray &cid, const QString &folder, const QString &contentPath,
                    const QByteArray &access);
+    // The course's key in the library: the files its items write are
+    // recorded as its own.
+    void SetOwner(const QByteArray &lid, const QByteArray &cid);
     // Still busy with an earlier item: more than one play job queued.
     bool Busy() const;
     void Open(const MediaEntry &item);
@@ -85,6 +88,8 @@ private:
     void UpdateAwake();
 
     Decoder *decoder; // owned; lives as long as the session
+    QString folder;   // the course's, where its media files go
+    QByteArray ownerLid, ownerCid;
     MediaEntry item;
     bool hasItem = false;
     bool playing = false;

@@ -16,6 +16,8 @@
 
 namespace {
 const char *const kKeyFile = "access.key";
+const char *const kDeviceFile = "device.id";
+constexpr int kDeviceTokenLength = 16;
 constexpr char kFormat = 1;
 constexpr int kInstallationKeyLength = 32;
 constexpr int kNonceLength = 12; // the size GCM is made for
@@ -57,7 +59,9 @@ void SyncFolder(const QString &folder) {
 QByteArray WriteKey() {
     const QByteArray key = Random(kInstallationKeyLength);
     QSaveFile file(KeyPath());
-    if (!file.open(QIODevice::WriteOnly)) return {};
+    // Unbuffered, so that a full disk fails the write rather than leaving a
+    // short key behind a commit that took the failed flush for success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // commit() syncs the file before it renames it.
     if (file.write(key) != key.size() || !file.commit()) return {};
@@ -149,6 +153,25 @@ bool AccessMaterial::RenewBrokenKey() {
     KeyState state;
     ReadKey(&state);
     return state == KeyState::Broken && !WriteKey().isEmpty();
+}
+
+QByteArray AccessMaterial::DeviceToken() {
+    const QString path = QDir(StoreFolder()).filePath(kDeviceFile);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray token = file.read(kDeviceTokenLength + 1);
+        if (token.size() == kDeviceTokenLength) return token.toHex();
+        file.close();
+    }
+    QDir().mkpath(StoreFolder());
+    const QByteArray token = Random(kDeviceTokenLength);
+    QSaveFile out(path);
+    // Unbuffered, so that a full disk fails the write rather than the commit.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(token) != token.size() || !out.commit()) return {};
+    SyncFolder(StoreFolder());
+    return token.toHex();
 }
 
 QByteArray ConvertOlderKey(const QByteArray &older) {

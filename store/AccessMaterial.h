@@ -17,6 +17,12 @@ QByteArray Unwrap(const QByteArray &stored);
 // first written) with a new key. True when it did: what was wrapped under
 // the old file opens no more, and its courses need activating again.
 bool RenewBrokenKey();
+// This installation's name to the course service, 32 hexadecimal digits,
+// made at its first use and kept owner-only beside the database apart from
+// the key, so that a reset of the store or a renewed key does not change
+// it: the service lets the device that used a licence code use it again.
+// Empty when it can be neither read nor made.
+QByteArray DeviceToken();
 } // namespace AccessMaterial
 
 // Turns the licence key kept by the older database (as it was issued) into

@@ -1,15 +1,21 @@
 #include "CourseStore.h"
 
+#include "AccessMaterial.h"
 #include "DownloadStore.h"
+#include "Store.h"
 
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QVariant>
 
 namespace {
+// Less room than this on the store's disk is a full disk to the store.
+constexpr qint64 minimumRoom = 1 << 20;
+
 QByteArray Compact(const QJsonObject &object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -20,15 +26,8 @@ QByteArray Compact(const QJsonArray &array) {
 
 void Report(const QSqlError &error, StoreFault *fault) {
     if (!fault) return;
-    if (error.type() == QSqlError::NoError) {
-        fault->type = int(QSqlError::UnknownError);
-        fault->text = error.text();
-        return;
-    }
-    QString text = error.databaseText();
-    if (!text.isEmpty() && !error.driverText().isEmpty() && !text.endsWith('\n')) text += ' ';
-    fault->type = int(error.type());
-    fault->text = text + error.driverText();
+    *fault = StoreFault::From(error);
+    if (!*fault) fault->type = int(QSqlError::UnknownError);
 }
 
 void Report(const QSqlQuery &query, StoreFault *fault) {
@@ -54,6 +53,34 @@ CourseRow Read(const QSqlRecord &row) {
     return course;
 }
 
+} // namespace
+
+StoreFault StoreFault::From(const QSqlError &error) {
+    StoreFault fault;
+    if (error.type() == QSqlError::NoError) return fault;
+    QString text = error.databaseText();
+    if (!text.isEmpty() && !error.driverText().isEmpty() && !text.endsWith('\n')) text += ' ';
+    fault.type = int(error.type());
+    fault.text = text + error.driverText();
+    // SQLite's primary result codes (the low byte of an extended one).
+    constexpr int readOnly = 8, ioError = 10, full = 13, cannotOpen = 14;
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
+    if (!number) return fault;
+    if (code == readOnly || code == cannotOpen) {
+        // A journal that cannot be made in a read-only folder ends here too.
+        fault.cause = ReadOnly;
+    } else if (code == full) {
+        fault.cause = Full;
+    } else if (code == ioError) {
+        // A write that failed on a disk with no room left.
+        const QStorageInfo volume(StoreFolder());
+        if (volume.isValid() && volume.bytesAvailable() < minimumRoom) fault.cause = Full;
+    }
+    return fault;
+}
+
+namespace {
 const char *selectCourses =
     "SELECT c.lid AS lid, cid, c.data AS data, c.info AS info, path, sync, did, enc, key, sec, "
     "user, l.info AS linfo FROM courses AS c JOIN licenses AS l ON c.lid = l.lid";
@@ -171,6 +198,14 @@ bool CourseStore::Remove(const QByteArray &lid, const QByteArray &cid) {
     query.addBindValue(lid);
     query.addBindValue(cid);
     return query.exec();
+}
+
+bool CourseStore::LicenceOpens(const QByteArray &lid) {
+    QSqlQuery query;
+    query.prepare("SELECT key FROM licenses WHERE lid = ?");
+    query.addBindValue(lid);
+    return query.exec() && query.next() &&
+           !AccessMaterial::Unwrap(query.value(0).toByteArray()).isEmpty();
 }
 
 bool CourseStore::AddLicence(const LicenceRecord &record, qint64 nowMs) {

@@ -6,12 +6,23 @@
 #include <QList>
 #include <QString>
 
+class QSqlError;
+
 // A failure of the store as the user is told about it: the driver's error
 // type and its texts. type 0 means no failure.
 struct StoreFault {
+    // What the user can do about it: a file or folder that refuses writes
+    // and a full disk are mended outside the program, and a reset would
+    // only lose what the store holds.
+    enum Cause { Other, ReadOnly, Full };
     int type = 0;
     QString text;
+    Cause cause = Other;
     explicit operator bool() const { return type != 0; }
+    // The fault an error of the driver stands for (type 0 for none).
+    static StoreFault From(const QSqlError &error);
+    // Whether the store refuses writes only: what it holds is still sound.
+    bool WritesRefused() const { return cause != Other; }
 };
 
 // One course of the library joined with its licence: what opening, syncing
@@ -80,6 +91,9 @@ bool SaveUser(const QByteArray &lid, const QJsonObject &user);
 bool Stamp(const QByteArray &lid, const QByteArray &cid, qint64 whenMs);
 bool SetPath(const QByteArray &lid, const QByteArray &cid, const QString &path);
 bool Remove(const QByteArray &lid, const QByteArray &cid);
+// Whether the library holds the licence with a key this installation can
+// unwrap.
+bool LicenceOpens(const QByteArray &lid);
 // The licence and its courses in one transaction: all are stored or none.
 // A course already in the library keeps its row.
 bool AddLicence(const LicenceRecord &record, qint64 nowMs);

@@ -22,4 +22,19 @@ bool Remove(qint64 row);
 QList<Report> All();
 bool Park(qint64 row);
 int ParkedCount();
+
+// Reports the database could not take wait in a small owner-only file
+// beside it until they are sent (or the database takes them again).
+// Each call reads or rewrites the whole file; false when it cannot.
+bool Keep(const QByteArray &body);
+QList<QByteArray> Kept();
+// Takes one report equal to body out of the file.
+bool Drop(const QByteArray &body);
+// Moves the kept reports into the database where it takes them; the
+// number moved.
+int Adopt();
+// Moves the reports waiting in the database into the file, so that a
+// reset of the database does not lose them; false when it cannot (they
+// then stay in the database).
+bool KeepAll();
 } // namespace ReportQueue

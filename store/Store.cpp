@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "AccessMaterial.h"
+#include "CourseStore.h"
 #include "DownloadStore.h"
 #include "Relaunch.h"
 
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,14 +107,49 @@ Check OpenChecked(QSqlDatabase &db) {
     return sound ? Check::Sound : Check::Damaged;
 }
 
-// Whether a write reaches the file: rewriting the user version starts a
-// write transaction, which a read-only file or folder refuses.
-bool Writable(QSqlDatabase &db) {
+// Why a write does not reach the file, or no fault when it does: rewriting
+// the user version starts a write transaction, which a read-only file or
+// folder refuses, and so does a disk without room for its journal.
+StoreFault WriteFault(QSqlDatabase &db) {
     QSqlQuery q(db);
-    if (!q.exec("PRAGMA user_version") || !q.next()) return false;
+    if (!q.exec("PRAGMA user_version") || !q.next()) return StoreFault::From(q.lastError());
     const int version = q.value(0).toInt();
     q.finish();
-    return q.exec(QString("PRAGMA user_version = %1").arg(version));
+    if (q.exec(QString("PRAGMA user_version = %1").arg(version))) return {};
+    StoreFault fault = StoreFault::From(q.lastError());
+    if (!fault) fault.type = int(QSqlError::UnknownError);
+    return fault;
+}
+
+// Takes from group and others whatever they may do; the owner keeps what
+// they had, so a folder the user made read-only stays so.
+void KeepToOwner(const QString &path) {
+    // The "User" flags say what this process may do, which for root is
+    // more than the mode grants: only the owner's bits are kept.
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if (now & others) QFile::setPermissions(path, now & owner);
+}
+
+// The folder holds the licences' material, the reports and the key: it and
+// every file in it are the user's alone, also when an older release made
+// them readable to others.
+void Restrict(const QDir &folder) {
+    KeepToOwner(folder.path());
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
+        if (!entry.isSymLink()) KeepToOwner(entry.filePath());
+}
+
+// SQLite makes a new file readable to all (less the umask) and gives its
+// journals the file's mode: the file is made first, empty and owner-only.
+void CreateOwnerOnly(const QString &path) {
+    if (QFileInfo::exists(path)) return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) OwnerOnly(path);
 }
 
 // Moves the database and its journal files aside under one dated name;
@@ -133,12 +170,18 @@ QString StoreFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+bool OwnerOnly(const QString &path) {
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 bool OpenStore(StoreStart *start) {
     QSqlDatabase db = QSqlDatabase::contains(QSqlDatabase::defaultConnection)
                           ? QSqlDatabase::database(QSqlDatabase::defaultConnection, false)
                           : QSqlDatabase::addDatabase("QSQLITE");
     QDir folder(StoreFolder());
     folder.mkpath(".");
+    Restrict(folder);
+    CreateOwnerOnly(folder.filePath(kFileName));
     db.setDatabaseName(folder.filePath(kFileName));
     StoreStart state;
     Check check = OpenChecked(db);
@@ -146,13 +189,16 @@ bool OpenStore(StoreStart *start) {
         db.close();
         state.setAside = SetAside(folder);
         if (state.setAside.isEmpty()) return false;
+        CreateOwnerOnly(folder.filePath(kFileName));
         check = OpenChecked(db);
     }
     if (check != Check::Sound) {
         db.close();
         return false;
     }
-    state.readOnly = !Writable(db);
+    const StoreFault refused = WriteFault(db);
+    state.readOnly = bool(refused);
+    state.full = refused.cause == StoreFault::Full;
     if (start) *start = state;
 
     const int version = SchemaVersion(db);

@@ -11,6 +11,8 @@ struct StoreStart {
     QString setAside;
     // The database opened but cannot be written: nothing will be saved.
     bool readOnly = false;
+    // ... because the disk is full (else a file or folder refuses writes).
+    bool full = false;
 };
 
 // Opens or creates the database, brings the schema up and takes over the
@@ -19,8 +21,11 @@ struct StoreStart {
 // no usable file can be opened.
 bool OpenStore(StoreStart *start = nullptr);
 
-// Folder that holds the database (created by OpenStore).
+// Folder that holds the database (created by OpenStore, owner-only like
+// every file in it).
 QString StoreFolder();
+// Makes a file of the store's folder owner-only (read and write).
+bool OwnerOnly(const QString &path);
 
 // Closes the default connection and deletes the database file with any
 // journal beside it, and nothing else. Returns whether the file is gone.

@@ -110,6 +110,8 @@
     <message>
         <source>DL Refused %1.</source>
         <translation>رفض خادم التنزيل الوصول إلى هذا الملف (الرد %1). تحقق من أن دورتك ما زالت فعالة ثم حاول مرة أخرى.</translation>
+        <source>Lcn Key.</source>
+        <translation>جُدِّد مفتاح الترخيص المحفوظ على هذا الحاسوب ولم يعد يفتح هذه الدورة. أضف رمز الترخيص مرة أخرى عبر «إضافة دورة»: يمكن لهذا الحاسوب استخدام رمزه من جديد، ويبقى تقدّمك محفوظًا.</translation>
     </message>
 </context>
 <context>
@@ -137,6 +139,10 @@
     <message>
         <source>Understand</source>
         <translation>فهمت</translation>
+    </message>
+    <message>
+        <source>Db Full.</source>
+        <translation>القرص الذي يحمل بيانات البرنامج ممتلئ: لن يُحفظ التقدّم ولا التنزيلات ولا الإعدادات حتى تتوفر مساحة. ما زالت دوراتك تُفتح. حرّر بعض المساحة على ذلك القرص؛ لا حاجة إلى إعادة التعيين.</translation>
     </message>
 </context>
 <context>
@@ -389,7 +395,7 @@
     </message>
     <message>
         <source>Reset Database?</source>
-        <translation>إعادة تعيين البرنامج تحذف جميع الدورات المسجلة، لكنها لا تحذف الملفات. هل أنت متأكد من إعادة تعيين البرنامج؟</translation>
+        <translation>إعادة تعيين البرنامج تحذف جميع الدورات المسجلة (أضف رموز تراخيصها مرة أخرى بعدها)، لكنها لا تحذف الملفات. تُحفظ التقارير غير المرسلة. هل أنت متأكد من إعادة تعيين البرنامج؟</translation>
     </message>
 </context>
 <context>
@@ -611,6 +617,46 @@
     <message>
         <source>Speed %1</source>
         <translation>السرعة %1</translation>
+    </message>
+    <message>
+        <source>Db Full %1.</source>
+        <translation>القرص الذي يحمل بيانات البرنامج (%1) ممتلئ، فلا يمكن حفظ أي جديد. ما زالت دوراتك تُفتح مما هو محفوظ. حرّر بعض المساحة على ذلك القرص فيعود البرنامج إلى الحفظ؛ لا حاجة إلى إعادة التعيين.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly %1.</source>
+        <translation>لا يمكن الكتابة في مجلد بيانات البرنامج %1، فلا يمكن حفظ أي جديد. ما زالت دوراتك تُفتح مما هو محفوظ. اجعل ذلك المجلد وملفاته قابلة للكتابة لمستخدمك، ثم أعد تشغيل البرنامج؛ لا حاجة إلى إعادة التعيين.</translation>
+    </message>
+    <message>
+        <source>Db Report %1.</source>
+        <translation>حدث الخطأ %1 أثناء حفظ تقرير في قاعدة البيانات.</translation>
+    </message>
+    <message>
+        <source>Reports Waiting %1.</source>
+        <translation>%1 من التقارير لخدمة الدورات تنتظر في الذاكرة وتُرسل ما دام البرنامج يعمل. إغلاق البرنامج قبل إرسالها يُضيّعها.</translation>
+    </message>
+    <message>
+        <source>Reports Aside.</source>
+        <translation>حُفظ التقرير في ملف بجانب قاعدة البيانات وسيُرسل.</translation>
+    </message>
+    <message>
+        <source>Reset Loses %1.</source>
+        <translation>إعادة التعيين تحذف مكتبتك: أضف رموز تراخيصك مرة أخرى بعدها (يمكن لهذا الحاسوب استخدام رموزه من جديد). %1 من التقارير غير المرسلة تُحفظ وتُرسل بعد إعادة التعيين؛ وتبقى ملفات الوسائط.</translation>
+    </message>
+    <message>
+        <source>Reset Drops %1.</source>
+        <translation>لا يمكن حفظ %1 من التقارير غير المرسلة خارج قاعدة البيانات، وستضيع مع إعادة التعيين. هل تريد إعادة التعيين رغم ذلك؟</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>حاول مجددًا</translation>
+    </message>
+    <message>
+        <source>Close Anyway</source>
+        <translation>أغلق رغم ذلك</translation>
+    </message>
+    <message>
+        <source>Reports Unsent %1.</source>
+        <translation>%1 من التقارير لخدمة الدورات لم تُرسل بعد وتعذّر حفظها. الإغلاق الآن يُضيّعها. حرّر بعض المساحة أو اجعل مجلد البيانات قابلًا للكتابة، ثم حاول مجددًا.</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,8 @@
     <message>
         <source>DL Refused %1.</source>
         <translation>The download server refused access to this file (answer %1). Check that your course is still active, then try again.</translation>
+        <source>Lcn Key.</source>
+        <translation>The licence key kept on this computer was renewed and no longer opens this course. Add the licence code again with Add Course: this computer may use its own code again, and your progress is kept.</translation>
     </message>
 </context>
 <context>
@@ -141,6 +143,10 @@
     <message>
         <source>direction</source>
         <translation>ltr</translation>
+    </message>
+    <message>
+        <source>Db Full.</source>
+        <translation>The disk that holds the program's data is full: progress, downloads and settings will not be saved until there is room. Your courses still open. Free some space on that disk; nothing needs resetting.</translation>
     </message>
 </context>
 <context>
@@ -393,7 +399,7 @@
     </message>
     <message>
         <source>Reset Database?</source>
-        <translation>Resetting the program deletes all registered courses, but it wont delete the files. Are you sure to reset the program?</translation>
+        <translation>Resetting the program deletes all registered courses (add their licence codes again afterwards), but it won't delete the files. Reports not yet sent are kept. Are you sure to reset the program?</translation>
     </message>
 </context>
 <context>
@@ -615,6 +621,46 @@
     <message>
         <source>Speed %1</source>
         <translation>Speed %1</translation>
+    </message>
+    <message>
+        <source>Db Full %1.</source>
+        <translation>The disk that holds the program's data (%1) is full, so nothing new can be saved. Your courses still open from what is stored. Free some space on that disk and the program saves again; nothing needs resetting.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly %1.</source>
+        <translation>The program's data folder %1 cannot be written, so nothing new can be saved. Your courses still open from what is stored. Make that folder and its files writable for your user, then start the program again; nothing needs resetting.</translation>
+    </message>
+    <message>
+        <source>Db Report %1.</source>
+        <translation>Error %1 occurred while the database was keeping a report.</translation>
+    </message>
+    <message>
+        <source>Reports Waiting %1.</source>
+        <translation>%1 reports for the course service wait in memory and are sent while the program runs. Closing the program before they are sent loses them.</translation>
+    </message>
+    <message>
+        <source>Reports Aside.</source>
+        <translation>The report is kept in a file beside the database and will be sent.</translation>
+    </message>
+    <message>
+        <source>Reset Loses %1.</source>
+        <translation>A reset deletes your library: add your licence codes again afterwards (this computer may use its own codes again). %1 reports not yet sent are kept and sent after the reset; your media files stay.</translation>
+    </message>
+    <message>
+        <source>Reset Drops %1.</source>
+        <translation>%1 reports not yet sent cannot be kept outside the database and would be lost with a reset. Reset anyway?</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Try Again</translation>
+    </message>
+    <message>
+        <source>Close Anyway</source>
+        <translation>Close Anyway</translation>
+    </message>
+    <message>
+        <source>Reports Unsent %1.</source>
+        <translation>%1 reports for the course service are not sent yet and could not be saved. Closing now loses them. Free some space or make the data folder writable, then try again.</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,8 @@
     <message>
         <source>DL Refused %1.</source>
         <translation>سرور دانلود اجازهٔ دسترسی به این فایل را نداد (پاسخ %1). بررسی کنید دورهٔ شما هنوز فعال باشد و دوباره تلاش کنید.</translation>
+        <source>Lcn Key.</source>
+        <translation>کلید مجوزی که روی این رایانه نگه داشته شده بود نو شده است و دیگر این دوره را باز نمی‌کند. کد مجوز را دوباره با «افزودن دوره» وارد کنید: این رایانه می‌تواند کد خودش را دوباره به کار ببرد و پیشرفت شما حفظ می‌شود.</translation>
     </message>
 </context>
 <context>
@@ -141,6 +143,10 @@
     <message>
         <source>direction</source>
         <translation>rtl</translation>
+    </message>
+    <message>
+        <source>Db Full.</source>
+        <translation>دیسکی که داده‌های برنامه روی آن است پر شده است: تا وقتی فضا آزاد نشود پیشرفت، دانلودها و تنظیمات ذخیره نمی‌شوند. دوره‌هایتان همچنان باز می‌شوند. کمی از فضای آن دیسک را آزاد کنید؛ نیازی به بازنشانی نیست.</translation>
     </message>
 </context>
 <context>
@@ -393,7 +399,7 @@
     </message>
     <message>
         <source>Reset Database?</source>
-        <translation>با بازنشانی برنامه همه‌ی دوره‌های ثبت‌شده حذف می‌شوند، اما فایل‌ها پاک نمی‌شوند. آیا از بازنشانی برنامه مطمئن هستید؟</translation>
+        <translation>با بازنشانی برنامه همه‌ی دوره‌های ثبت‌شده حذف می‌شوند (پس از آن کدهای مجوز را دوباره وارد کنید)، اما فایل‌ها پاک نمی‌شوند. گزارش‌های فرستاده‌نشده نگه داشته می‌شوند. آیا از بازنشانی برنامه مطمئن هستید؟</translation>
     </message>
 </context>
 <context>
@@ -615,6 +621,46 @@
     <message>
         <source>Speed %1</source>
         <translation>سرعت %1</translation>
+    </message>
+    <message>
+        <source>Db Full %1.</source>
+        <translation>دیسکی که داده‌های برنامه روی آن است (%1) پر شده است، بنابراین چیز تازه‌ای ذخیره نمی‌شود. دوره‌هایتان همچنان از آنچه ذخیره شده باز می‌شوند. کمی از فضای آن دیسک را آزاد کنید تا برنامه دوباره ذخیره کند؛ نیازی به بازنشانی نیست.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly %1.</source>
+        <translation>پوشه داده‌های برنامه %1 قابل نوشتن نیست، بنابراین چیز تازه‌ای ذخیره نمی‌شود. دوره‌هایتان همچنان از آنچه ذخیره شده باز می‌شوند. آن پوشه و فایل‌هایش را برای کاربر خود قابل نوشتن کنید، سپس برنامه را دوباره اجرا کنید؛ نیازی به بازنشانی نیست.</translation>
+    </message>
+    <message>
+        <source>Db Report %1.</source>
+        <translation>هنگام نگه‌داشتن یک گزارش در پایگاه داده خطای %1 رخ داد.</translation>
+    </message>
+    <message>
+        <source>Reports Waiting %1.</source>
+        <translation>%1 گزارش برای سرویس دوره در حافظه منتظر است و تا وقتی برنامه باز است فرستاده می‌شود. اگر برنامه پیش از فرستادن آن‌ها بسته شود، از دست می‌روند.</translation>
+    </message>
+    <message>
+        <source>Reports Aside.</source>
+        <translation>گزارش در فایلی کنار پایگاه داده نگه داشته شد و فرستاده خواهد شد.</translation>
+    </message>
+    <message>
+        <source>Reset Loses %1.</source>
+        <translation>بازنشانی کتابخانه شما را پاک می‌کند: پس از آن کدهای مجوز خود را دوباره وارد کنید (این رایانه می‌تواند کدهای خودش را دوباره به کار ببرد). %1 گزارشِ هنوز فرستاده‌نشده نگه داشته می‌شود و پس از بازنشانی فرستاده می‌شود؛ فایل‌های رسانه شما می‌مانند.</translation>
+    </message>
+    <message>
+        <source>Reset Drops %1.</source>
+        <translation>%1 گزارشِ هنوز فرستاده‌نشده را نمی‌توان بیرون از پایگاه داده نگه داشت و با بازنشانی از دست می‌رود. باز هم بازنشانی شود؟</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>دوباره تلاش کن</translation>
+    </message>
+    <message>
+        <source>Close Anyway</source>
+        <translation>با این حال بسته شود</translation>
+    </message>
+    <message>
+        <source>Reports Unsent %1.</source>
+        <translation>%1 گزارش برای سرویس دوره هنوز فرستاده نشده و ذخیره هم نشد. بستن برنامه در این لحظه آن‌ها را از بین می‌برد. کمی فضا آزاد کنید یا پوشه داده‌ها را قابل نوشتن کنید، سپس دوباره تلاش کنید.</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,8 @@
     <message>
         <source>DL Refused %1.</source>
         <translation>ڕاژەکاری داگرتن ڕێگەی بە گەیشتن بەم فایلە نەدا (وەڵام %1). دڵنیابەرەوە کە خولەکەت هێشتا چالاکە، پاشان دووبارە هەوڵ بدەرەوە.</translation>
+        <source>Lcn Key.</source>
+        <translation>کلیلی مۆڵەتی سەر ئەم کۆمپیوتەرە نوێ کرایەوە و ئیتر ئەم خولە ناکاتەوە. کۆدی مۆڵەتەکە دووبارە بە «زیادکردنی خول» زیاد بکەرەوە: ئەم کۆمپیوتەرە دەتوانێت کۆدەکەی خۆی دووبارە بەکاربهێنێتەوە و پێشکەوتنەکەت دەمێنێت.</translation>
     </message>
 </context>
 <context>
@@ -141,6 +143,10 @@
     <message>
         <source>direction</source>
         <translation>rtl</translation>
+    </message>
+    <message>
+        <source>Db Full.</source>
+        <translation>ئەو دیسکەی داتاکانی بەرنامەکەی لەسەرە پڕ بووە: تا شوێن بەتاڵ نەبێت پێشکەوتن و داگرتنەکان و ڕێکخستنەکان پاشەکەوت ناکرێن. خولەکانت هێشتا دەکرێنەوە. هەندێک شوێن لەو دیسکەدا بەتاڵ بکەرەوە؛ پێویست بە ڕێکخستنەوە ناکات.</translation>
     </message>
 </context>
 <context>
@@ -393,7 +399,7 @@
     </message>
     <message>
         <source>Reset Database?</source>
-        <translation>ڕێکخستنەوەی بەرنامە هەموو خولە تۆمارکراوەکان دەسڕێتەوە، بەڵام فایلەکان ناسڕێتەوە. دڵنیایت لە ڕێکخستنەوەی بەرنامەکە؟</translation>
+        <translation>ڕێکخستنەوەی بەرنامە هەموو خولە تۆمارکراوەکان دەسڕێتەوە (دواتر کۆدەکانی مۆڵەتیان دووبارە زیاد بکەرەوە)، بەڵام فایلەکان ناسڕێتەوە. ڕاپۆرتە نەنێردراوەکان دەپارێزرێن. دڵنیایت لە ڕێکخستنەوەی بەرنامەکە؟</translation>
     </message>
 </context>
 <context>
@@ -615,6 +621,46 @@
     <message>
         <source>Speed %1</source>
         <translation>خێرایی %1</translation>
+    </message>
+    <message>
+        <source>Db Full %1.</source>
+        <translation>ئەو دیسکەی داتاکانی بەرنامەکەی لەسەرە (%1) پڕ بووە، بۆیە هیچ شتێکی نوێ پاشەکەوت ناکرێت. خولەکانت هێشتا لەوەی پاشەکەوت کراوە دەکرێنەوە. هەندێک شوێن لەو دیسکەدا بەتاڵ بکەرەوە و بەرنامەکە دووبارە پاشەکەوت دەکات؛ پێویست بە ڕێکخستنەوە ناکات.</translation>
+    </message>
+    <message>
+        <source>Db ReadOnly %1.</source>
+        <translation>ناتوانرێت لە بوخچەی داتاکانی بەرنامە %1 بنووسرێت، بۆیە هیچ شتێکی نوێ پاشەکەوت ناکرێت. خولەکانت هێشتا لەوەی پاشەکەوت کراوە دەکرێنەوە. ئەو بوخچەیە و فایلەکانی بۆ بەکارهێنەرەکەت بکە بە نووسراو، پاشان بەرنامەکە دووبارە بکەرەوە؛ پێویست بە ڕێکخستنەوە ناکات.</translation>
+    </message>
+    <message>
+        <source>Db Report %1.</source>
+        <translation>هەڵەی %1 ڕوویدا لە کاتی پاشەکەوتکردنی ڕاپۆرتێک لە بنکەدراوەدا.</translation>
+    </message>
+    <message>
+        <source>Reports Waiting %1.</source>
+        <translation>%1 ڕاپۆرت بۆ خزمەتگوزاریی خولەکان لە بیرگەدا چاوەڕێن و تا بەرنامەکە کار بکات دەنێردرێن. داخستنی بەرنامەکە پێش ناردنیان لەدەستیان دەدات.</translation>
+    </message>
+    <message>
+        <source>Reports Aside.</source>
+        <translation>ڕاپۆرتەکە لە فایلێکی تەنیشت بنکەدراوەکە پاشەکەوت کرا و دەنێردرێت.</translation>
+    </message>
+    <message>
+        <source>Reset Loses %1.</source>
+        <translation>ڕێکخستنەوە کتێبخانەکەت دەسڕێتەوە: دواتر کۆدەکانی مۆڵەتت دووبارە زیاد بکەرەوە (ئەم کۆمپیوتەرە دەتوانێت کۆدەکانی خۆی دووبارە بەکاربهێنێتەوە). %1 ڕاپۆرتی نەنێردراو دەپارێزرێن و دوای ڕێکخستنەوە دەنێردرێن؛ فایلە میدیاییەکانت دەمێننەوە.</translation>
+    </message>
+    <message>
+        <source>Reset Drops %1.</source>
+        <translation>%1 ڕاپۆرتی نەنێردراو ناتوانرێت لە دەرەوەی بنکەدراوە بپارێزرێن و بە ڕێکخستنەوە لەدەست دەچن. هەر ڕێکی بخەیتەوە؟</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>دووبارە هەوڵ بدەرەوە</translation>
+    </message>
+    <message>
+        <source>Close Anyway</source>
+        <translation>هەر دایبخە</translation>
+    </message>
+    <message>
+        <source>Reports Unsent %1.</source>
+        <translation>%1 ڕاپۆرت بۆ خزمەتگوزاریی خولەکان هێشتا نەنێردراون و پاشەکەوت نەکران. داخستن ئێستا لەدەستیان دەدات. هەندێک شوێن بەتاڵ بکەرەوە یان بوخچەی داتاکان بکە بە نووسراو، پاشان دووبارە هەوڵ بدەرەوە.</translation>
     </message>
 </context>
 <context>

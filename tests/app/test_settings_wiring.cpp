@@ -6,6 +6,7 @@
 #include "CourseStore.h"
 #include "PlaybackSession.h"
 #include "Relaunch.h"
+#include "ReportQueue.h"
 #include "SCourses.h"
 #include "SSettings.h"
 #include "Service.h"
@@ -219,6 +220,8 @@ private slots:
         QList<bool> storeThere;
         connect(win.get(), &Win::StoreResetting, this,
                 [&] { storeThere << (QFile::exists(file) && QSqlDatabase::database().isOpen()); });
+        // A report the service has not taken yet outlives the reset.
+        QVERIFY(ReportQueue::Add("unsent report") > 0);
         QFETCH(bool, fromPane);
         if (fromPane) {
             SSettings *pane = OpenPane();
@@ -230,8 +233,14 @@ private slots:
         } else {
             win->DbError(StoreFault{2, "disk I/O error"});
             QTRY_COMPARE(OpenDialogs().size(), 1);
+            // The offer says what a reset loses and what it keeps.
+            QString said;
+            for (const QLabel *label : OpenDialogs().first()->findChildren<QLabel *>())
+                said += label->text();
+            QVERIFY2(said.contains("Reset Loses 1."), qPrintable(said));
             Answer(OpenDialogs().first(), "Reset APP");
         }
+        QCOMPARE(ReportQueue::Kept(), QList<QByteArray>{"unsent report"});
         QCOMPARE(storeThere, QList<bool>{true});
         QVERIFY(!QFile::exists(file));
         QVERIFY(!win->isVisible());

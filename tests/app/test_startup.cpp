@@ -164,20 +164,27 @@ private slots:
     void storeStartTold_data() {
         QTest::addColumn<bool>("aside");
         QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("full");
         QTest::addColumn<bool>("keyRenewed");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("sound") << false << false << false << QStringList();
-        QTest::newRow("set aside") << true << false << false << QStringList{"Db Aside %1."};
+        QTest::newRow("sound") << false << false << false << false << QStringList();
+        QTest::newRow("set aside")
+            << true << false << false << false << QStringList{"Db Aside %1."};
         QTest::newRow("set aside, key renewed")
-            << true << false << true << QStringList{"Db Aside %1."};
-        QTest::newRow("key renewed") << false << false << true << QStringList{"Key Renewed."};
-        QTest::newRow("read-only") << false << true << false << QStringList{"Db ReadOnly."};
+            << true << false << false << true << QStringList{"Db Aside %1."};
+        QTest::newRow("key renewed")
+            << false << false << false << true << QStringList{"Key Renewed."};
+        QTest::newRow("read-only")
+            << false << true << false << false << QStringList{"Db ReadOnly."};
         QTest::newRow("read-only, key renewed")
-            << false << true << true << QStringList{"Key Renewed.", "Db ReadOnly."};
+            << false << true << false << true << QStringList{"Key Renewed.", "Db ReadOnly."};
+        // A full disk is no read-only folder: the user frees space instead.
+        QTest::newRow("disk full") << false << true << true << false << QStringList{"Db Full."};
     }
     void storeStartTold() {
         QFETCH(bool, aside);
         QFETCH(bool, readOnly);
+        QFETCH(bool, full);
         QFETCH(bool, keyRenewed);
         QFETCH(QStringList, keys);
         QTranslator translator;
@@ -185,6 +192,7 @@ private slots:
         StoreStart start;
         if (aside) start.setAside = "/home/a <b>/.local/share/Orvella/qx5@2026-12-15-10-00-00.db";
         start.readOnly = readOnly;
+        start.full = full;
         QStringList shown, buttons;
         std::function<void(WDialog *)> answer = [&](WDialog *dialog) {
             for (QLabel *l : dialog->findChildren<QLabel *>())

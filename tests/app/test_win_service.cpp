@@ -10,7 +10,9 @@
 #include "ExamRunner.h"
 #include "MError.h"
 #include "MExam.h"
+#include "OwnFiles.h"
 #include "ProgressStore.h"
+#include "ReportQueue.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "ServerLauncher.h"
@@ -23,11 +25,13 @@
 #include "WDialog.h"
 #include "WExam.h"
 #include "WMain.h"
+#include "WMedia.h"
 #include "WQuestion.h"
 #include "WSide.h"
 #include "Win.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QDateTime>
@@ -43,6 +47,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
@@ -116,6 +121,35 @@ QString DialogText(const QWidget *dialog) {
     return text;
 }
 
+QStringList ButtonTexts(const QWidget *dialog) {
+    QStringList texts;
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        texts << button->text();
+    return texts;
+}
+
+// Answers the modal dialogs that open next, one button each in order;
+// what each said goes to said.
+void AnswerModals(const QStringList &buttons, QStringList *said) {
+    auto *poll = new QTimer;
+    auto *answered = new QList<QPointer<WDialog>>;
+    QObject::connect(poll, &QTimer::timeout, [poll, answered, buttons, said] {
+        auto *dialog = qobject_cast<WDialog *>(QApplication::activeModalWidget());
+        if (!dialog || answered->contains(dialog)) return;
+        const QString button = buttons.value(answered->size());
+        *answered << dialog;
+        *said << DialogText(dialog);
+        if (answered->size() == buttons.size()) {
+            poll->stop();
+            poll->deleteLater();
+            delete answered;
+        }
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == button) b->click();
+    });
+    poll->start(10);
+}
+
 QList<QJsonObject> Lines(const QString &path) {
     return ServerLauncher::JournalLines(path);
 }
@@ -126,6 +160,7 @@ class TestWinService : public QObject {
     QTemporaryDir root;
     ServerLauncher server;
     std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<SmallDisk> disk; // a full disk's, while a test has one
     std::unique_ptr<Win> win;
     QString videos;
 
@@ -258,6 +293,12 @@ private slots:
             delete d;
         Close();
         QSqlDatabase::database().close();
+        // What a test made read-only is the owner's again.
+        const QString folder = data->storeFolder();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(folder + "/qx5.db", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        disk.reset();
         data.reset();
     }
 
@@ -846,6 +887,277 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
         QCOMPARE(Received("report")[0]["status"].toInt(), 200);
         QVERIFY(!Received("report")[0].contains("report")); // no row to name it by
+    }
+
+    // A store that takes no writes (a read-only file or folder, a full
+    // disk) still opens its courses, from the service's answer when it
+    // came (kept for this run) or from what is stored; it says why and what
+    // to do, offers no reset, and the reports still reach the service: from
+    // the side file where it can be written, else from memory.
+    void storeTakingNoWritesStillOpens_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("sideFile");
+        QTest::newRow("read-only file") << "file" << true << "Db ReadOnly" << true;
+        QTest::newRow("read-only file, offline") << "file" << false << "" << true;
+        QTest::newRow("read-only folder") << "folder" << true << "Db ReadOnly" << false;
+        QTest::newRow("full disk") << "disk" << true << "Db Full" << false;
+        QTest::newRow("full disk, offline") << "disk" << false << "" << false;
+    }
+    void storeTakingNoWritesStillOpens() {
+        QFETCH(QString, how);
+        QFETCH(bool, online);
+        QFETCH(QString, notice);
+        QFETCH(bool, sideFile);
+        const QString folder = data->storeFolder();
+        if (how == "disk") {
+            Close();
+            QSqlDatabase::database().close();
+            disk = std::make_unique<SmallDisk>(folder, 2 << 20);
+            if (!disk->isMounted()) QSKIP("mounting a tmpfs needs root");
+            QVERIFY(OpenStore());
+            Start();
+        }
+        QCOMPARE(Activate(code), int(Win::Added));
+        ObeyFileModes asUser;
+        if (how == "file") {
+            Close();
+            QSqlDatabase::database().close();
+            QVERIFY(QFile::setPermissions(folder + "/qx5.db", QFileDevice::ReadOwner));
+            StoreStart start;
+            QVERIFY(OpenStore(&start));
+            QVERIFY(start.readOnly);
+            Start();
+        } else if (how == "folder") {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            QVERIFY(disk->Fill());
+        }
+        if (!online) Service::SetEndpoint("127.0.0.1:9");
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QVERIFY(win->Side()->Course()->isVisible());
+        // Never synced before: online, the contents are the answer's.
+        QCOMPARE(win->Side()->Course()->List()->findChild<WMedia *>() != nullptr, online);
+        QCOMPARE(Value("SELECT sync IS NULL FROM courses").toInt(), 1);
+        for (WDialog *dialog : win->findChildren<WDialog *>())
+            QVERIFY2(!ButtonTexts(dialog).contains("Reset APP"), qPrintable(DialogText(dialog)));
+        WDialog *shown = win->findChild<WDialog *>("storeNotice");
+        if (notice.isEmpty()) {
+            QVERIFY(!shown);
+            QTRY_VERIFY(OverlayShown());
+            QVERIFY2(OverlayText().startsWith("Lcn Offline "), qPrintable(OverlayText()));
+            return;
+        }
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QVERIFY2(DialogText(shown).contains(notice + " "), qPrintable(DialogText(shown)));
+        QVERIFY2(DialogText(shown).contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(DialogText(shown)));
+        delete shown;
+
+        const QByteArray payload = videoId + QByteArray::fromHex("0003000b");
+        win->Upload(-1, payload, false);
+        shown = win->findChild<WDialog *>("storeNotice");
+        QVERIFY(shown);
+        QVERIFY2(DialogText(shown).contains(sideFile ? "Reports Aside." : "Reports Waiting 1."),
+                 qPrintable(DialogText(shown)));
+        QCOMPARE(ReportQueue::Kept().size(), sideFile ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 200);
+        QVERIFY(QByteArray::fromBase64(Received("report")[0]["body"].toString().toLatin1())
+                    .endsWith(payload));
+        // Sent: it waits nowhere any more.
+        QTRY_VERIFY(ReportQueue::Kept().isEmpty());
+    }
+
+    // Reports that neither the database nor the side file could keep are
+    // not lost in silence at close: the user is asked, may mend the cause
+    // and try again, which stores them.
+    void unkeptReportsAskBeforeClosing() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 503}}), 200);
+        const QString folder = data->storeFolder();
+        {
+            ObeyFileModes asUser;
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            win->Upload(-1, videoId + QByteArray::fromHex("00010004"), true);
+            win->Upload(-2, QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e300"), true);
+            QCOMPARE(ReportQueue::Kept().size(), 0);
+            // Still read-only: asked again, and this time let go.
+            QStringList said;
+            AnswerModals({"Try Again", "Close Anyway"}, &said);
+            QVERIFY(!win->KeepReports());
+            QCOMPARE(said.size(), 2);
+            for (const QString &text : said)
+                QVERIFY2(text.contains("Reports Unsent 2."), qPrintable(text));
+        }
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner));
+        QStringList said;
+        AnswerModals({"Try Again"}, &said);
+        QVERIFY(win->KeepReports());
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 2);
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+    }
+
+    // What a reset used to lose: reports the service had not taken yet and the
+    // licences. The reports outlive the database in the side file and go
+    // out with the next start, under the did they were made with; the same
+    // device adds its licence code again.
+    void resetLosesNeitherReportsNorLicence() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        const QByteArray did = Value("SELECT did FROM licenses").toByteArray();
+        QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
+        win->Upload(-1, videoId + QByteArray::fromHex("00000002"), false);
+        win->Upload(-1, videoId + QByteArray::fromHex("00040008"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Value("SELECT count(*) FROM uploads").toInt(), 2);
+        Close();
+        // What the reset does to the store.
+        QVERIFY(ReportQueue::KeepAll());
+        QVERIFY(RemoveStoreFile());
+        QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
+        Journals();
+        QVERIFY(OpenStore());
+        Start();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 2, 20000);
+        for (const QJsonObject &report : Received("report")) {
+            QCOMPARE(report["status"].toInt(), 200);
+            QCOMPARE(report["did"].toString(), Hex(did));
+        }
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        QVERIFY(ReportQueue::Kept().isEmpty());
+        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Value("SELECT did FROM licenses").toByteArray(), did);
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QCOMPARE(Received("sync").last()["status"].toInt(), 200);
+    }
+
+    // A renewed installation key opens no stored licence: the course says
+    // to add the code again (not that downloads are limited), and adding it
+    // again works for this device.
+    void renewedKeyAsksForTheCodeAgain() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        Close();
+        QFile key(data->storeFolder() + "/access.key");
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("cut");
+        key.close();
+        QVERIFY(AccessMaterial::RenewBrokenKey());
+        Start();
+        OpenCourse();
+        QVERIFY(!win->CourseOpen());
+        QTRY_VERIFY(OverlayShown());
+        QCOMPARE(OverlayText(), QString("Lcn Key."));
+        QCOMPARE(Activate(code), int(Win::Added));
+        // With a key that opens, the code is used.
+        QCOMPARE(Activate(code), int(Win::UsedCode));
+        OpenCourse();
+        QVERIFY(win->CourseOpen());
+        QVERIFY(!OverlayShown());
+    }
+
+    // A report the database refuses while the service cannot be reached
+    // outlives the run in the side file (owner-only); the next start takes
+    // it back into the database and delivers it.
+    void refusedReportOutlivesTheRun() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE INSERT ON uploads "
+                                 "BEGIN SELECT RAISE(ABORT, 'no room for reports'); END"));
+        Service::SetEndpoint("127.0.0.1:9");
+        const QByteArray payload = videoId + QByteArray::fromHex("00060009");
+        win->Upload(-1, payload, false);
+        QCOMPARE(ReportQueue::Kept().size(), 1);
+        QVERIFY(ReportQueue::Kept()[0].endsWith(payload));
+        const QString side = data->storeFolder() + "/reports.wait";
+        QCOMPARE(QFile::permissions(side) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        Close();
+        QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
+        QVERIFY(Received("report").isEmpty());
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        Start();
+        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
+        QCOMPARE(Received("report")[0]["status"].toInt(), 200);
+        QVERIFY(QByteArray::fromBase64(Received("report")[0]["body"].toString().toLatin1())
+                    .endsWith(payload));
+        // Back in the database, it was named by its row.
+        QVERIFY(Received("report")[0].contains("report"));
+        QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
+        QVERIFY(!QFile::exists(side));
+    }
+
+    // "Delete Files" on the course row removes what the program wrote: the
+    // pictures it saved and the media files it fetched or queued (recorded
+    // as they are written), and media files named as it names them; a
+    // learner's files stay, also one the description names as a picture.
+    void deleteFilesTakesOnlyWhatTheProgramWrote() {
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        const QDir folder(QDir(videos).filePath("chosen"));
+        QTRY_VERIFY(folder.exists("data/page.png") && folder.exists("data/seg.png") &&
+                    folder.exists("data/cover.png"));
+        WMedia *video = win->Side()->Course()->List()->findChild<WMedia *>();
+        QVERIFY(video);
+        win->Open(video);
+        const QString media = folder.filePath(Hex(videoId) + ".kavo");
+        QTRY_VERIFY(OwnFiles::Of(lid, cid).contains(media));
+        win->AddDownload(video, false);
+        QVERIFY(OwnFiles::Of(lid, cid).contains(media));
+        win->CloseCourse(0, 0, QString());
+        Write(media, "fetched");
+        const QString older = folder.filePath("e2e2e2e2e2e2e2e2e2e2e2e2L.kavo");
+        Write(older, "fetched by an earlier release");
+        // The course names "page.png"; the learner's own file of that name
+        // in a folder of the user's, and others beside it.
+        const QStringList learners = {"thesis.odt", "data/thesis.odt", "data/notes.png"};
+        for (const QString &name : learners)
+            QVERIFY(Write(folder.filePath(name), "mine"));
+
+        WCourse *row = nullptr;
+        QTRY_VERIFY((row = win->Side()->Courses()->findChild<WCourse *>()) != nullptr);
+        row->AskDeleteFiles();
+        WDialog *dialog = row->findChild<WDialog *>();
+        QVERIFY(dialog);
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == "Delete Files") button->click();
+        for (const char *name : {"data/page.png", "data/seg.png", "data/cover.png"})
+            QVERIFY2(!folder.exists(name), qPrintable(name));
+        QVERIFY(!QFile::exists(media));
+        QVERIFY(!QFile::exists(older));
+        for (const QString &name : learners)
+            QVERIFY2(folder.exists(name), qPrintable(name));
+        QVERIFY(OwnFiles::Of(lid, cid).isEmpty());
+    }
+
+    // A course folder on a full disk keeps no picture, not even an empty
+    // one that would never be asked for again; once there is room, the
+    // next opening fetches them.
+    void picturesNotKeptOnAFullDisk() {
+        const QString chosen = QDir(videos).filePath("chosen");
+        SmallDisk full(chosen, 256 << 10);
+        if (!full.isMounted()) QSKIP("mounting a tmpfs needs root");
+        QVERIFY(full.Fill());
+        QCOMPARE(Activate(code), int(Win::Added));
+        OpenCourse();
+        QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 4, 20000);
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode)); // the answers are handled
+        const QDir pictures(chosen + "/data");
+        QCOMPARE(pictures.entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(OwnFiles::Of(lid, cid).isEmpty());
+        full.Free();
+        win->CloseCourse(0, 0, QString());
+        OpenCourse();
+        QTRY_VERIFY_WITH_TIMEOUT(pictures.exists("cover.png") && pictures.exists("page.png"),
+                                 20000);
+        QVERIFY(!QImageReader(pictures.filePath("cover.png")).read().isNull());
     }
 };
 

@@ -90,6 +90,9 @@ private slots:
             << 18 << 99 << ""
             << "Lcn Offline 99." << QStringList{"courseRetry"} << true << "errors#net99"
             << "Net Help" << true;
+        QTest::newRow("19 licence key lost") << 19 << 0 << ""
+                                             << "Lcn Key." << none << false << ""
+                                             << "" << false;
         QTest::newRow("550 unsupported") << 550 << 5 << ""
                                          << "App UpReq." << none << true << "../#p1"
                                          << "App DL" << false;

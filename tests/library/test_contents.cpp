@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,7 +151,7 @@ private slots:
 
     // A course stored in a folder of the user's that holds other things,
     // among them a "data" folder of their own: only the media files and
-    // the pictures the course names go.
+    // the pictures the program recorded as saved go.
     void removeKeepsForeignFiles() {
         QTemporaryDir root;
         QDir dir(root.path());
@@ -165,9 +166,14 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
         }
-        const QStringList named = {"cover.png", "seg.png", "../secret.png", "inner", "taxes.PDF"};
+        // As the store records them: absolute paths, some of them leading
+        // out of the folder or naming a folder.
+        QStringList recorded;
+        for (const char *name : {"data/cover.png", "data/seg.png", "data/../../secret.png",
+                                 "data/inner", "data/taxes.PDF"})
+            recorded << dir.filePath(name);
 
-        QVERIFY(CourseFiles::Remove(dir.path(), named));
+        QVERIFY(CourseFiles::Remove(dir.path(), recorded));
         for (const QString &name : own)
             QVERIFY2(!dir.exists(name), qPrintable(name));
         for (const QString &name : foreign)
@@ -182,7 +188,7 @@ private slots:
         QVERIFY(QDir().mkpath(course + "/data"));
         QFile(course + "/0123456789abcdef01234567.kavo").open(QIODevice::WriteOnly);
         QFile(course + "/data/cover.png").open(QIODevice::WriteOnly);
-        QVERIFY(CourseFiles::Remove(course, {"cover.png"}));
+        QVERIFY(CourseFiles::Remove(course, {course + "/data/cover.png"}));
         QVERIFY(!QDir(course).exists());
         QVERIFY(CourseFiles::Remove(course, {})); // nothing left is no failure
     }
@@ -195,8 +201,73 @@ private slots:
         QVERIFY(dir.mkpath("elsewhere"));
         QFile(dir.filePath("elsewhere/cover.png")).open(QIODevice::WriteOnly);
         QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("course/data")));
-        QVERIFY(CourseFiles::Remove(dir.filePath("course"), {"cover.png"}));
+        QVERIFY(CourseFiles::Remove(dir.filePath("course"), {dir.filePath("course/data/cover.png"),
+                                                             dir.filePath("elsewhere/cover.png")}));
         QVERIFY(dir.exists("elsewhere/cover.png"));
+    }
+
+    // What goes is what the program wrote, whatever the description
+    // names: a learner's file in the picture folder stays even when the
+    // course names it, a picture goes only when recorded, a media file
+    // fetched before files were recorded goes by its name unless another
+    // course in the same folder recorded it, and nothing goes through a
+    // link.
+    void removeOnlyWhatTheProgramWrote_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("recordedFor"); // "this", "other" or ""
+        QTest::addColumn<bool>("removed");
+        const QString media = "0123456789abcdef01234567.kavo";
+        QTest::newRow("learner's file the course names") << "data/thesis.odt"
+                                                         << "" << false;
+        QTest::newRow("picture saved by the program") << "data/cover.png"
+                                                      << "this" << true;
+        QTest::newRow("picture from before, unrecorded") << "data/seg.png"
+                                                         << "" << false;
+        QTest::newRow("media file from before") << media << "" << true;
+        QTest::newRow("low variant from before") << "0123456789abcdef01234567L.kavo"
+                                                 << "" << true;
+        QTest::newRow("media file recorded") << media << "this" << true;
+        QTest::newRow("another course's media file") << media << "other" << false;
+        QTest::newRow("recorded file of another name") << "lecture-notes.kavo"
+                                                       << "this" << true;
+        QTest::newRow("unrecorded, another name") << "lecture-notes.kavo"
+                                                  << "" << false;
+        QTest::newRow("link named as media") << "link:" + media << "this" << false;
+        QTest::newRow("link in the picture folder") << "link:data/cover.png"
+                                                    << "this" << false;
+    }
+    void removeOnlyWhatTheProgramWrote() {
+        QFETCH(QString, file);
+        QFETCH(QString, recordedFor);
+        QFETCH(bool, removed);
+        QTemporaryDir root;
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath("course/data"));
+        QVERIFY(dir.mkpath("elsewhere"));
+        const QDir course(dir.filePath("course"));
+        // Something of the user's stays, so the folders stay too.
+        QFile(course.filePath("keep.txt")).open(QIODevice::WriteOnly);
+        QFile(course.filePath("data/keep.txt")).open(QIODevice::WriteOnly);
+        const bool link = file.startsWith("link:");
+        if (link) file = file.mid(5);
+        const QString path = course.filePath(file);
+        if (link) {
+            const QString target = dir.filePath("elsewhere/target");
+            QFile(target).open(QIODevice::WriteOnly);
+            QVERIFY(QFile::link(target, path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        const QStringList own = recordedFor == "this" ? QStringList{path} : QStringList();
+        const QSet<QString> others = recordedFor == "other" ? QSet<QString>{path} : QSet<QString>();
+        QStringList gone;
+        QVERIFY(CourseFiles::Remove(course.path(), own, others, &gone));
+        QCOMPARE(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink(), removed);
+        QCOMPARE(gone, removed ? QStringList{QDir::cleanPath(path)} : QStringList());
+        QVERIFY(course.exists("keep.txt") && course.exists("data/keep.txt"));
+        if (link) QVERIFY(dir.exists("elsewhere/target"));
     }
 
     // Each plain name once, the course's own first, up to the limit.

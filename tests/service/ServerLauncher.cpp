@@ -147,6 +147,12 @@ Reply ServerLauncher::Post(const QByteArray &body, int release, const QString &b
     return Send(ServiceRequest(https, release, brand), "POST", body);
 }
 
+Reply ServerLauncher::PostActivation(const QString &code, const QByteArray &device) {
+    QNetworkRequest request = ServiceRequest(https, 33, Brand());
+    if (!device.isEmpty()) request.setRawHeader("x-device", device);
+    return Send(request, "POST", QByteArray("\x14\x01") + code.toUtf8());
+}
+
 Reply ServerLauncher::PostReport(const QByteArray &body, qint64 row) {
     QNetworkRequest request = ServiceRequest(https, 33, Brand());
     request.setRawHeader("x-report", QByteArray::number(row));

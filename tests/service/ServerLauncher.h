@@ -52,6 +52,9 @@ public:
 
     // A POST to the course service address with a binary body.
     Reply Post(const QByteArray &body, int release = 33, const QString &brand = Brand());
+    // An activation as the player posts it, naming its device (none when
+    // empty).
+    Reply PostActivation(const QString &code, const QByteArray &device);
     // A report as the player posts it, named by its queue row.
     Reply PostReport(const QByteArray &body, qint64 row);
     // A GET to the service host, path and query as given ("/player/?p=1...").

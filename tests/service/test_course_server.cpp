@@ -50,6 +50,8 @@ const LicenceFixture spare{"ORV-3333", QByteArray::fromHex("33330000000000000000
                            QByteArray(32, '\x33'), false};
 const LicenceFixture spaced{"ORV-4444", QByteArray::fromHex("4444000000000000000000a4"),
                             QByteArray(32, '\x44'), false};
+const LicenceFixture owned{"ORV-5555", QByteArray::fromHex("5555000000000000000000a5"),
+                           QByteArray(32, '\x55'), false};
 
 QString Hex(const QByteArray &bytes) {
     return QString::fromLatin1(bytes.toHex());
@@ -203,7 +205,7 @@ class TestCourseServer : public QObject {
         WriteFile(CourseFolder() + "/img/page.png", files["page.png"]);
 
         QJsonArray licences;
-        for (const LicenceFixture *l : {&active, &expired, &spare, &spaced}) {
+        for (const LicenceFixture *l : {&active, &expired, &spare, &spaced, &owned}) {
             licences.append(
                 QJsonObject{{"code", l->code},
                             {"lid", Hex(l->lid)},
@@ -284,6 +286,37 @@ private slots:
     void activationNormalisesTheCode() {
         QCOMPARE(Activated(" orv 4444")["lid"].toString(), Hex(spaced.lid));
         QCOMPARE(server.Post(QByteArray("\x14\x01ORV-4444")).status, 409);
+    }
+
+    // The device that used a code may use it again (its store was reset or
+    // its key renewed) and gets the same did, so its earlier reports still
+    // count; any other device, or a request that names none, is refused.
+    // The state keeps the device only as a hash, across a restart.
+    void sameDeviceActivatesAgain() {
+        const QByteArray device = "0123456789abcdef0123456789abcdef";
+        const Reply first = server.PostActivation(owned.code, device);
+        QCOMPARE(first.status, 200);
+        const QString firstDid = first.Json()["did"].toString();
+        QVERIFY(!firstDid.isEmpty());
+        const struct {
+            QByteArray device;
+            int status;
+        } again[] = {{device, 200}, {"fedcba9876543210fedcba9876543210", 409}, {{}, 409}};
+        for (const auto &attempt : again) {
+            const Reply reply = server.PostActivation(" orv 5555", attempt.device);
+            QCOMPARE(reply.status, attempt.status);
+            if (attempt.status == 200) {
+                QCOMPARE(reply.Json()["did"].toString(), firstDid);
+                QCOMPARE(reply.Json()["lid"].toString(), Hex(owned.lid));
+            }
+        }
+        QFile stateFile(QDir(state.path()).filePath("service-state.json"));
+        QVERIFY(stateFile.open(QIODevice::ReadOnly));
+        QVERIFY(!stateFile.readAll().contains(device));
+        server.Stop();
+        QVERIFY(server.Start(root.path(), state.path()));
+        QCOMPARE(server.PostActivation(owned.code, device).status, 200);
+        QCOMPARE(server.PostActivation(owned.code, "ffff").status, 409);
     }
 
     // --- course sync ---------------------------------------------------------

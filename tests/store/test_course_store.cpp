@@ -1,4 +1,5 @@
 #include "CourseStore.h"
+#include "OwnFiles.h"
 #include "ProgressStore.h"
 #include "ReportQueue.h"
 #include "Store.h"
@@ -197,6 +198,27 @@ private slots:
         QSqlQuery kept("SELECT body FROM uploads WHERE id < 0");
         QVERIFY(kept.next());
         QCOMPARE(kept.value(0).toByteArray(), QByteArray("refused"));
+    }
+
+    // The files the program wrote, per course, by their clean absolute
+    // path; gone ones are forgotten.
+    void ownFilesPerCourse() {
+        const QByteArray other = QByteArray::fromHex("bbbbbbbbbbbbbbbbbbbbbbbb");
+        const QByteArray cid(12, '\x01');
+        QVERIFY(OwnFiles::Record(lid, cid, "/courses/a/0123.kavo"));
+        QVERIFY(OwnFiles::Record(lid, cid, "/courses/a/data/../data/cover.png"));
+        QVERIFY(OwnFiles::Record(lid, cid, "/courses/a/0123.kavo")); // again: once
+        QVERIFY(OwnFiles::Record(other, cid, "/courses/a/4567.kavo"));
+        QStringList mine = OwnFiles::Of(lid, cid);
+        mine.sort();
+        QCOMPARE(mine, (QStringList{"/courses/a/0123.kavo", "/courses/a/data/cover.png"}));
+        QCOMPARE(OwnFiles::OfOthers(lid, cid), QSet<QString>{"/courses/a/4567.kavo"});
+        OwnFiles::Forget({"/courses/a/0123.kavo"});
+        QCOMPARE(OwnFiles::Of(lid, cid), QStringList{"/courses/a/data/cover.png"});
+        // Positions share the table and are untouched.
+        QVERIFY(ProgressStore::SavePosition("item", 42));
+        OwnFiles::Forget(OwnFiles::Of(lid, cid));
+        QCOMPARE(ProgressStore::Position("item"), 42);
     }
 };
 

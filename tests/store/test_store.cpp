@@ -1,4 +1,6 @@
 #include "AccessMaterial.h"
+#include "CourseStore.h"
+#include "ReportQueue.h"
 #include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <memory>
 
 namespace {
 QStringList Rows(const QString &sql, QSqlDatabase db = QSqlDatabase::database()) {
@@ -314,6 +317,168 @@ private slots:
         // The next open makes a fresh file.
         QVERIFY(OpenStore());
         QCOMPARE(Rows("SELECT val FROM configs"), QStringList{"1"});
+    }
+
+    // The folder and every file the store keeps there (the database with
+    // what syncs and reports need, the key, the device's name, the reports
+    // waiting beside it) are the user's alone, also when an earlier release
+    // left them open to others.
+    void storeIsOwnerOnly_data() {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("first start") << false;
+        QTest::newRow("left open by an earlier release") << true;
+    }
+    void storeIsOwnerOnly() {
+        QFETCH(bool, earlier);
+        TempDataDir data;
+        const QDir folder(data.storeFolder());
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (earlier) {
+            QVERIFY(OpenStore());
+            QVERIFY(!AccessMaterial::Wrap("licence").isEmpty());
+            CloseAll();
+            for (const char *name : {"qx5.db", "access.key"})
+                QVERIFY(QFile::setPermissions(folder.filePath(name), open));
+            QFile older(folder.filePath("qx4@2026-01-01-00-00.db"));
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.close();
+            QVERIFY(QFile::setPermissions(older.fileName(), open));
+            QVERIFY(QFile::setPermissions(folder.path(), open | QFileDevice::ExeOwner |
+                                                             QFileDevice::ExeGroup |
+                                                             QFileDevice::ExeOther));
+        }
+        QVERIFY(OpenStore());
+        QVERIFY(!AccessMaterial::Wrap("licence").isEmpty());
+        QVERIFY(!AccessMaterial::DeviceToken().isEmpty());
+        QVERIFY(ReportQueue::Keep("a report"));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(folder.path()) & others, QFileDevice::Permissions());
+        QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+        QStringList expected{"access.key", "device.id", "qx5.db", "reports.wait"};
+        if (earlier) expected.insert(2, "qx4@2026-01-01-00-00.db");
+        QCOMPARE(files, expected);
+        for (const QString &name : files)
+            QVERIFY2(!(QFile::permissions(folder.filePath(name)) & others), qPrintable(name));
+        // The device keeps its name; the store still works.
+        QCOMPARE(AccessMaterial::DeviceToken(), AccessMaterial::DeviceToken());
+        QVERIFY(ReportQueue::Add("row") > 0);
+    }
+
+    // A store that takes no writes says why: a read-only file or folder,
+    // or a full disk. What it holds is still read, and the reports' side
+    // file takes a report where its folder still takes writes.
+    void writeFaultsNamed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<bool>("sideFile");
+        QTest::newRow("file mode 0444") << "file" << int(StoreFault::ReadOnly) << true;
+        QTest::newRow("folder mode 0555") << "folder" << int(StoreFault::ReadOnly) << false;
+        QTest::newRow("database at its page limit") << "pages" << int(StoreFault::Full) << true;
+        QTest::newRow("disk full") << "disk" << int(StoreFault::Full) << false;
+    }
+    void writeFaultsNamed() {
+        QFETCH(QString, how);
+        QFETCH(int, cause);
+        QFETCH(bool, sideFile);
+        TempDataDir data;
+        const QString folder = data.storeFolder();
+        std::unique_ptr<SmallDisk> disk;
+        if (how == "disk") {
+            disk = std::make_unique<SmallDisk>(folder, 1 << 20);
+            if (!disk->isMounted()) QSKIP("mounting a tmpfs needs root");
+        }
+        QVERIFY(OpenStore());
+        QVERIFY(ReportQueue::Add("stored before") > 0);
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        ObeyFileModes asUser;
+        if (how == "file") {
+            CloseAll();
+            QVERIFY(QFile::setPermissions(folder + "/qx5.db", readable));
+            StoreStart start;
+            QVERIFY(OpenStore(&start));
+            QVERIFY(start.readOnly && !start.full);
+        } else if (how == "folder") {
+            QVERIFY(QFile::setPermissions(folder, readable | QFileDevice::ExeOwner));
+        } else if (how == "pages") {
+            QSqlQuery limit;
+            QVERIFY(limit.exec("PRAGMA page_count") && limit.next());
+            const int pages = limit.value(0).toInt();
+            limit.finish();
+            QVERIFY(limit.exec(QString("PRAGMA max_page_count = %1").arg(pages)));
+        } else {
+            QVERIFY(disk->Fill());
+        }
+        StoreFault fault;
+        QCOMPARE(ReportQueue::Add(QByteArray(64 * 1024, 'r'), &fault), qint64(0));
+        QVERIFY(fault);
+        QVERIFY2(int(fault.cause) == cause, qPrintable(fault.text));
+        QVERIFY(fault.WritesRefused());
+        // Still read, whole.
+        QCOMPARE(ReportQueue::All().size(), 1);
+        StoreFault readFault;
+        CourseStore::All(&readFault);
+        QVERIFY2(!readFault, qPrintable(readFault.text));
+        // What room the failed write freed is taken again.
+        if (disk) QVERIFY(disk->Fill());
+        QCOMPARE(ReportQueue::Keep("waiting"), sideFile);
+        QCOMPARE(ReportQueue::Kept(),
+                 sideFile ? QList<QByteArray>{"waiting"} : QList<QByteArray>());
+        CloseAll();
+        QFile::setPermissions(folder, readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder + "/qx5.db", readable | QFileDevice::WriteOwner);
+    }
+
+    // Reports the database refused wait in the side file until the
+    // database takes them again; a damaged or cut file gives what it
+    // holds whole and nothing else.
+    void reportsWaitBesideTheStore() {
+        TempDataDir data;
+        QVERIFY(OpenStore());
+        const QString path = data.storeFolder() + "/reports.wait";
+        QVERIFY(ReportQueue::Kept().isEmpty());
+        QVERIFY(ReportQueue::Keep("first"));
+        QVERIFY(ReportQueue::Keep(QByteArray("second\0with nul", 16)));
+        QVERIFY(ReportQueue::Keep("first"));
+        QCOMPARE(ReportQueue::Kept(),
+                 (QList<QByteArray>{"first", QByteArray("second\0with nul", 16), "first"}));
+        QVERIFY(ReportQueue::Drop("first"));
+        QVERIFY(!ReportQueue::Drop("never kept"));
+        QCOMPARE(ReportQueue::Kept().size(), 2);
+
+        // Cut inside the last report: the whole ones before it remain.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() - 2));
+        file.close();
+        QCOMPARE(ReportQueue::Kept(), QList<QByteArray>{QByteArray("second\0with nul", 16)});
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not a list of reports\n\xff\xff\xff\xff"));
+        file.close();
+        QVERIFY(ReportQueue::Kept().isEmpty());
+
+        // Back into the database, in their order, and out of the file.
+        QVERIFY(ReportQueue::Keep("one"));
+        QVERIFY(ReportQueue::Keep("two"));
+        const qint64 before = ReportQueue::Add("stored");
+        QCOMPARE(ReportQueue::Adopt(), 2);
+        QVERIFY(!QFile::exists(path));
+        QList<QByteArray> bodies;
+        for (const ReportQueue::Report &report : ReportQueue::All()) {
+            QVERIFY(report.row >= before);
+            bodies << report.body;
+        }
+        QCOMPARE(bodies, (QList<QByteArray>{"stored", "one", "two"}));
+        // Before a reset: everything waiting moves beside the database, and
+        // a second move takes only what came since.
+        QVERIFY(ReportQueue::KeepAll());
+        QCOMPARE(ReportQueue::Kept(), bodies);
+        QVERIFY(ReportQueue::All().isEmpty());
+        QVERIFY(ReportQueue::Add("later") > 0);
+        QVERIFY(ReportQueue::KeepAll());
+        QCOMPARE(ReportQueue::Kept(), bodies << "later");
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -97,4 +99,33 @@ QByteArray PngHeaderOnly(int width, int height) {
     Chunk(out, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
     Chunk(out, "IEND", QByteArray());
     return out;
+
+SmallDisk::SmallDisk(const QString &path, qint64 bytes) : folder(path) {
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                      options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::Fill() {
+    QFile filler(QDir(folder).filePath("filler"));
+    if (!filler.open(QIODevice::Append)) return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    QFile probe(QDir(folder).filePath("probe"));
+    const bool refused =
+        !probe.open(QIODevice::WriteOnly) || probe.write(block) != block.size() || !probe.flush();
+    probe.close();
+    probe.remove();
+    return refused;
+}
+
+void SmallDisk::Free() {
+    QFile::remove(QDir(folder).filePath("filler"));
 }

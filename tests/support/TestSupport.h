@@ -34,6 +34,27 @@ private:
     bool restore = false;
 };
 
+// A small tmpfs mounted on a folder for as long as it lives, to run out of
+// room for real. Needs root (or the right to mount); isMounted says whether
+// it could. Close every file on it before it goes.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool isMounted() const { return mounted; }
+    // Fills what room is left with a file of its own; true when the disk
+    // then refuses a write.
+    bool Fill();
+    // Frees the room Fill took.
+    void Free();
+
+private:
+    QString folder;
+    bool mounted = false;
+};
+
 // How many times longer the tests' waits may last: ORVELLA_WAIT_SCALE, 1 by
 // default; sanitizer builds run many times slower.
 int WaitScale();

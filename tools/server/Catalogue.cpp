@@ -123,6 +123,7 @@ bool Catalogue::Load(QString *error) {
         licence.expired = entry["expired"].toBool();
         const QJsonObject known = learnt[QString::fromLatin1(licence.id.toHex())].toObject();
         licence.did = QByteArray::fromHex(known["did"].toString().toLatin1());
+        licence.device = QByteArray::fromHex(known["device"].toString().toLatin1());
         licence.activatedAt = qint64(known["activatedAt"].toDouble());
         for (const QJsonValue &exam : known["passed"].toArray())
             licence.passed << exam.toString();
@@ -207,13 +208,21 @@ QString Catalogue::Picture(const QString &name) const {
     return {};
 }
 
-bool Catalogue::Activate(const QString &code, ::Licence *out) {
+bool Catalogue::Activate(const QString &code, const QByteArray &device, ::Licence *out) {
     const QString wanted = NormaliseCode(code);
+    const QByteArray deviceHash =
+        device.isEmpty() ? QByteArray()
+                         : QCryptographicHash::hash(device, QCryptographicHash::Sha256);
     QMutexLocker locker(&lock);
     for (::Licence &licence : licences) {
         if (wanted.isEmpty() || licence.code != wanted) continue;
-        if (!licence.did.isEmpty()) return false;
+        if (!licence.did.isEmpty()) {
+            if (deviceHash.isEmpty() || licence.device != deviceHash) return false;
+            *out = licence; // the same device: the same did, its reports still count
+            return true;
+        }
         licence.did = Access::Random(Access::didLength);
+        licence.device = deviceHash;
         licence.activatedAt = Now();
         SaveState();
         *out = licence;
@@ -288,6 +297,7 @@ void Catalogue::ResetState() {
     QMutexLocker locker(&lock);
     for (::Licence &licence : licences) {
         licence.did.clear();
+        licence.device.clear();
         licence.activatedAt = 0;
         licence.passed.clear();
         licence.failedAt.clear();
@@ -307,6 +317,7 @@ void Catalogue::SaveState() const {
             failed[QString::fromLatin1(it.key().toHex())] = double(it.value());
         learnt[QString::fromLatin1(licence.id.toHex())] =
             QJsonObject{{"did", QString::fromLatin1(licence.did.toHex())},
+                        {"device", QString::fromLatin1(licence.device.toHex())},
                         {"activatedAt", double(licence.activatedAt)},
                         {"passed", QJsonArray::fromStringList(licence.passed)},
                         {"failed", failed},

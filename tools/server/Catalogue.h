@@ -39,7 +39,8 @@ struct Licence {
     QJsonObject info;
     bool expired = false;
     // From the state folder.
-    QByteArray did; // empty until the code has been used
+    QByteArray did;    // empty until the code has been used
+    QByteArray device; // SHA-256 of the name of the device that used it, if it gave one
     qint64 activatedAt = 0;
     QStringList passed;
     QHash<QByteArray, qint64> failedAt; // exam id -> ms of the last failed attempt
@@ -70,8 +71,10 @@ public:
     QString Picture(const QString &name) const;
 
     // Marks the code used and gives the licence its did. False when the code
-    // was used before.
-    bool Activate(const QString &code, ::Licence *out);
+    // was used before, unless by the same device (named by device, empty
+    // for none), which gets the licence again with its did: a player whose
+    // store was reset or whose key was renewed must not lose its licence.
+    bool Activate(const QString &code, const QByteArray &device, ::Licence *out);
     void SetTag(const QByteArray &lid, const QByteArray &tag);
     // Whether `correct` right answers of `questions` reach a mark, as the
     // player decides it.

@@ -488,7 +488,7 @@ Answer CourseServer::Post(const httplib::Request &req, Arrival &arrival) {
     case kindSync:
         return Sync(body, arrival);
     case kindActivate:
-        return Activate(body, arrival);
+        return Activate(body, QByteArray::fromStdString(req.get_header_value("x-device")), arrival);
     case kindWait:
         return Wait(body, arrival);
     case kindWatch:
@@ -547,7 +547,7 @@ Answer CourseServer::Sync(const QByteArray &body, Arrival &arrival) {
     return answer(a);
 }
 
-Answer CourseServer::Activate(const QByteArray &body, Arrival &) {
+Answer CourseServer::Activate(const QByteArray &body, const QByteArray &device, Arrival &) {
     const QString code = QString::fromUtf8(body.mid(2));
     const QString normal = Catalogue::NormaliseCode(code);
     // Only the code's tail enters the record: the code is a bearer secret.
@@ -559,7 +559,8 @@ Answer CourseServer::Activate(const QByteArray &body, Arrival &) {
     };
     Licence licence;
     if (!catalogue.LicenceByCode(code, &licence)) return answer(Error(404, "unknown code"));
-    if (!catalogue.Activate(code, &licence)) return answer(Error(409, "code already used"));
+    // The device's name is kept only as its hash, and never logged.
+    if (!catalogue.Activate(code, device, &licence)) return answer(Error(409, "code already used"));
     entry["lid"] = Hex(licence.id);
 
     QByteArray enc;

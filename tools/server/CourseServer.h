@@ -86,7 +86,7 @@ private:
 
     Answer Post(const httplib::Request &req, Arrival &arrival);
     Answer Sync(const QByteArray &body, Arrival &arrival);
-    Answer Activate(const QByteArray &body, Arrival &arrival);
+    Answer Activate(const QByteArray &body, const QByteArray &device, Arrival &arrival);
     Answer Wait(const QByteArray &body, Arrival &arrival);
     Answer Report(const QByteArray &body, const QByteArray &reportId);
     Answer Version(const httplib::Request &req, Arrival &arrival);
