@@ -99,6 +99,7 @@ QByteArray PngHeaderOnly(int width, int height) {
     Chunk(out, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
     Chunk(out, "IEND", QByteArray());
     return out;
+}
 
 SmallDisk::SmallDisk(const QString &path, qint64 bytes) : folder(path) {
     QDir().mkpath(folder);
