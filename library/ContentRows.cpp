@@ -6,6 +6,7 @@
 #include "WText.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,13 +22,10 @@ public:
     Stand(QWidget *parent, std::function<void()> painted)
         : QWidget(parent), onSeen(std::move(painted)) {}
 
-    bool seen = false; // painted: wherever the layout may have moved it since
-
 protected:
-    void paintEvent(QPaintEvent *) override {
-        seen = true;
-        onSeen();
-    }
+    // Only a sign to look: it may have been painted where it stood before
+    // its list was laid out.
+    void paintEvent(QPaintEvent *) override { onSeen(); }
 
 private:
     std::function<void()> onSeen;
@@ -141,7 +139,8 @@ void ContentRows::PlaceSegment(int index, int at) {
         Fill(index, false);
     else
         made->fill = [this, index] { Fill(index, true); };
-    if (!search.isEmpty() || list->isVisible()) made->Search(search);
+    // Shown by the layout on the next turn; a search in force hides it now.
+    if (!search.isEmpty()) made->Search(search);
 }
 
 WExam *ContentRows::Gate(int index) {
@@ -296,16 +295,20 @@ void ContentRows::RevealLater() {
 
 void ContentRows::Reveal() {
     QWidget *viewport = list->parentWidget();
-    if (!viewport || !list->isVisible()) return;
+    if (revealing || !viewport || !list->isVisible()) return;
+    revealing = true;
+    // The places read below must be laid out: blocks just added (a segment
+    // just unfolded) all stand at the top of their list until then. Laying
+    // out may move the scroll bar, which calls here again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // A screenful above and below, so that scrolling finds rows made.
     const int margin = viewport->height();
     const QRect near = viewport->rect().adjusted(0, -margin, 0, margin);
     bool made = false;
     for (int b = 0; b < blocks.size(); ++b) {
-        auto *stand = static_cast<Stand *>(blocks[b].stand);
+        QWidget *stand = blocks[b].stand;
         if (!stand || !stand->isVisible()) continue;
-        if (stand->seen ||
-            QRect(stand->mapTo(viewport, QPoint(0, 0)), stand->size()).intersects(near)) {
+        if (QRect(stand->mapTo(viewport, QPoint(0, 0)), stand->size()).intersects(near)) {
             MakeBlock(b);
             made = true;
         }
@@ -315,4 +318,5 @@ void ContentRows::Reveal() {
         for (Block &block : blocks)
             if (block.stand) Size(block);
     }
+    revealing = false;
 }

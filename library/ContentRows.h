@@ -108,6 +108,7 @@ private:
     int rowHeight = 0, segmentHeight = 0; // measured from the first made
     bool whole = false;                   // a small course, made at once
     bool revealQueued = false;
+    bool revealing = false;
     QWidget *attic = nullptr; // hidden: gates whose place is not made yet
     QString search;
 };
