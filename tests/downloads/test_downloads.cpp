@@ -31,9 +31,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QTranslator>
 #include <cerrno>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -76,6 +78,29 @@ bool Write(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+// The process's local time zone, for as long as it lives.
+class LocalZone {
+public:
+    explicit LocalZone(const QByteArray &zone) : had(qEnvironmentVariableIsSet("TZ")) {
+        previous = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had)
+            qputenv("TZ", previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+
+private:
+    bool had;
+    QByteArray previous;
+};
 
 // A served media file: the version byte, the rest of a header, the payload.
 QByteArray MediaBytes(qint64 size) {
@@ -605,6 +630,95 @@ private slots:
         QVERIFY(!pane->InWindow());
         now = now.addMSecs(pane->WindowTimer()->interval());
         QCOMPARE(now, QDateTime(QDate(2026, 3, 3), QTime(1, 0, 1)));
+    }
+
+    // Days whose clocks skip or repeat an hour, in the zone the clock
+    // reads: a boundary the clocks skip falls at the first moment after the
+    // skip, so the window still opens and the timer waits for it.
+    void windowOnClockChanges_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<qint64>("wakeMs");
+        const qint64 s = 1000, m = 60 * s, h = 60 * m;
+        const QByteArray berlin = "Europe/Berlin", santiago = "America/Santiago";
+        const QDate spring(2027, 3, 28), autumn(2027, 10, 31);
+        // Berlin's clocks go from 02:00 to 03:00 on the spring day.
+        QTest::newRow("spring, 2-5 at 00:30")
+            << berlin << spring << QTime(0, 30) << 2 << 5 << false << h + h / 2 + s;
+        QTest::newRow("spring, 2-5 at 01:59:59")
+            << berlin << spring << QTime(1, 59, 59) << 2 << 5 << false << 2 * s;
+        QTest::newRow("spring, 2-5 at 03:00:00")
+            << berlin << spring << QTime(3, 0) << 2 << 5 << false << s;
+        QTest::newRow("spring, 2-5 at 03:00:01")
+            << berlin << spring << QTime(3, 0, 1) << 2 << 5 << true << 2 * h;
+        QTest::newRow("spring, 1-2 at 01:30")
+            << berlin << spring << QTime(1, 30) << 1 << 2 << true << 30 * m + s;
+        // The hour from 2 to 3 does not happen that day: tomorrow's does.
+        QTest::newRow("spring, 2-3 at 03:00:01")
+            << berlin << spring << QTime(3, 0, 1) << 2 << 3 << false << 23 * h;
+        QTest::newRow("the evening before, 2-5 at 05:30")
+            << berlin << spring.addDays(-1) << QTime(5, 30) << 2 << 5 << false
+            << 20 * h + h / 2 + s;
+        // The autumn day has 25 hours: from 03:00 to the next 01:00 is 22.
+        QTest::newRow("autumn, 2-4 at 03:30")
+            << berlin << autumn << QTime(3, 30) << 2 << 4 << true << 30 * m + s;
+        QTest::newRow("autumn, 1-3 at 03:00:01")
+            << berlin << autumn << QTime(3, 0, 1) << 1 << 3 << false << 22 * h;
+        // Santiago's clocks skip midnight on the spring day.
+        QTest::newRow("midnight skipped, 22-24 at 23:00")
+            << santiago << QDate(2027, 9, 4) << QTime(23, 0) << 22 << 24 << true << h + s;
+        QTest::newRow("midnight skipped, 0-6 at 01:30")
+            << santiago << QDate(2027, 9, 5) << QTime(1, 30) << 0 << 6 << true << 4 * h + h / 2 + s;
+    }
+    void windowOnClockChanges() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        QFETCH(QTime, now);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, inside);
+        QFETCH(qint64, wakeMs);
+        const LocalZone local(zone);
+        const QDateTime at(day, now);
+        QVERIFY(at.isValid());
+        const DownloadWindow::Plan plan = DownloadWindow::At(at, start, end);
+        QCOMPARE(plan.inside, inside);
+        QCOMPARE(plan.wakeMs, wakeMs);
+        // The same hours on a clock that carries the zone itself.
+        const QDateTime zoned(day, now, QTimeZone(zone));
+        QCOMPARE(zoned.toMSecsSinceEpoch(), at.toMSecsSinceEpoch());
+        QCOMPARE(DownloadWindow::At(zoned, start, end).wakeMs, wakeMs);
+    }
+
+    // The whole spring-forward day on the pane's timer: a window from 2 to 5
+    // opens at 03:00:01 summer time, closes at 05:00:01 and waits for the
+    // next night: the timer fires twice that day, not every second.
+    void windowOverSpringForwardDay() {
+        const LocalZone local("Europe/Berlin");
+        QDateTime now(QDate(2027, 3, 27), QTime(23, 0));
+        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane->clock = [&now] { return now; };
+        pane->SetWindow(2, 5);
+        QList<QPair<QDateTime, bool>> wakes; // when the timer fired, and inside after it
+        const QDateTime dayAfter(QDate(2027, 3, 29), QTime(0, 0));
+        while (wakes.size() < 100) {
+            QVERIFY(pane->WindowTimer()->isActive());
+            now = now.addMSecs(pane->WindowTimer()->interval());
+            if (now >= dayAfter) break;
+            pane->Schedule(); // what the timer runs
+            wakes.append({now, pane->InWindow()});
+        }
+        QCOMPARE(wakes.size(), 2);
+        QCOMPARE(wakes[0].first, QDateTime(QDate(2027, 3, 28), QTime(3, 0, 1)));
+        QVERIFY(wakes[0].second);
+        QCOMPARE(wakes[0].first.offsetFromUtc(), 7200); // summer time
+        QCOMPARE(wakes[1].first, QDateTime(QDate(2027, 3, 28), QTime(5, 0, 1)));
+        QVERIFY(!wakes[1].second);
+        QCOMPARE(now, QDateTime(QDate(2027, 3, 29), QTime(2, 0, 1)));
     }
 
     // The program killed mid-download: the row is still queued, the store

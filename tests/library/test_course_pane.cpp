@@ -1,3 +1,4 @@
+#include "ContentRows.h"
 #include "SCourse.h"
 #include "Settings.h"
 #include "Store.h"
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -77,6 +80,51 @@ QJsonArray MakeCourse(QMap<int, Expected> &expected, int &examPosition) {
     return data;
 }
 
+// 20,000 rows, each named "Item <position>", all licensed, in one of three
+// shapes: straight in the pane, each under a segment header of its own, or
+// all in one segment. The exams at the third row and at row 10,000 are
+// prerequisites. Gives the positions of the two exams and of the last row.
+struct LargeCourse {
+    QJsonArray data;
+    int firstExam = 0, secondExam = 0, last = 0;
+};
+constexpr int largeRows = 20000;
+
+LargeCourse MakeLargeCourse(const QString &shape) {
+    LargeCourse course;
+    int position = 0;
+    if (shape == "one segment")
+        course.data.append(
+            QJsonObject{{"type", "seg"}, {"stat", 1}, {"_id", Hex(++position)}, {"name", "All"}});
+    for (int n = 1; n <= largeRows; ++n) {
+        if (shape == "headers")
+            course.data.append(QJsonObject{{"type", "seg"},
+                                           {"stat", 1},
+                                           {"_id", Hex(++position)},
+                                           {"name", QString("Part %1").arg(n)}});
+        ++position;
+        QJsonObject item{
+            {"_id", Hex(position)}, {"stat", 1}, {"name", QString("Item %1").arg(position)}};
+        if (n == 3 || n == largeRows / 2) {
+            item["type"] = "exm";
+            item["exam"] = QJsonObject{{"time", 10}, {"preq", 1}};
+            (n == 3 ? course.firstExam : course.secondExam) = position;
+        } else {
+            item["type"] = n % 3 ? "vid" : "txt";
+            item["time"] = 60000;
+            item["cdn"] = QJsonArray{1, 0};
+        }
+        course.data.append(item);
+    }
+    course.last = position;
+    return course;
+}
+
+// On screen: shown and not scrolled out of the pane's sight.
+bool Shown(QWidget *widget) {
+    return widget && widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
+
 int Position(WContent *row) {
     return row->findChild<QLabel *>("name")->toolTip().mid(5).toInt();
 }
@@ -104,6 +152,26 @@ class TestCoursePane : public QObject {
         for (WContent *row : pane->List()->findChildren<WContent *>())
             if (Position(row) == position) return row;
         return nullptr;
+    }
+    // The segment made last that is on show.
+    WSegment *LastSegment() {
+        WSegment *found = nullptr;
+        for (WSegment *segment : Segments())
+            if (Shown(segment)) found = segment;
+        return found;
+    }
+    // No place-holder of rows not made yet is in sight: a plain widget that
+    // stands in the list or in a segment's body.
+    bool NothingBlank() {
+        QList<QWidget *> lists{pane->List()};
+        for (WSegment *segment : Segments())
+            lists << segment->body;
+        for (QWidget *list : lists)
+            for (QWidget *child :
+                 list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (QByteArray(child->metaObject()->className()) == "QWidget" && Shown(child))
+                    return false;
+        return true;
     }
     // Every row of the segment stands in order with its number, access
     // and gate; there is one for each item that makes a row.
@@ -184,6 +252,86 @@ private slots:
         CheckSegment(examSegment);
         QCOMPARE(RowAt(examPosition), BodyRows(unfolded).first()->gate);
         QCOMPARE(pane->List()->findChildren<WExam *>().size(), 1);
+    }
+
+    // A course of 20,000 rows makes what comes into sight, whatever its
+    // shape: its top at once, its end when scrolled to, a gate far away
+    // without the rows around it, and the row a search finds.
+    void largeCourseStaysLazy_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("rows in the pane") << "rows";
+        QTest::newRow("a segment per row") << "headers";
+        QTest::newRow("one long segment") << "one segment";
+    }
+    void largeCourseStaysLazy() {
+        QFETCH(QString, shape);
+        const LargeCourse course = MakeLargeCourse(shape);
+        const QJsonObject info{{"_id", Hex(1)}, {"name", "Very large"}};
+        const QJsonObject user{
+            {"limit", QJsonObject{{Hex(1), QJsonArray{QJsonArray{1, course.last}}}}}};
+        pane->Build(QDir(folder.path()), info, course.data, user);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the 2,000-item course
+        // Rows and segments made stay within a few blocks around the sight.
+        const int bound = 6 * ContentRows::chunk;
+        const auto rowsMade = [this] { return pane->List()->findChildren<WContent *>().size(); };
+        const auto segmentsMade = [this] { return Segments().size(); };
+        QVERIFY(rowsMade() <= bound);
+        QVERIFY(segmentsMade() <= bound);
+        if (shape == "one segment") QTest::mouseClick(Segments().first()->head, Qt::LeftButton);
+        if (shape == "headers")
+            QTRY_VERIFY(!Segments().isEmpty() && Shown(Segments().first()->head));
+        else
+            QTRY_VERIFY(Shown(RowAt(shape == "rows" ? 1 : 2)));
+        QTRY_VERIFY(NothingBlank());
+
+        // The end: the scroll bar reaches it, and the rows there are made.
+        QScrollBar *bar = pane->Scroll()->verticalScrollBar();
+        const auto atEnd = [bar] {
+            bar->setValue(bar->maximum());
+            return bar->value() == bar->maximum();
+        };
+        if (shape == "headers") {
+            // The last header, then its row once it unfolds.
+            WSegment *last = nullptr;
+            QTRY_VERIFY(atEnd() && (last = LastSegment()) && Shown(last->head) &&
+                        last->head->findChild<QLabel *>("name")->toolTip() ==
+                            QString("Part %1").arg(largeRows));
+            QTest::mouseClick(last->head, Qt::LeftButton);
+        }
+        QTRY_VERIFY(atEnd() && Shown(RowAt(course.last)));
+        QTRY_VERIFY(NothingBlank());
+        QVERIFY(rowsMade() <= 2 * bound);
+        QVERIFY(segmentsMade() <= 2 * bound);
+        WContent *last = RowAt(course.last);
+        QCOMPARE(
+            last->findChild<QLabel *>("name")->text().remove(QChar(0x200E)).remove(QChar(0x200F)),
+            QString("%1. Item %2").arg(largeRows).arg(course.last));
+        // Its gate was made on its own, out of sight.
+        QVERIFY(last->gate);
+        QCOMPARE(Position(last->gate), course.secondExam);
+        QVERIFY(!last->gate->isVisibleTo(pane));
+
+        // A search shows that gate in its own place, as the same row, with
+        // its own gate once it stands there.
+        pane->Search(QString("item %1").arg(course.secondExam));
+        if (shape == "headers") {
+            WSegment *home = nullptr;
+            QTRY_VERIFY((home = LastSegment()) && Shown(home->head));
+            QCOMPARE(home->head->findChild<QLabel *>("name")->toolTip(),
+                     QString("Part %1").arg(largeRows / 2));
+            QTest::mouseClick(home->head, Qt::LeftButton);
+        }
+        QTRY_VERIFY(Shown(last->gate));
+        QCOMPARE(RowAt(course.secondExam), last->gate);
+        QVERIFY(last->gate->gate);
+        QCOMPARE(Position(last->gate->gate), course.firstExam);
+        int shown = 0;
+        for (WContent *row : pane->List()->findChildren<WContent *>())
+            shown += row->isVisibleTo(pane);
+        QCOMPARE(shown, 1);
+        pane->Search(QString());
+        QTRY_VERIFY(NothingBlank());
+        QVERIFY(rowsMade() <= 3 * bound);
     }
 
     // A search finds rows that are not made yet; those made later follow it,
