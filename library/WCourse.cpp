@@ -7,8 +7,8 @@
 #include "CourseAccess.h"
 #include "CourseFiles.h"
 #include "CourseStore.h"
-#include "Pictures.h"
 #include "OwnFiles.h"
+#include "Pictures.h"
 #include "Profile.h"
 #include "RichText.h"
 #include "Settings.h"
@@ -25,9 +25,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QtMath>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtMath>
 
 WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     setObjectName("course");
