@@ -110,6 +110,8 @@
     <message>
         <source>DL Refused %1.</source>
         <translation>The download server refused access to this file (answer %1). Check that your course is still active, then try again.</translation>
+    </message>
+    <message>
         <source>Lcn Key.</source>
         <translation>The licence key kept on this computer was renewed and no longer opens this course. Add the licence code again with Add Course: this computer may use its own code again, and your progress is kept.</translation>
     </message>

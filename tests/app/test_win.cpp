@@ -437,12 +437,13 @@ private slots:
         QCOMPARE(queued.name, video->name);
         QVERIFY(file.resize(0) && file.remove());
 
-        QVERIFY(!pane->Paused());
+        QVERIFY(!pane->Held());
         Row<WExam>("entry quiz")->passed = true; // the interview's prerequisite
         win->Open(Row<WMedia>("interview"));
         QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 15000);
-        QVERIFY(pane->Paused());
+        QVERIFY(pane->Held());
         win->Stop(false, false);
+        QVERIFY(!pane->Held());
         QVERIFY(!pane->Paused());
 
         settings.dlfrom = -1;
