@@ -901,13 +901,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, state);
         if (NginxLauncher::Program().isEmpty()) QSKIP("nginx is not installed");
-        NginxOptions o;
-        o.plainHttp = kind != "https";
+        NginxOptions o = NginxOptions::Variant(kind);
         o.rate = kind == "restart" ? 400000 : 0;
-        o.redirect = kind == "loop"      ? NginxOptions::Redirect::Loop
-                     : kind == "tohttps" ? NginxOptions::Redirect::ToHttps
-                                         : NginxOptions::Redirect::None;
-        o.notFound = kind == "missing";
         NginxLauncher nginx;
         QVERIFY2(nginx.Start(root.path() + "/courses", o), qPrintable(nginx.Failure()));
         Service::SetContentEndpoint(
@@ -946,16 +941,9 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(Drained(), 30000 * WaitScale());
         QCOMPARE(Sha(Local(mid)), Sha(Served(mid)));
-        const QList<QJsonObject> asked = nginx.Requests();
-        QVERIFY(!asked.isEmpty());
-        if (kind == "resume" || kind == "restart") {
-            QCOMPARE(asked.last()["status"].toInt(), 206);
-            QVERIFY(asked.last()["range"].toString().startsWith("bytes="));
-            QVERIFY(asked.last()["range"].toString() != "bytes=0-");
-        }
-        if (kind == "https")
-            for (const QJsonObject &r : asked)
-                QCOMPARE(r["scheme"].toString(), QString("https"));
+        QVERIFY(!nginx.Requests().isEmpty());
+        if (kind == "resume" || kind == "restart") QVERIFY(nginx.LastResumed());
+        if (kind == "https") QVERIFY(nginx.AllSecure());
     }
 };
 

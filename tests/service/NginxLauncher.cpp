@@ -1,5 +1,7 @@
 #include "NginxLauncher.h"
 
+#include <algorithm>
+
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -215,4 +217,28 @@ QString NginxLauncher::ErrorLog() const {
     if (!prefix) return {};
     QFile log(prefix->filePath("error.log"));
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+NginxOptions NginxOptions::Variant(const QString &kind) {
+    NginxOptions o;
+    o.plainHttp = kind != "https";
+    o.redirect = kind == "loop"      ? Redirect::Loop
+                 : kind == "tohttps" ? Redirect::ToHttps
+                                     : Redirect::None;
+    o.notFound = kind == "missing";
+    return o;
+}
+
+bool NginxLauncher::LastResumed() const {
+    const QList<QJsonObject> asked = Requests();
+    if (asked.isEmpty()) return false;
+    const QString range = asked.last()["range"].toString();
+    return asked.last()["status"].toInt() == 206 && range.startsWith("bytes=") &&
+           range != "bytes=0-";
+}
+
+bool NginxLauncher::AllSecure() const {
+    const QList<QJsonObject> asked = Requests();
+    return std::all_of(asked.begin(), asked.end(),
+                       [](const QJsonObject &r) { return r["scheme"].toString() == "https"; });
 }

@@ -26,6 +26,10 @@ struct NginxOptions {
     // old ports is the same host coming back.
     int httpPort = 0;
     int httpsPort = 0;
+
+    // The host by a test's name for it: "https" (HTTPS only), "loop",
+    // "tohttps", "missing"; any other name is the plain host.
+    static NginxOptions Variant(const QString &kind);
 };
 
 // Debian's nginx as a plain static content host on 127.0.0.1: any free port
@@ -68,6 +72,10 @@ public:
     // the query), "host", "scheme", "status", "range" (the Range header),
     // "sent" (body bytes), "time" (seconds since the epoch, ms precision).
     QList<QJsonObject> Requests() const;
+    // The last request answered a 206 for a Range past byte 0.
+    bool LastResumed() const;
+    // Every request answered came over HTTPS.
+    bool AllSecure() const;
     QString ErrorLog() const;
 
 private:

@@ -545,13 +545,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, code);
         if (NginxLauncher::Program().isEmpty()) QSKIP("nginx is not installed");
-        NginxOptions o;
-        o.plainHttp = kind != "https";
+        NginxOptions o = NginxOptions::Variant(kind);
         o.rate = kind == "rate" || kind == "restart" ? 300000 : 0;
-        o.redirect = kind == "loop"      ? NginxOptions::Redirect::Loop
-                     : kind == "tohttps" ? NginxOptions::Redirect::ToHttps
-                                         : NginxOptions::Redirect::None;
-        o.notFound = kind == "missing";
         NginxLauncher nginx;
         QVERIFY2(nginx.Start(root.filePath("courses"), o), qPrintable(nginx.Failure()));
         Service::SetContentEndpoint(
@@ -584,16 +579,9 @@ private slots:
         }
         ExpectComplete(streamed);
         QVERIFY(recorder->errors.isEmpty());
-        const QList<QJsonObject> asked = nginx.Requests();
-        QVERIFY(!asked.isEmpty());
-        if (kind == "resume" || kind == "restart") {
-            QCOMPARE(asked.last()["status"].toInt(), 206);
-            QVERIFY(asked.last()["range"].toString().startsWith("bytes="));
-            QVERIFY(asked.last()["range"].toString() != "bytes=0-");
-        }
-        if (kind == "https")
-            for (const QJsonObject &r : asked)
-                QCOMPARE(r["scheme"].toString(), QString("https"));
+        QVERIFY(!nginx.Requests().isEmpty());
+        if (kind == "resume" || kind == "restart") QVERIFY(nginx.LastResumed());
+        if (kind == "https") QVERIFY(nginx.AllSecure());
     }
 };
 
