@@ -73,16 +73,57 @@ void Startup::SetUpApplication(QApplication &app) {
     app.setStyleSheet(Theme());
 }
 
-namespace {
-// The row the language question preselects: the default, else the
-// system's language, else the second name.
-QString Preselected(const QStringList &names, const QString &defaultLanguage) {
-    const QString wanted = defaultLanguage.isEmpty()
-                               ? QLocale::languageToString(QLocale::system().language())
-                               : defaultLanguage;
-    return names.contains(wanted) ? wanted : names.value(1, names.value(0));
+QStringList Startup::DesktopLanguages() {
+#ifdef Q_OS_UNIX
+    // As gettext reads them: the LANGUAGE list, then the messages locale.
+    QStringList wanted = qEnvironmentVariable("LANGUAGE").split(':', Qt::SkipEmptyParts);
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty()) continue;
+        wanted << value;
+        break;
+    }
+    return wanted;
+#else
+    return QLocale::system().uiLanguages();
+#endif
 }
 
+QString Startup::CatalogueFor(const QString &desktopLanguage) {
+    const QString name = desktopLanguage.section('.', 0, 0).section('@', 0, 0);
+    // The plain C locale is what an English desktop without a region says.
+    if (name == "C" || name == "POSIX") return "English";
+    // An unknown code reads as the C locale: not a language of ours.
+    if (name.isEmpty() || QLocale(name).language() == QLocale::C) return QString();
+    switch (QLocale(name).language()) {
+    case QLocale::English:
+        return "English";
+    case QLocale::Persian:
+        return "Farsi";
+    case QLocale::Arabic:
+        return "Arabic";
+    case QLocale::Kurdish:
+    case QLocale::CentralKurdish:
+        return "Kurdi";
+    default:
+        return QString();
+    }
+}
+
+QString Startup::PreselectedLanguage(const QStringList &names, const QString &defaultLanguage,
+                                     const QStringList &desktop) {
+    // The desktop's own language first, in the order the desktop prefers.
+    for (const QString &language : desktop) {
+        const QString catalogue = CatalogueFor(language);
+        if (names.contains(catalogue)) return catalogue;
+    }
+    // The build's default may be given by name or by code ("fa").
+    if (names.contains(defaultLanguage)) return defaultLanguage;
+    const QString byCode = CatalogueFor(defaultLanguage);
+    return names.contains(byCode) ? byCode : names.value(1, names.value(0));
+}
+
+namespace {
 int Tell(const QString &message, const QString &button) {
     WDialog dialog;
     dialog.AddButton(button);
@@ -92,7 +133,8 @@ int Tell(const QString &message, const QString &button) {
 } // namespace
 
 QString Startup::FallbackLanguage() {
-    return Preselected(QString(BuildProfile::languages).split('&'), BuildProfile::defaultLanguage);
+    return PreselectedLanguage(QString(BuildProfile::languages).split('&'),
+                               BuildProfile::defaultLanguage);
 }
 
 int Startup::TellStoreStart(const StoreStart &start, bool keyRenewed) {
@@ -152,7 +194,7 @@ QString Startup::AskLanguage(const QString &languages, const QString &defaultLan
                                       : Qt::LeftToRight);
     };
     QObject::connect(list, &QListWidget::currentTextChanged, &dialog, speak);
-    list->setCurrentRow(names.indexOf(Preselected(names, defaultLanguage)));
+    list->setCurrentRow(names.indexOf(PreselectedLanguage(names, defaultLanguage)));
     if (list->currentItem()) speak(list->currentItem()->text());
     dialog.exec();
     return list->currentItem() ? list->currentItem()->text() : names.value(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QTranslator;
@@ -16,6 +17,16 @@ void PrepareToolkit();
 void SetUpApplication(QApplication &app);
 // Shown when the store cannot be opened; returns what its modal run returns.
 int FatalStoreDialog();
+// What the desktop asks the programs to speak, most wanted first.
+QStringList DesktopLanguages();
+// The catalogue that speaks a desktop's language name ("en_US.UTF-8",
+// "fa-IR", "C"); empty when none of ours does.
+QString CatalogueFor(const QString &desktopLanguage);
+// The row the language question preselects among `names`: the desktop's
+// language when one of them speaks it, else the build's default (a name or
+// a code), else the second name.
+QString PreselectedLanguage(const QStringList &names, const QString &defaultLanguage,
+                            const QStringList &desktop = DesktopLanguages());
 // The language whose catalogue speaks before the settings can be read: the
 // one the language question would preselect.
 QString FallbackLanguage();

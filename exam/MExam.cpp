@@ -199,3 +199,14 @@ void MExam::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
     timer->move(18, height() - 48);
 }
+
+bool MExam::event(QEvent *event) {
+    const bool handled = QScrollArea::event(event);
+    // The wheel over the page scrolls it and nothing else: at either end
+    // the scroll bar lets it pass on, to the player's volume.
+    if (event->type() == QEvent::Wheel) {
+        event->accept();
+        return true;
+    }
+    return handled;
+}

@@ -40,6 +40,7 @@ signals:
     void ActiveChanged(bool active);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

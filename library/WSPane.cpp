@@ -92,13 +92,19 @@ bool WSPane::AnyShown() const {
 void WSPane::Close() {
     Search(QString());
     nothing->hide();
+    // A search that found nothing left the list hidden; a pending one
+    // brings it back when it filters.
+    if (!debounce->isActive()) scroll->show();
     field->clear();
     head->show();
     searchRow->hide();
 }
 
 void WSPane::ResetSearch() {
+    debounce->stop();
+    busy->Stop();
     nothing->hide();
+    scroll->show();
     field->clear();
     head->show();
     searchRow->hide();

@@ -221,3 +221,14 @@ void MText::resizeEvent(QResizeEvent *event) {
     if (!images.isEmpty()) SizeImages();
     QTextBrowser::resizeEvent(event);
 }
+
+bool MText::event(QEvent *event) {
+    const bool handled = QTextBrowser::event(event);
+    // The wheel over the page scrolls it and nothing else: at either end
+    // the scroll bar lets it pass on, to the player's volume.
+    if (event->type() == QEvent::Wheel) {
+        event->accept();
+        return true;
+    }
+    return handled;
+}

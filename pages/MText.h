@@ -30,6 +30,7 @@ public:
     int ImageCount() const { return images.size(); }
 
 protected:
+    bool event(QEvent *event) override;
     QVariant loadResource(int type, const QUrl &name) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -212,6 +212,13 @@ void WMain::ShowBars(bool activity) {
     if (activity) {
         idleTicks = 0;
     } else {
+        // A pointer resting on a bar is about to use it: no move comes to
+        // count as activity, yet the bar stays.
+        if ((foot->isVisible() && foot->underMouse()) ||
+            (head->isVisible() && head->underMouse())) {
+            idleTicks = 0;
+            return;
+        }
         const int n = idleTicks;
         c = n + 1;
         idleTicks = c;

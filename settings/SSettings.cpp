@@ -320,6 +320,6 @@ void SSettings::AskReset() {
     auto *dialog = new WDialog(window());
     dialog->setObjectName("resetQuestion");
     dialog->AddButton(tr("Cancel"));
-    dialog->AddButton("Reset DB", [this] { emit ResetAsked(); });
+    dialog->AddButton(tr("Reset DB"), [this] { emit ResetAsked(); });
     dialog->SetMessage(tr("Reset Database?"), true);
 }

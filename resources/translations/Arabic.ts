@@ -399,6 +399,10 @@
         <source>Reset Database?</source>
         <translation>إعادة تعيين البرنامج تحذف جميع الدورات المسجلة (أضف رموز تراخيصها مرة أخرى بعدها)، لكنها لا تحذف الملفات. تُحفظ التقارير غير المرسلة. هل أنت متأكد من إعادة تعيين البرنامج؟</translation>
     </message>
+    <message>
+        <source>Reset DB</source>
+        <translation>إعادة تعيين البرنامج</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>

@@ -401,7 +401,11 @@
     </message>
     <message>
         <source>Reset Database?</source>
-        <translation>Resetting the program deletes all registered courses (add their licence codes again afterwards), but it won't delete the files. Reports not yet sent are kept. Are you sure to reset the program?</translation>
+        <translation>Resetting the program deletes all registered courses (add their licence codes again afterwards), but it won't delete the files. Reports not yet sent are kept. Are you sure you want to reset the program?</translation>
+    </message>
+    <message>
+        <source>Reset DB</source>
+        <translation>Reset the Program</translation>
     </message>
 </context>
 <context>

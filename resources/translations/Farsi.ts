@@ -403,6 +403,10 @@
         <source>Reset Database?</source>
         <translation>با بازنشانی برنامه همه‌ی دوره‌های ثبت‌شده حذف می‌شوند (پس از آن کدهای مجوز را دوباره وارد کنید)، اما فایل‌ها پاک نمی‌شوند. گزارش‌های فرستاده‌نشده نگه داشته می‌شوند. آیا از بازنشانی برنامه مطمئن هستید؟</translation>
     </message>
+    <message>
+        <source>Reset DB</source>
+        <translation>بازنشانی برنامه</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>

@@ -403,6 +403,10 @@
         <source>Reset Database?</source>
         <translation>ڕێکخستنەوەی بەرنامە هەموو خولە تۆمارکراوەکان دەسڕێتەوە (دواتر کۆدەکانی مۆڵەتیان دووبارە زیاد بکەرەوە)، بەڵام فایلەکان ناسڕێتەوە. ڕاپۆرتە نەنێردراوەکان دەپارێزرێن. دڵنیایت لە ڕێکخستنەوەی بەرنامەکە؟</translation>
     </message>
+    <message>
+        <source>Reset DB</source>
+        <translation>ڕێکخستنەوەی بەرنامە</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>

@@ -33,6 +33,26 @@ void WhenDialogOpens(std::function<void(WDialog *)> answer) {
     poll->start(10);
 }
 
+// The desktop's language for the length of a test, as a session sets it.
+class Desktop {
+public:
+    explicit Desktop(const QByteArray &lang, const QByteArray &language = QByteArray()) {
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            saved[name] = qgetenv(name);
+        qputenv("LANGUAGE", language);
+        qputenv("LC_ALL", QByteArray());
+        qputenv("LC_MESSAGES", QByteArray());
+        qputenv("LANG", lang);
+    }
+    ~Desktop() {
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            qputenv(it.key().constData(), it.value());
+    }
+
+private:
+    QMap<QByteArray, QByteArray> saved;
+};
+
 QString StoredLanguage() {
     QSqlQuery q("SELECT val FROM configs WHERE key='plang'");
     return q.next() ? QString::fromUtf8(q.value(0).toByteArray()) : QString();
@@ -52,28 +72,29 @@ private slots:
         TempDataDir data;
         QVERIFY(OpenStore());
         Settings settings;
-        QString preselected, title, englishTitle, englishButton;
-        Qt::LayoutDirection direction = Qt::LeftToRight, englishDirection = Qt::RightToLeft;
+        const Desktop english("C.UTF-8");
+        QString preselected, title, farsiTitle, farsiButton;
+        Qt::LayoutDirection direction = Qt::RightToLeft, farsiDirection = Qt::LeftToRight;
         WhenDialogOpens([&](WDialog *dialog) {
             title = dialog->findChild<QLabel *>("head")->text();
             direction = dialog->layoutDirection();
             auto *list = dialog->findChild<QListWidget *>();
             preselected = list->currentItem()->text();
             // The question speaks the language chosen in the list.
-            list->setCurrentRow(0);
-            englishTitle = dialog->findChild<QLabel *>("head")->text();
-            englishButton = dialog->findChild<QPushButton *>()->text();
-            englishDirection = dialog->layoutDirection();
             list->setCurrentRow(1);
+            farsiTitle = dialog->findChild<QLabel *>("head")->text();
+            farsiButton = dialog->findChild<QPushButton *>()->text();
+            farsiDirection = dialog->layoutDirection();
             dialog->findChild<QPushButton *>()->click();
         });
         Startup::SettleLanguage(settings);
-        QCOMPARE(title, QString::fromUtf8("\u0632\u0628\u0627\u0646 Orvella"));
-        QCOMPARE(direction, Qt::RightToLeft);
-        QCOMPARE(englishTitle, QString("Orvella Language"));
-        QCOMPARE(englishButton, QString("Select"));
-        QCOMPARE(englishDirection, Qt::LeftToRight);
-        QCOMPARE(preselected, QString("Farsi"));
+        // An English desktop is asked in English, whatever the build's default.
+        QCOMPARE(preselected, QString("English"));
+        QCOMPARE(title, QString("Orvella Language"));
+        QCOMPARE(direction, Qt::LeftToRight);
+        QCOMPARE(farsiTitle, QString::fromUtf8("\u0632\u0628\u0627\u0646 Orvella"));
+        QVERIFY(farsiButton != "Select");
+        QCOMPARE(farsiDirection, Qt::RightToLeft);
         QCOMPARE(settings.plang, QString("Farsi"));
         QCOMPARE(StoredLanguage(), QString("Farsi"));
 
@@ -98,9 +119,60 @@ private slots:
         QCOMPARE(Startup::AskLanguage("English&Farsi", "fa"), QString("English"));
         // A single language never asks.
         QCOMPARE(Startup::AskLanguage("Farsi", "fa"), QString("Farsi"));
-        // A default that names a row preselects it.
+        // A default that names a row preselects it on a desktop in no
+        // language offered.
+        const Desktop german("de_DE.UTF-8");
         WhenDialogOpens([](WDialog *dialog) { dialog->close(); });
         QCOMPARE(Startup::AskLanguage("English&Farsi&Arabic", "Arabic"), QString("Arabic"));
+    }
+
+    // The desktop's language when a catalogue offered speaks it, in the
+    // desktop's order of preference; the build's default only otherwise.
+    void preselected_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("defaultLanguage");
+        QTest::addColumn<QStringList>("desktop");
+        QTest::addColumn<QString>("preselected");
+        const QString four = "English&Farsi&Arabic&Kurdi";
+        QTest::newRow("C locale") << four << "fa" << QStringList{"C.UTF-8"} << "English";
+        QTest::newRow("POSIX") << four << "fa" << QStringList{"POSIX"} << "English";
+        QTest::newRow("en_GB") << four << "Farsi" << QStringList{"en_GB.UTF-8"} << "English";
+        QTest::newRow("fa_IR") << four << "en" << QStringList{"fa_IR.UTF-8"} << "Farsi";
+        QTest::newRow("ar_EG") << four << "fa" << QStringList{"ar_EG.UTF-8"} << "Arabic";
+        QTest::newRow("ku_TR") << four << "fa" << QStringList{"ku_TR.UTF-8"} << "Kurdi";
+        QTest::newRow("ckb_IQ") << four << "fa" << QStringList{"ckb_IQ.UTF-8"} << "Kurdi";
+        QTest::newRow("LANGUAGE list, first offered")
+            << four << "fa" << QStringList{"de", "ar", "en_US.UTF-8"} << "Arabic";
+        QTest::newRow("German desktop: default by code")
+            << four << "fa" << QStringList{"de_DE.UTF-8"} << "Farsi";
+        QTest::newRow("German desktop: default by name")
+            << four << "Arabic" << QStringList{"de_DE.UTF-8"} << "Arabic";
+        QTest::newRow("unknown code is no English")
+            << four << "ar" << QStringList{"xx_YY"} << "Arabic";
+        QTest::newRow("nothing said") << four << "fa" << QStringList() << "Farsi";
+        QTest::newRow("desktop's language not offered")
+            << "English&Farsi"
+            << "fa" << QStringList{"ar_EG.UTF-8"} << "Farsi";
+        QTest::newRow("no usable default") << "English&Farsi"
+                                           << "" << QStringList{"de_DE"} << "Farsi";
+    }
+    void preselected() {
+        QFETCH(QString, offered);
+        QFETCH(QString, defaultLanguage);
+        QFETCH(QStringList, desktop);
+        QFETCH(QString, preselected);
+        QCOMPARE(Startup::PreselectedLanguage(offered.split('&'), defaultLanguage, desktop),
+                 preselected);
+    }
+
+    // What the desktop says is read as the session sets it.
+    void desktopLanguages() {
+        {
+            const Desktop english("en_US.UTF-8");
+            QCOMPARE(Startup::DesktopLanguages(), QStringList{"en_US.UTF-8"});
+        }
+        const Desktop listed("fa_IR.UTF-8", "ar:en");
+        QCOMPARE(Startup::DesktopLanguages(), (QStringList{"ar", "en", "fa_IR.UTF-8"}));
     }
 
     void catalogues_data() {

@@ -17,9 +17,12 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 #include <memory>
 
@@ -49,6 +52,27 @@ QLabel *Label(QWidget *root, const QString &text) {
     for (QLabel *label : root->findChildren<QLabel *>())
         if (label->text().contains(text)) return label;
     return nullptr;
+}
+// Stands where the player is: counts the wheel turns that reach it.
+class Holder : public QWidget {
+public:
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override {
+        ++wheels;
+        event->accept();
+    }
+};
+
+// A wheel turn from the window system at the middle of the widget, passed on
+// to the parents as long as no one takes it.
+void Wheel(QWidget *widget, int delta) {
+    const QPointF at = widget->rect().center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
 }
 } // namespace
 
@@ -117,6 +141,31 @@ private slots:
         QVERIFY(
             view->Questions()[0]->parentWidget()->styleSheet().contains("#answer {color: #098}"));
         QVERIFY(!view->EndButton()->isVisible());
+    }
+
+    // The wheel over an exam scrolls its questions; at the end it goes no
+    // further, and never on to the player behind.
+    void wheelStaysOnExam() {
+        Holder player;
+        view->setParent(&player);
+        // The fixture deletes the view, however the test ends.
+        const auto release = qScopeGuard([this] { view->setParent(nullptr); });
+        player.resize(800, 400);
+        view->resize(800, 400);
+        view->Show(Exam({{"mark", 50}}, QString(), 20));
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        Click(view->StartButton());
+        QTRY_VERIFY(view->Questions()[19]->isVisible());
+        QScrollBar *bar = view->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        Wheel(view->viewport(), -120);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(bar->maximum());
+        Wheel(view->viewport(), -120);
+        Wheel(view->Questions()[19], -120); // over a question's own widgets
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(player.wheels, 0);
     }
 
     // A failure with a wait shows the countdown instead of "Start", which

@@ -285,11 +285,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pane->NoMatch()->isVisible(), 5000);
         Click("closeSearch");
         QVERIFY(!pane->NoMatch()->isVisible());
+        QVERIFY(pane->Scroll()->isVisible());
+        QVERIFY(pane->Scroll()->widget()->findChild<QLabel *>()->isVisible());
         // A search that matches brings the list back without the line.
         Click("find");
         QTest::keyClicks(pane->Field(), "row");
         QTRY_VERIFY_WITH_TIMEOUT(pane->Scroll()->isVisible(), 5000);
         QVERIFY(!pane->NoMatch()->isVisible());
+    }
+
+    // Closing or resetting after a search that found nothing brings the
+    // list back at once, rows and all, with nothing left waiting.
+    void listBackAfterNoMatch_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("close") << false;
+        QTest::newRow("reset") << true;
+    }
+    void listBackAfterNoMatch() {
+        QFETCH(bool, reset);
+        pane->AddRow();
+        Click("find");
+        QTest::keyClicks(pane->Field(), "zz");
+        QTRY_VERIFY_WITH_TIMEOUT(pane->NoMatch()->isVisible(), 5000);
+        if (reset) {
+            // A new search typed, then the list rebuilt before it filters.
+            QTest::keyClick(pane->Field(), 'z');
+            QVERIFY(pane->Busy()->isVisible());
+            pane->ResetSearch();
+            QVERIFY(!pane->Debounce()->isActive());
+            QVERIFY(!pane->Busy()->isVisible());
+        } else {
+            Click("closeSearch");
+            QVERIFY(pane->Scroll()->widget()->findChild<QLabel *>()->isVisible());
+        }
+        QVERIFY(pane->Scroll()->isVisible());
+        QVERIFY(!pane->NoMatch()->isVisible());
+        QVERIFY(pane->Head()->isVisible());
+        QVERIFY(!pane->SearchRow()->isVisible());
     }
 
     // Closing filters with the empty text at once; the pending timer still

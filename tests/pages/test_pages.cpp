@@ -9,9 +9,11 @@
 
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 namespace {
@@ -44,6 +46,27 @@ int ImageWidth(const QTextDocument *doc, int nth) {
                 return qRound(it.fragment().charFormat().toImageFormat().width());
     return -1;
 }
+// Stands where the player is: counts the wheel turns that reach it.
+class Holder : public QWidget {
+public:
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override {
+        ++wheels;
+        event->accept();
+    }
+};
+
+// A wheel turn from the window system at the middle of the widget, passed on
+// to the parents as long as no one takes it.
+void Wheel(QWidget *widget, int delta) {
+    const QPointF at = widget->rect().center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
 } // namespace
 
 class TestPages : public QObject {
@@ -62,6 +85,39 @@ private slots:
         QFile bomb(folder + "/bomb.png");
         QVERIFY(bomb.open(QIODevice::WriteOnly));
         QVERIFY(bomb.write(PngHeaderOnly(16384, 16384)) > 0);
+    }
+
+    // The wheel over a page scrolls it; at either end it goes no further,
+    // and never on to the player behind.
+    void wheelStaysOnPage_data() {
+        QTest::addColumn<bool>("longPage");
+        QTest::newRow("long page") << true;
+        QTest::newRow("page without scrolling") << false;
+    }
+    void wheelStaysOnPage() {
+        QFETCH(bool, longPage);
+        Holder player;
+        auto *view = new MText(&player);
+        view->SetFolder(folder);
+        view->resize(400, 300);
+        player.resize(400, 300);
+        view->Show("Title", longPage ? QString("<p>line</p>").repeated(200) : "<p>short</p>");
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        QScrollBar *bar = view->verticalScrollBar();
+        QCOMPARE(bar->maximum() > 0, longPage);
+        Wheel(view->viewport(), -120); // down
+        QCOMPARE(bar->value() > 0, longPage);
+        bar->setValue(bar->maximum());
+        for (const int delta : {-120, -120})
+            Wheel(view->viewport(), delta);
+        QCOMPARE(bar->value(), bar->maximum());
+        if (longPage) {
+            bar->setValue(0);
+            Wheel(view->viewport(), 120); // up, at the top
+            QCOMPARE(bar->value(), 0);
+        }
+        QCOMPARE(player.wheels, 0);
     }
 
     void layout_data() {

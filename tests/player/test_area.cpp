@@ -226,6 +226,36 @@ private slots:
         QVERIFY(area->Foot()->isVisible());
     }
 
+    // The bars stay while the pointer rests on either of them, however
+    // many ticks pass; they go the usual three ticks after it leaves.
+    void barsStayUnderPointer_data() {
+        QTest::addColumn<bool>("onFoot");
+        QTest::newRow("control bar") << true;
+        QTest::newRow("title bar") << false;
+    }
+    void barsStayUnderPointer() {
+        QFETCH(bool, onFoot);
+        Start();
+        QWidget *bar = onFoot ? static_cast<QWidget *>(area->Foot()) : area->Head();
+        QVERIFY(bar->isVisible());
+        QTest::mouseMove(bar, bar->rect().center());
+        QTRY_VERIFY(bar->underMouse());
+        for (int i = 0; i < 5; ++i)
+            area->ShowBars(false);
+        QVERIFY(area->Foot()->isVisible());
+        QVERIFY(area->Head()->isVisible());
+        // Off the bars, onto the picture.
+        QTest::mouseMove(area, area->rect().center());
+        QTRY_VERIFY(!bar->underMouse());
+        QVERIFY(!area->Foot()->underMouse() && !area->Head()->underMouse());
+        area->ShowBars(false);
+        area->ShowBars(false);
+        QVERIFY(area->Foot()->isVisible());
+        area->ShowBars(false);
+        QVERIFY(!area->Foot()->isVisible());
+        QVERIFY(!area->Head()->isVisible());
+    }
+
     void fullScreenHidesPointer() {
         window->setWindowState(Qt::WindowFullScreen);
         QTRY_VERIFY(window->isFullScreen());

@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScroller>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStyleOptionSlider>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -458,6 +460,36 @@ private slots:
         QTRY_VERIFY(OpenDialogs().isEmpty());
         QFETCH(int, resets);
         QCOMPARE(reset.count(), resets);
+    }
+
+    // In English the question and its button read as plain English; the
+    // button comes from the catalogue like the rest.
+    void resetQuestionInEnglish() {
+        QTranslator english;
+        QVERIFY(english.load(":/qm/English"));
+        QCoreApplication::installTranslator(&english);
+        const auto remove =
+            qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+        Build();
+        QSignalSpy reset(pane.get(), &SSettings::ResetAsked);
+        pane->Scroll()->ensureWidgetVisible(pane->reset);
+        QTest::mouseClick(pane->reset, Qt::LeftButton);
+        QTRY_COMPARE(OpenDialogs().size(), 1);
+        WDialog *dialog = OpenDialogs().first();
+        QString message;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            message += label->text();
+        QVERIFY2(message.contains("won't delete the files"), qPrintable(message));
+        QVERIFY2(message.contains("Are you sure you want to reset the program?"),
+                 qPrintable(message));
+        QStringList buttons;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            buttons << b->text();
+        QVERIFY2(buttons.contains("Reset the Program"), qPrintable(buttons.join('|')));
+        QVERIFY2(!buttons.contains("Reset DB"), qPrintable(buttons.join('|')));
+        Answer(dialog, "Reset the Program");
+        QTRY_VERIFY(OpenDialogs().isEmpty());
+        QCOMPARE(reset.count(), 1);
     }
 
     void helpOpensThePage() {
