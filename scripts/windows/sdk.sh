@@ -112,21 +112,28 @@ toolchain() {
     "$TOOLS/$HOST-g++" -v 2>&1 | grep -q 'Thread model: posix'
 }
 
-sources() {
-    cd "$SRC"
-    for p in zlib openssl sqlite3 ffmpeg qtbase-opensource-src qtsvg-opensource-src \
-        qtmultimedia-opensource-src; do
-        ls -d "$p"-*/ >/dev/null 2>&1 && continue
+# apt-get source PACKAGE into SRC, unless it is there already.
+fetch() {
+    local p=$1
+    (
+        cd "$SRC"
+        ls -d "$p"-*/ >/dev/null 2>&1 && exit 0
         # The newest version may be missing from the mirror (a security
         # update listed before its files arrive): then the older ones in turn.
-        apt-get source "$p" && continue
-        local v
+        apt-get source "$p" && exit 0
         for v in $(apt-cache showsrc "$p" | sed -n 's/^Version: //p' | sort -rV | uniq); do
             rm -f "${p}_"*
-            apt-get source "$p=$v" && continue 2
+            apt-get source "$p=$v" && exit 0
         done
         echo "no version of $p could be fetched"
-        return 1
+        exit 1
+    )
+}
+
+sources() {
+    for p in zlib openssl sqlite3 cpp-httplib ffmpeg qtbase-opensource-src qtsvg-opensource-src \
+        qtmultimedia-opensource-src; do
+        fetch "$p"
     done
 }
 
@@ -172,6 +179,28 @@ Description: SQL database engine
 Version: $version
 Libs: -L\${libdir} -lsqlite3
 Cflags: -I\${includedir}
+EOF
+}
+
+# The reference course server that the tests run: cpp-httplib as its
+# authors ship it, one header (Debian's package splits it into a library).
+build_httplib() {
+    fetch cpp-httplib
+    local s version
+    s=$(source_dir cpp-httplib)
+    version=$(sed -n 's/^#define CPPHTTPLIB_VERSION "\(.*\)"/\1/p' "$s/httplib.h")
+    mkdir -p "$PREFIX/include" "$PREFIX/lib/pkgconfig"
+    install -m 644 "$s/httplib.h" "$PREFIX/include/"
+    cat >"$PREFIX/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$PREFIX
+includedir=\${prefix}/include
+
+Name: cpp-httplib
+Description: A C++ HTTP/HTTPS server and client library
+Version: ${version:-0}
+Requires: openssl
+Libs: -lws2_32 -lcrypt32
+Cflags: -I\${includedir} -DCPPHTTPLIB_OPENSSL_SUPPORT
 EOF
 }
 
@@ -248,6 +277,7 @@ step deps deps
 step toolchain toolchain
 step sources sources
 step openssl build_openssl
+step httplib build_httplib
 step sqlite build_sqlite
 step zlib build_zlib
 step ffmpeg build_ffmpeg

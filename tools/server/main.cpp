@@ -14,11 +14,32 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <csignal>
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
 #include <pthread.h>
+#endif
+
+#ifdef _WIN32
+namespace {
+// Set by Ctrl+C, Ctrl+Break or the closing of the console; the main thread
+// waits for it and then stops the server in order.
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI StopOnConsoleEvent(DWORD) {
+    SetEvent(stopEvent);
+    return TRUE;
+}
+} // namespace
+#endif
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(StopOnConsoleEvent, TRUE);
+#else
     // Blocked before any listener thread starts, so the signals reach only
     // the sigwait below and the server stops in order.
     sigset_t stopSignals;
@@ -27,6 +48,7 @@ int main(int argc, char **argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN); // a client that hangs up is not a reason to die
+#endif
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("orvella-server");
@@ -129,8 +151,12 @@ int main(int argc, char **argv) {
     std::printf("%s\n", ports.constData());
     std::fflush(stdout);
 
+#ifdef _WIN32
+    WaitForSingleObject(stopEvent, INFINITE);
+#else
     int signal = 0;
     sigwait(&stopSignals, &signal);
+#endif
     server.Stop();
     return 0;
 }
