@@ -204,14 +204,21 @@ Cflags: -I\${includedir} -DCPPHTTPLIB_OPENSSL_SUPPORT
 EOF
 }
 
-# FFmpeg's PNG codec needs it; MinGW-w64 has none.
+# FFmpeg's PNG codec needs it; MinGW-w64 has none. Debian's source keeps
+# no Windows makefile, and the library is a handful of files: compiled
+# here into zlib1.dll and its import library.
 build_zlib() {
     local s
     s=$(source_dir zlib)
-    rm -rf "$WORK/zlib" && cp -a "$s" "$WORK/zlib" && cd "$WORK/zlib"
-    make -f win32/Makefile.gcc PREFIX=$HOST- -j"$JOBS"
-    make -f win32/Makefile.gcc PREFIX=$HOST- SHARED_MODE=1 BINARY_PATH="$PREFIX/bin" \
-        INCLUDE_PATH="$PREFIX/include" LIBRARY_PATH="$PREFIX/lib" install
+    rm -rf "$WORK/zlib" && mkdir -p "$WORK/zlib" && cd "$WORK/zlib"
+    local files=(adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c
+        infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c)
+    $HOST-gcc -O2 -shared -I"$s" "${files[@]/#/$s/}" -o zlib1.dll \
+        -Wl,--out-implib,libz.dll.a
+    mkdir -p "$PREFIX/bin" "$PREFIX/lib" "$PREFIX/include"
+    install -m 644 zlib1.dll "$PREFIX/bin/"
+    install -m 644 libz.dll.a "$PREFIX/lib/"
+    install -m 644 "$s/zlib.h" "$s/zconf.h" "$PREFIX/include/"
 }
 
 # What the player, the packer and their tests use: MP4/Matroska/MPEG-TS input
