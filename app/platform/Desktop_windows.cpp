@@ -4,7 +4,6 @@
 
 #include "Desktop.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
@@ -29,7 +28,8 @@ public:
     }
 
     ~WindowsDesktop() override {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
         Unregister();
         KeepAwake(Sleepy);
     }
