@@ -62,6 +62,25 @@ source_dir() {
     echo "$d"
 }
 
+# configured DIR ARGS...: enters DIR, made if missing; true when DIR was
+# configured with the same ARGS before. Qt's build then goes on where a run
+# that was stopped left it, instead of starting over.
+configured() {
+    local dir=$1
+    shift
+    mkdir -p "$dir" && cd "$dir" || { echo "cannot enter $dir"; exit 1; }
+    [ -f Makefile ] && [ -f .orvella-configured ] &&
+        [ "$(cat .orvella-configured)" = "$(printf '%s\n' "$@" | sha256sum)" ] && return 0
+    # Anything else in there is from other options: start clean.
+    find . -mindepth 1 -delete
+    return 1
+}
+mark_configured() {
+    local dir=$1
+    shift
+    printf '%s\n' "$@" | sha256sum >"$dir/.orvella-configured"
+}
+
 # --- tools and sources ------------------------------------------------------
 
 deps() {
@@ -252,17 +271,18 @@ build_ffmpeg() {
 build_qtbase() {
     local s
     s=$(source_dir qtbase-opensource-src)
-    rm -rf "$WORK/qtbase" && mkdir -p "$WORK/qtbase" && cd "$WORK/qtbase"
-    "$s/configure" -prefix "$PREFIX" -opensource -confirm-license -release -shared \
-        -xplatform win32-g++ -device-option CROSS_COMPILE=$HOST- \
-        -nomake examples -nomake tests -no-compile-examples \
-        -opengl desktop -no-dbus -no-icu -no-glib -no-pkg-config \
-        -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype \
-        -openssl-linked -I "$PREFIX/include" -L "$PREFIX/lib" \
-        OPENSSL_LIBS="-lssl -lcrypto -lws2_32 -lgdi32 -lcrypt32" \
-        -sql-sqlite -system-sqlite SQLITE_LIBS="-lsqlite3" \
-        -no-sql-odbc -no-sql-psql -no-sql-mysql -no-sql-ibase -no-sql-oci -no-sql-db2 \
-        -no-sql-tds -no-sql-sqlite2 -no-feature-sql-odbc
+    local options=(-prefix "$PREFIX" -opensource -confirm-license -release -shared
+        -xplatform win32-g++ -device-option CROSS_COMPILE=$HOST-
+        -nomake examples -nomake tests -no-compile-examples
+        -opengl desktop -no-dbus -no-icu -no-glib -no-pkg-config
+        -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype
+        -openssl-linked -I "$PREFIX/include" -L "$PREFIX/lib"
+        OPENSSL_LIBS="-lssl -lcrypto -lws2_32 -lgdi32 -lcrypt32"
+        -sql-sqlite -system-sqlite SQLITE_LIBS="-lsqlite3"
+        -no-sql-odbc -no-sql-psql -no-sql-mysql -no-sql-ibase -no-sql-oci -no-sql-db2
+        -no-sql-tds -no-sql-sqlite2 -no-feature-sql-odbc)
+    configured "$WORK/qtbase" "$s" "${options[@]}" || "$s/configure" "${options[@]}"
+    mark_configured "$WORK/qtbase" "$s" "${options[@]}"
     make -j"$JOBS"
     make install
 }
@@ -270,8 +290,8 @@ build_qtbase() {
 qt_module() {
     local s
     s=$(source_dir "$1")
-    rm -rf "$WORK/$1" && mkdir -p "$WORK/$1" && cd "$WORK/$1"
-    "$PREFIX/bin/qmake" "$s" "${@:2}"
+    configured "$WORK/$1" "$s" "${@:2}" || "$PREFIX/bin/qmake" "$s" "${@:2}"
+    mark_configured "$WORK/$1" "$s" "${@:2}"
     make -j"$JOBS"
     make install
 }
