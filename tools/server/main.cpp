@@ -20,6 +20,7 @@
 #else
 #include <csignal>
 #include <pthread.h>
+#include <unistd.h>
 #endif
 
 #ifdef _WIN32
@@ -138,6 +139,12 @@ int main(int argc, char **argv) {
     options.verbose = parser.isSet(verbose);
 
     CourseServer server(options, catalogue, faults, journal);
+#ifdef _WIN32
+    server.OnStopRequest([] { SetEvent(stopEvent); });
+#else
+    // The signal is blocked in every thread, so it reaches the sigwait below.
+    server.OnStopRequest([] { kill(getpid(), SIGTERM); });
+#endif
     if (!server.Start(&error)) return fail(error);
 
     // The chosen ports, for whoever started us: one line on stdout and a
