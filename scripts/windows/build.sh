@@ -11,7 +11,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-build-windows}
 sdk=${ORVELLA_WIN_SDK:-$HOME/.cache/orvella-win-sdk}
-for stamp in openssl httplib sqlite zlib ffmpeg qtbase qtsvg qtmultimedia; do
+for stamp in openssl httplib sqlite zlib ffmpeg wintab qtbase qtsvg qtmultimedia; do
     [ -e "$sdk/stamps/$stamp" ] || {
         echo "windows: the SDK in $sdk lacks $stamp; run scripts/windows/sdk.sh first" >&2
         exit 1

@@ -266,6 +266,41 @@ build_ffmpeg() {
     make install
 }
 
+# Qt's Windows platform plugin includes the Wintab tablet headers, which
+# Debian's Qt source leaves out: Wine's from Debian's libwine-dev, with the
+# two macros of Wine's own that they use.
+build_wintab() {
+    rm -rf "$WORK/wintab" && mkdir -p "$WORK/wintab" && cd "$WORK/wintab"
+    apt-get download libwine-dev
+    dpkg-deb -x libwine-dev_*.deb root
+    local h=root/usr/include/wine/wine/windows
+    mkdir -p "$PREFIX/include"
+    install -m 644 "$h/wintab.h" "$PREFIX/include/wine-wintab.h"
+    install -m 644 "$h/pktdef.h" "$PREFIX/include/pktdef.h"
+    cat >"$PREFIX/include/wintab.h" <<'EOF'
+/* Wine's Wintab header with the macros it takes from Wine, for MinGW-w64. */
+#ifndef ORVELLA_WINTAB_H
+#define ORVELLA_WINTAB_H
+#include <windows.h>
+#ifndef WINELIB_NAME_AW
+#ifdef UNICODE
+#define WINELIB_NAME_AW(name) name##W
+#else
+#define WINELIB_NAME_AW(name) name##A
+#endif
+#endif
+#ifndef DECL_WINELIB_TYPE_AW
+#define DECL_WINELIB_TYPE_AW(type) typedef WINELIB_NAME_AW(type) type;
+#endif
+/* The original header names the calling convention API. */
+#ifndef API
+#define API WINAPI
+#endif
+#include "wine-wintab.h"
+#endif
+EOF
+}
+
 # The host's qmake, moc, rcc and uic come out of the same build, so the
 # program's CMake finds Qt's tools beside its Windows libraries.
 build_qtbase() {
@@ -308,6 +343,7 @@ step httplib build_httplib
 step sqlite build_sqlite
 step zlib build_zlib
 step ffmpeg build_ffmpeg
+step wintab build_wintab
 step qtbase build_qtbase
 step qtsvg build_qtsvg
 step qtmultimedia build_qtmultimedia
