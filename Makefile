@@ -4,7 +4,7 @@ BUILD ?= build
 DEMO_BUILD ?= build-demo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test package install demo demo-reset format clean
+.PHONY: all deps configure build test package install demo demo-reset windows windows-sdk windows-check format clean
 
 all: build
 
@@ -36,6 +36,19 @@ demo: deps
 
 demo-reset: deps
 	bash scripts/demo.sh $(DEMO_BUILD) --reset
+
+# Windows: the SDK is built once into ~/.cache/orvella-win-sdk (or
+# $ORVELLA_WIN_SDK), then build-windows/orvella-setup-<version>.exe.
+WINDOWS_BUILD ?= build-windows
+windows-sdk:
+	bash scripts/windows/sdk.sh
+
+windows: windows-sdk
+	bash scripts/windows/build.sh $(WINDOWS_BUILD)
+
+# The Windows build's core tests, its installer and its programs under Wine.
+windows-check: windows
+	bash scripts/windows/check.sh $(WINDOWS_BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -18,6 +18,20 @@ void Collect(const QJsonArray &array, QStringList &names) {
 bool Empty(const QDir &dir) {
     return dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+// Names Windows keeps for its devices, with or without an ending: a file
+// called "con.png" or "COM1" cannot be made there.
+bool DeviceName(const QString &name) {
+    static const QRegularExpression device(
+        R"(^(CON|PRN|AUX|NUL|COM[0-9\x{b9}\x{b2}\x{b3}]|LPT[0-9\x{b9}\x{b2}\x{b3}])(\..*)?$)",
+        QRegularExpression::CaseInsensitiveOption);
+    return device.match(name.trimmed()).hasMatch();
+}
+
+// Windows drops trailing dots and spaces from a name, so the file made
+// would not be the file named.
+bool EndsBadly(const QString &name) {
+    return name.endsWith('.') || name.endsWith(' ');
+}
 } // namespace
 
 bool CourseFiles::IsMediaName(const QString &name) {
@@ -26,8 +40,34 @@ bool CourseFiles::IsMediaName(const QString &name) {
 }
 
 bool CourseFiles::IsPictureName(const QString &name) {
-    static const QRegularExpression unsafe(R"([/\\:\x00-\x1f])");
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains(unsafe);
+    // The same rule on every system, so that a course's pictures are the
+    // same files wherever it is kept.
+    static const QRegularExpression unsafe(R"([/\\:*?"<>|\x00-\x1f])");
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains(unsafe) &&
+           !DeviceName(name) && !EndsBadly(name) && name.size() <= kMaxNameLength;
+}
+
+QString CourseFiles::FolderName(QString name, const QString &fallback) {
+    name.remove(QChar(0x200E)).remove(QChar(0x200F));
+    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
+    name = name.trimmed();
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    if (name.size() > kMaxFolderLength) {
+        // Never half of a character beyond the basic plane.
+        int cut = kMaxFolderLength;
+        if (name.at(cut - 1).isHighSurrogate()) --cut;
+        name.truncate(cut);
+    }
+    while (!name.isEmpty() && EndsBadly(name))
+        name.chop(1);
+    if (name.isEmpty()) return fallback;
+    // "CON" as a folder cannot be made on Windows; "CON_" can.
+    if (DeviceName(name)) {
+        const int dot = name.indexOf('.');
+        name.insert(dot < 0 ? name.size() : dot, '_');
+    }
+    return name;
 }
 
 QStringList CourseFiles::PictureNames(const QJsonObject &info, const QJsonArray &data, int limit) {

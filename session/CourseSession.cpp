@@ -160,19 +160,6 @@ void CourseSession::Pictures(const QJsonObject &info, const QJsonArray &data) {
     if (!coverAsked) ready();
 }
 
-namespace {
-// A course name made into one folder name: the name comes from the
-// service, so nothing in it may reach another folder.
-QString FolderName(QString name, const QByteArray &cid) {
-    name.remove(QChar(0x200E)).remove(QChar(0x200F));
-    name.replace(QRegularExpression(R"([/\\:*?"<>|\x00-\x1f])"), "_");
-    name = name.trimmed();
-    while (name.startsWith('.'))
-        name.remove(0, 1);
-    return name.isEmpty() ? QString::fromLatin1(cid.toHex()) : name.left(120);
-}
-} // namespace
-
 bool CourseSession::Settled(const Service::Activation &answer) {
     if (!CourseStore::LicenceOpens(answer.lid)) return false;
     for (const Service::Course &course : answer.courses) {
@@ -220,7 +207,8 @@ void CourseSession::Activate(const QString &code, const FolderQuestion &askFolde
                 continue;
             }
             const QString name = course.info.value("name").toString();
-            const QString suggested = QDir(videos).filePath(FolderName(name, course.cid));
+            const QString suggested = QDir(videos).filePath(
+                CourseFiles::FolderName(name, QString::fromLatin1(course.cid.toHex())));
             QString folder = askFolder ? askFolder(name, suggested) : QString();
             if (folder.isEmpty()) folder = suggested;
             QDir().mkpath(folder);

@@ -283,6 +283,43 @@ private slots:
         QCOMPARE(CourseFiles::PictureNames(info, data, 2), (QStringList{"cover.png", "item.png"}));
         QCOMPARE(CourseFiles::PictureNames({}, data, -1).first(), QString("item.png"));
     }
+
+    // A course's title becomes a folder that Linux and Windows can both make.
+    void folderName_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "Intro to C++"
+                               << "Intro to C++";
+        QTest::newRow("separators") << "A/B\\C:D"
+                                    << "A_B_C_D";
+        QTest::newRow("wildcards") << "Why? *Now* <x> |y| \"z\""
+                                   << "Why_ _Now_ _x_ _y_ _z_";
+        QTest::newRow("leading dots") << "..hidden"
+                                      << "hidden";
+        QTest::newRow("trailing dots and spaces") << "Course ... "
+                                                  << "Course";
+        QTest::newRow("device") << "con"
+                                << "con_";
+        QTest::newRow("device with ending") << "AUX.notes"
+                                            << "AUX_.notes";
+        QTest::newRow("numbered device") << "com3"
+                                         << "com3_";
+        QTest::newRow("not a device") << "Conrad"
+                                      << "Conrad";
+        QTest::newRow("direction marks") << QString::fromUtf8("\u200f\u062f\u0631\u0633")
+                                         << QString::fromUtf8("\u062f\u0631\u0633");
+        QTest::newRow("nothing left") << " . "
+                                      << "c0ffee";
+        QTest::newRow("long") << QString(130, 'x') << QString(CourseFiles::kMaxFolderLength, 'x');
+        QTest::newRow("cut before a dot") << QString(119, 'x') + ".y" << QString(119, 'x');
+        // U+1F600 takes two UTF-16 units; the cut falls between them.
+        QTest::newRow("cut inside a character")
+            << QString(119, 'x') + QString::fromUtf8("\U0001F600") << QString(119, 'x');
+    }
+    void folderName() {
+        QFETCH(QString, title);
+        QTEST(CourseFiles::FolderName(title, "c0ffee"), "folder");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestContents)

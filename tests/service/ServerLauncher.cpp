@@ -66,12 +66,24 @@ bool ServerLauncher::Start(const QString &root, const QString &state, const QStr
 
 void ServerLauncher::Stop() {
     if (process.state() == QProcess::NotRunning) return;
+#ifdef Q_OS_WIN
+    // No SIGTERM there: the control port asks for the same orderly stop.
+    Control("POST", "/stop");
+#endif
     // Our connections go first, so the server need not wait them out.
     delete manager;
     manager = nullptr;
+#ifndef Q_OS_WIN
     process.terminate();
+#endif
     if (!process.waitForFinished(15000)) process.kill();
     process.waitForFinished(5000);
+}
+
+int ServerLauncher::WaitForExit(int milliseconds) {
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(milliseconds))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 void ServerLauncher::NewConnections() {

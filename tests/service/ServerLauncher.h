@@ -41,6 +41,9 @@ public:
     // Starts the server and waits for the line that names its ports.
     bool Start(const QString &root, const QString &state, const QStringList &extra = {});
     void Stop();
+    // Waits up to milliseconds for the server to end by itself; its exit
+    // code, or -1 when it still runs or crashed.
+    int WaitForExit(int milliseconds);
 
     static QString CaFolder();
     static QString ServiceHost();

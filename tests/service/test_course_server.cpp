@@ -873,6 +873,16 @@ private slots:
 
     // --- state ---------------------------------------------------------------
 
+    // The control port's stop ends the server in order, as SIGTERM does;
+    // on Windows it is the only orderly stop.
+    void stopOnRequest() {
+        ServerLauncher other;
+        QTemporaryDir otherState;
+        QVERIFY(other.Start(root.path(), otherState.path()));
+        QCOMPARE(other.Control("POST", "/stop").status, 200);
+        QCOMPARE(other.WaitForExit(15000), 0);
+    }
+
     void stateSurvivesARestart() {
         server.Stop();
         QVERIFY(server.Start(root.path(), state.path()));

@@ -182,6 +182,17 @@ private slots:
         QTest::newRow("drive") << "C:evil.png" << false;
         QTest::newRow("control") << QString("a\nb.png") << false;
         QTest::newRow("empty") << "" << false;
+        // Names that Windows cannot make, refused everywhere.
+        QTest::newRow("device") << "con.png" << false;
+        QTest::newRow("device, no ending") << "NUL" << false;
+        QTest::newRow("numbered device") << "Lpt9.jpg" << false;
+        QTest::newRow("device-like word") << "console.png" << true;
+        QTest::newRow("port ten") << "com10.png" << true;
+        QTest::newRow("trailing dot") << "cover.png." << false;
+        QTest::newRow("trailing space") << "cover.png " << false;
+        QTest::newRow("wildcard") << "a*.png" << false;
+        QTest::newRow("quote") << "a\"b.png" << false;
+        QTest::newRow("too long") << QString(252, 'a') + ".png" << false;
     }
     void pictureNames() {
         QFETCH(QString, name);

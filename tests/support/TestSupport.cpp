@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
+#ifdef Q_OS_LINUX
 namespace {
 constexpr unsigned kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
 
@@ -34,7 +37,31 @@ ObeyFileModes::ObeyFileModes() : restore(geteuid() == 0 && SetOverrides(false)) 
 ObeyFileModes::~ObeyFileModes() {
     if (restore) SetOverrides(true);
 }
+#else
+// Elsewhere no account overrides file modes.
+ObeyFileModes::ObeyFileModes() = default;
+ObeyFileModes::~ObeyFileModes() = default;
+#endif
 
+#ifdef Q_OS_WIN
+// Windows takes the local data folder from the shell, not from the
+// environment: Qt's test mode moves it into a "qttest" folder of its own,
+// emptied before and after each use.
+TempDataDir::TempDataDir() {
+    if (QCoreApplication::applicationName() != "Orvella")
+        QCoreApplication::setApplicationName("Orvella");
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(storeFolder()).removeRecursively();
+}
+
+TempDataDir::~TempDataDir() {
+    QDir(storeFolder()).removeRecursively();
+}
+
+QString TempDataDir::storeFolder() const {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+#else
 TempDataDir::TempDataDir() : previous(qgetenv("XDG_DATA_HOME")) {
     if (QCoreApplication::applicationName() != "Orvella")
         QCoreApplication::setApplicationName("Orvella");
@@ -51,6 +78,7 @@ TempDataDir::~TempDataDir() {
 QString TempDataDir::storeFolder() const {
     return QDir(dir.path()).filePath("Orvella");
 }
+#endif
 
 QString TestPaths::Source() {
     return qEnvironmentVariable("ORVELLA_TEST_SOURCE");

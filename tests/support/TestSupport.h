@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 // A private data folder for one test: the program's local data location
-// (and so its database) lives inside it, never in the user's home.
+// (and so its database) lives inside it, never in the user's home. On
+// Windows the location is Qt's test-mode folder instead, emptied before and
+// after (storeFolder() names it).
 class TempDataDir {
 public:
     TempDataDir();

@@ -181,8 +181,7 @@ private:
 
 PackResult Packer::Pack(const PackOptions &options) {
     AVFormatContext *raw = nullptr;
-    int r =
-        avformat_open_input(&raw, QFile::encodeName(options.input).constData(), nullptr, nullptr);
+    int r = avformat_open_input(&raw, AvFileName(options.input).constData(), nullptr, nullptr);
     if (r < 0) throw PackError{"cannot read " + options.input + ": " + AvError(r)};
     FormatPtr input(raw);
     if ((r = avformat_find_stream_info(input.get(), nullptr)) < 0)

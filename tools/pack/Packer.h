@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <cstdint>
 
@@ -8,6 +9,17 @@
 struct PackError {
     QString message;
 };
+
+// A file name as FFmpeg's file functions take it: UTF-8 on Windows, where
+// the local code page cannot spell every name (a Farsi folder under an
+// English code page); the file system's own encoding elsewhere.
+inline QByteArray AvFileName(const QString &path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
 
 struct PackOptions {
     QString input;

@@ -135,7 +135,7 @@ void Verifier::Verify(const VerifyOptions &options, const QString &output) {
     AVFormatContext *input = stream.Context();
     AVFormatContext *rawOut = nullptr;
     int r = avformat_alloc_output_context2(&rawOut, nullptr, "framemd5",
-                                           QFile::encodeName(output).constData());
+                                           AvFileName(output).constData());
     if (r < 0) throw PackError{"cannot write the frame list: " + AvError(r)};
     OutputPtr out(rawOut);
 
@@ -181,7 +181,7 @@ void Verifier::Verify(const VerifyOptions &options, const QString &output) {
             t.resampler.reset(swr);
         }
     }
-    if ((r = avio_open(&out->pb, QFile::encodeName(output).constData(), AVIO_FLAG_WRITE)) < 0 ||
+    if ((r = avio_open(&out->pb, AvFileName(output).constData(), AVIO_FLAG_WRITE)) < 0 ||
         (r = avformat_write_header(out.get(), nullptr)) < 0)
         throw PackError{"cannot write the frame list: " + AvError(r)};
 

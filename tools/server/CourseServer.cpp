@@ -887,4 +887,8 @@ void CourseServer::RouteControl(httplib::Server &server) {
         faults.Clear();
         reply(res, 200, QJsonObject{{"ok", true}});
     });
+    server.Post("/stop", [reply, this](const httplib::Request &, httplib::Response &res) {
+        reply(res, 200, QJsonObject{{"ok", true}});
+        if (stopRequested) stopRequested();
+    });
 }

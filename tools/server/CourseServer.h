@@ -71,6 +71,10 @@ public:
     bool Start(QString *error);
     void Stop();
     QJsonObject Ports() const;
+    // Called when POST /stop reaches the control port: main then stops the
+    // server in order, as on SIGTERM (Windows has no such signal). Set
+    // before Start; the listener threads only read it.
+    void OnStopRequest(std::function<void()> callback) { stopRequested = std::move(callback); }
 
 private:
     void RouteService(httplib::Server &server, const QString &listener);
@@ -107,4 +111,5 @@ private:
     int ports[3] = {0, 0, 0};
     std::atomic<bool> running{false};
     std::unique_ptr<TlsChoice> tls; // the certificate a fault may swap in
+    std::function<void()> stopRequested;
 };

@@ -15,11 +15,33 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <csignal>
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
 #include <pthread.h>
+#include <unistd.h>
+#endif
+
+#ifdef _WIN32
+namespace {
+// Set by Ctrl+C, Ctrl+Break or the closing of the console; the main thread
+// waits for it and then stops the server in order.
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI StopOnConsoleEvent(DWORD) {
+    SetEvent(stopEvent);
+    return TRUE;
+}
+} // namespace
+#endif
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(StopOnConsoleEvent, TRUE);
+#else
     // Blocked before any listener thread starts, so the signals reach only
     // the sigwait below and the server stops in order.
     sigset_t stopSignals;
@@ -28,6 +50,7 @@ int main(int argc, char **argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN); // a client that hangs up is not a reason to die
+#endif
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("orvella-server");
@@ -138,6 +161,12 @@ int main(int argc, char **argv) {
     options.verbose = parser.isSet(verbose);
 
     CourseServer server(options, catalogue, faults, journal);
+#ifdef _WIN32
+    server.OnStopRequest([] { SetEvent(stopEvent); });
+#else
+    // The signal is blocked in every thread, so it reaches the sigwait below.
+    server.OnStopRequest([] { kill(getpid(), SIGTERM); });
+#endif
     if (!server.Start(&error)) return fail(error);
 
     // The chosen ports, for whoever started us: one line on stdout and a
@@ -151,8 +180,12 @@ int main(int argc, char **argv) {
     std::printf("%s\n", ports.constData());
     std::fflush(stdout);
 
+#ifdef _WIN32
+    WaitForSingleObject(stopEvent, INFINITE);
+#else
     int signal = 0;
     sigwait(&stopSignals, &signal);
+#endif
     server.Stop();
     return 0;
 }

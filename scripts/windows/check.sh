@@ -1,0 +1,187 @@
+#!/bin/bash
+# The Windows build tried under Wine, inside a private X server and
+# PulseAudio session (scripts/with-session.sh):
+#
+#   1. the core tests (ctest -L core) built for Windows, run by wine64;
+#   2. the installer, run silently into a fresh Wine prefix;
+#   3. the installed orvella-pack.exe packs a clip and the installed
+#      orvella-preview.exe plays it to its end, its sound going to the null
+#      sink through Wine's PulseAudio driver;
+#   4. orvella.exe of a local-endpoint build starts on Xvfb against
+#      orvella-server on 127.0.0.1 serving the clip as a course (licence
+#      code WINE-0001); a screenshot is left in BUILD/check. Activating the
+#      course and playing it are not driven from here yet: that step only
+#      shows that the program comes up.
+#
+#   check.sh [BUILD]     (BUILD: the folder of `make windows`, build-windows)
+#
+# Not part of .ci/run: a first SDK build alone takes longer than CI may.
+# Each step prints its time; the first failing step ends the run.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-build-windows}" && pwd)
+
+if [ -z "${ORVELLA_CHECK_SESSION:-}" ]; then
+    ORVELLA_CHECK_SESSION=1 exec bash "$src/scripts/with-session.sh" bash "$0" "$build"
+fi
+
+sdk=$(sed -n 's/^ORVELLA_WIN_SDK:[A-Z]*=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$sdk" ] || { echo "check: $build is not a Windows build (make windows)" >&2; exit 1; }
+out=$build/check
+rm -rf "$out"
+mkdir -p "$out"
+wine=/usr/lib/wine/wine64
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
+# No prompts for Wine's .NET and HTML engines, which nothing here uses.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+say() { printf '%s %s\n' "$(date -u +%H:%M:%S)" "$*"; }
+run_step() { # NAME COMMAND...
+    local name=$1 start=$SECONDS
+    shift
+    say "== $name"
+    if ! "$@"; then
+        say "== $name: FAILED after $((SECONDS - start))s"
+        exit 1
+    fi
+    say "== $name: passed in $((SECONDS - start))s"
+}
+winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+prefix() {
+    "$wine" wineboot -i >"$out/wineboot.log" 2>&1
+    wineserver -w
+}
+
+# The tests find the SDK's DLLs and Qt's plugins through PATH and
+# QT_PLUGIN_PATH, as a Windows developer's shell would give them.
+core_tests() {
+    local runtime
+    runtime=$(dirname "$(x86_64-w64-mingw32-gcc-posix -print-libgcc-file-name)")
+    export WINEPATH="$(winpath "$sdk/bin");$(winpath "$runtime");$(winpath /usr/x86_64-w64-mingw32/lib)"
+    export QT_PLUGIN_PATH
+    QT_PLUGIN_PATH=$(winpath "$sdk/plugins")
+    local targets
+    targets=$(cd "$build" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: //p' |
+        grep -v '^check_layering$' | tr '\n' ' ')
+    # shellcheck disable=SC2086 # one word per target
+    cmake --build "$build" --target $targets >"$out/core-build.log" 2>&1 ||
+        { tail -30 "$out/core-build.log"; return 1; }
+    (cd "$build" && ctest -L core --output-on-failure --timeout 900) 2>&1 | tee "$out/core-tests.log"
+}
+
+install_step() {
+    local setup=$build/orvella-setup-$version.exe
+    [ -f "$setup" ] || { echo "no $setup: make windows first"; return 1; }
+    "$wine" "$setup" /S
+    wineserver -w
+    installed=$(find "$WINEPREFIX/drive_c/users" -path '*AppData/Local/Programs/Orvella' -type d)
+    [ -n "$installed" ] && [ -f "$installed/orvella.exe" ] && [ -f "$installed/uninstall.exe" ] ||
+        { echo "the installer left no program"; return 1; }
+    find "$WINEPREFIX/drive_c/users" -name 'Orvella.lnk' | grep -q . ||
+        { echo "the installer made no Start-menu entry"; return 1; }
+    echo "installed in $installed"
+}
+
+# Ten seconds of picture and tone made by the host's ffmpeg, packed by the
+# installed packer, played to the end by the installed preview while the
+# null sink's stream list is watched for Wine's stream.
+clip() {
+    ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=25" \
+        -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 10 \
+        -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -b:a 64k "$out/clip.mp4"
+    local course=c0c0c0c0c0c0c0c0c0c0c0c0 item=a1a1a1a1a1a1a1a1a1a1a1a1
+    (cd "$out" && "$wine" "$installed/orvella-pack.exe" pack --course $course --item $item \
+        --out . clip.mp4) | tr -d '\r' | tee "$out/pack.log"
+    [ -f "$out/$item.kavo" ] || { echo "the packer made no $item.kavo"; return 1; }
+    (
+        seen=0
+        for _ in $(seq 120); do
+            if pactl list sink-inputs 2>/dev/null | grep -qi 'wine\|orvella'; then
+                seen=1
+                pactl list sink-inputs >"$out/sink-inputs.txt"
+                break
+            fi
+            sleep 0.5
+        done
+        echo $seen >"$out/sound-seen"
+    ) &
+    local watcher=$!
+    local status=0
+    (cd "$out" && "$wine" "$installed/orvella-preview.exe" --course $course --quit-at-end \
+        --stats "$item.kavo") 2>&1 | tr -d '\r' | tee "$out/preview.log" || status=$?
+    wait "$watcher" || true
+    [ "$status" = 0 ] || { echo "orvella-preview ended with $status"; return 1; }
+    [ "$(cat "$out/sound-seen")" = 1 ] ||
+        { echo "no stream of Wine's reached the null sink"; return 1; }
+    grep -i 'sink:' "$out/sink-inputs.txt" | head -3
+}
+
+# The program itself needs a build that names the local server: a second
+# Windows build folder, configured as the demo's, beside the Linux server of
+# the demo's build.
+program() {
+    local port=47643 http_port=47680
+    local host=$src/build-demo local=${build}-local
+    cmake -S "$src" -B "$host" -G Ninja -DORVELLA_LOCAL_ENDPOINT="127.0.0.1:$port" \
+        -DORVELLA_LOCAL_HTTP_ENDPOINT="127.0.0.1:$http_port" \
+        -DORVELLA_TRUSTED_CA="$host/tools/server/ca/ca.pem" >"$out/host.log" 2>&1
+    touch "$host/.orvella-demo-build"
+    cmake --build "$host" --target orvella-server orvella-server-ca orvella-pack >>"$out/host.log" 2>&1
+    cmake -S "$src" -B "$local" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$src/scripts/windows/toolchain.cmake" -DORVELLA_WIN_SDK="$sdk" \
+        -DCMAKE_BUILD_TYPE=Release -DORVELLA_LOCAL_ENDPOINT="127.0.0.1:$port" \
+        -DORVELLA_LOCAL_HTTP_ENDPOINT="127.0.0.1:$http_port" \
+        -DORVELLA_TRUSTED_CA="$host/tools/server/ca/ca.pem" >"$out/local.log" 2>&1
+    cmake --build "$local" --target orvella orvella-pack orvella-preview >>"$out/local.log" 2>&1
+    bash "$src/scripts/windows/package.sh" "$local" >>"$out/local.log" 2>&1
+
+    # One video item, the clip of the step before, under a licence code.
+    local root=$out/server course=$out/course
+    mkdir -p "$root" "$course"
+    cp "$out/clip.mp4" "$course/"
+    cat >"$course/outline.json" <<'JSON'
+{
+  "name": "Wine check", "desc": "<p>One clip.</p>",
+  "items": [
+    {"type": "seg", "name": "Only part"},
+    {"type": "vid", "name": "Test picture", "media": "clip.mp4"}
+  ],
+  "licences": [{"code": "WINE-0001", "info": {"name": "Check licence"}}]
+}
+JSON
+    "$host/tools/pack/orvella-pack" course "$course/outline.json" \
+        --out "$root" >"$out/course.log" 2>&1 || { tail "$out/course.log"; return 1; }
+    "$host/tools/server/orvella-server" --root "$root" --address 127.0.0.1 \
+        --https-port $port --http-port $http_port \
+        --cert "$host/tools/server/ca/server.pem" --key "$host/tools/server/ca/server.key" \
+        >"$out/server.log" 2>&1 &
+    local server=$!
+    for _ in $(seq 50); do
+        [ -s "$root/state/ports.json" ] && break
+        sleep 0.1
+    done
+    "$wine" "$local/stage/orvella.exe" >"$out/orvella.log" 2>&1 &
+    local program=$!
+    local window=
+    for _ in $(seq 120); do
+        window=$(xwininfo -root -tree 2>/dev/null | grep -m 1 '"Orvella"' || true)
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    sleep 2
+    import -window root "$out/orvella.png"
+    kill "$program" 2>/dev/null || true
+    wineserver -k || true
+    kill "$server" 2>/dev/null || true
+    [ -n "$window" ] || { echo "orvella.exe showed no window"; tail "$out/orvella.log"; return 1; }
+    echo "orvella.exe showed its window; screenshot in $out"
+}
+
+run_step "Wine prefix" prefix
+run_step "core tests under Wine" core_tests
+run_step "silent install" install_step
+run_step "packed clip played by orvella-preview.exe" clip
+run_step "orvella.exe against orvella-server" program
+say "check: all steps passed"
