@@ -153,7 +153,8 @@ program() {
 JSON
     "$host/tools/pack/orvella-pack" course "$course/outline.json" \
         --out "$root" >"$out/course.log" 2>&1 || { tail "$out/course.log"; return 1; }
-    "$host/tools/server/orvella-server" --root "$root" --address 127.0.0.1 \
+    "$host/tools/server/orvella-server" --root "$root/private" --content "$root/publish" \
+        --state "$root/state" --address 127.0.0.1 \
         --https-port $port --http-port $http_port \
         --cert "$host/tools/server/ca/server.pem" --key "$host/tools/server/ca/server.key" \
         >"$out/server.log" 2>&1 &
