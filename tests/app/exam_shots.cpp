@@ -127,11 +127,16 @@ int main(int argc, char **argv) {
     if (!CourseFixture::Seed(folder, video, audio)) return 1;
     Settings::Install(new Settings);
 
+    QTranslator english;
+    Startup::InstallCatalogue(english, "English");
     Settings::Instance().ltr = true;
     Round(out, "en-");
+    QApplication::removeTranslator(&english);
     QTranslator farsi;
     Startup::InstallCatalogue(farsi, "Farsi");
     Settings::Instance().ltr = false;
+    // As the start-up does for a right-to-left language.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
     Round(out, "fa-");
     return failures;
 }
