@@ -1,6 +1,8 @@
 // Pictures of the text page, the exam and the course picture for looking
 // at by eye, in English and in Farsi:
 //   exam_shots OUTPUT_FOLDER
+// docs/screens keeps the attempt and the failed exam of both rounds
+// (exam-attempt.png, exam-failed.png and their -fa pictures).
 // Run under an X server (scripts/with-session.sh).
 
 #include "BLoad.h"
