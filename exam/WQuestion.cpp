@@ -11,15 +11,23 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace {
-// A course text's own direction, by its first strong character; one with
-// none (a formula, a number) follows the interface.
+// A course text's own direction, by its first strong character outside
+// tags and entities; one with none (a formula, a number) follows the
+// interface. A plain scan: a long exam has hundreds of these texts.
 Qt::LayoutDirection DirectionOf(const QString &html) {
-    const QString plain = QTextDocumentFragment::fromHtml(html).toPlainText();
-    for (const QChar c : plain) {
+    QChar skipTo;
+    for (const QChar c : html) {
+        if (!skipTo.isNull()) {
+            if (c == skipTo) skipTo = QChar();
+            continue;
+        }
+        if (c == '<' || c == '&') {
+            skipTo = c == '<' ? QChar('>') : QChar(';');
+            continue;
+        }
         const QChar::Direction d = c.direction();
         if (d == QChar::DirL) return Qt::LeftToRight;
         if (d == QChar::DirR || d == QChar::DirAL) return Qt::RightToLeft;
