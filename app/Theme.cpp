@@ -1,17 +1,22 @@
 #include "Theme.h"
 
 #include "BuildProfile.h"
+#include "Palette.h"
 
 QString Theme() {
     using namespace BuildProfile;
     // Each literal is followed by one palette value; the last stands alone.
     struct Piece {
         const char *text;
-        const char *colour;
+        QString colour;
     };
-    static const Piece pieces[] = {
+    // Brand colours that carry text are shaded to stay readable.
+    const QString accentSurface = Palette::AccentSurface().name();
+    const QString buttonSurface = Palette::ButtonSurface().name();
+    const QString alertText = Palette::AlertText().name();
+    const Piece pieces[] = {
         {"Win {background: #000; border: 0px}WSide {background: ", sideColor},
-        {"}#SHead {background: ", accentColor},
+        {"}#SHead {background: ", accentSurface},
         {"}#SHead QLabel {color: #FFF; font-size: 17px; font-weight:bold}QToolTip {font-family: "
          "qxfont; font-size: 12px; background: #222; color: #FFF; padding: 2px}QLabel, "
          "QPushButton, QCheckBox, QRadioButton {color: ",
@@ -39,10 +44,10 @@ QString Theme() {
          "5px}#search QLineEdit::focus {border-top: 0; border-right: 0; border-left: 0px; "
          "border-bottom: 1px solid #FFF; border-radius: 0;}QComboBox {font-size: 14px; padding: "
          "4px; border: 1px solid #999; background: #FFF; color: #444}QComboBox:disabled "
-         "{background: #CCC; color: #777}QComboBox::drop-down {width: 28px; height: 28px; border: "
+         "{background: #CCC; color: #555}QComboBox::drop-down {width: 28px; height: 28px; border: "
          "0}QComboBox::down-arrow {image: url(:/img/arrow_b.svg); width: 12px; height: "
          "12px}QComboBox QAbstractItemView {selection-background-color: ",
-         accentColor},
+         accentSurface},
         {"; selection-color: #FFF; border: 1px solid #999; background: #FFF; color: #444}QComboBox "
          "QAbstractItemView QScrollBar {background: #FFF}QComboBox QAbstractItemView "
          "QScrollBar::handle {background: #888}QScrollArea {background: transparent}QScrollArea > "
@@ -68,14 +73,14 @@ QString Theme() {
          "0; outline: 0; font-family: qxfont; font-size: 15px; color: #FFF; background: "
          "transparent}QListWidget:item {border: none; outline: none; height: 35px; padding-left: "
          "7px}QListWidget:item:selected {background: ",
-         accentColor},
+         accentSurface},
         {"}QMenu {background-color: #222; padding: 1px}QMenu QFrame {background-color: #222}QMenu "
          "QLabel {color: #FFF; padding: 4px 50px 6px 5px; font-family: qxfont}QMenu QLabel:hover "
          "{background: ",
-         accentColor},
+         accentSurface},
         {"}QMenu::item {color: #FFF; padding: 4px 50px 6px 5px; font-family: "
          "qxfont}QMenu::item:selected {background: ",
-         accentColor},
+         accentSurface},
         {"}QSizeGrip {image: url(:/img/grip.svg); width: 16px; height: 16px}MError {background: "
          "rgba(0, 0, 0, 80%)}MError #Foot {border-radius: 5px; background: #DDD}MError #Btns "
          "{border-radius: 5px; background: #000}MError QPushButton {padding-top: 3px; "
@@ -83,11 +88,11 @@ QString Theme() {
          "rgba(0, 0, 0, 80%)}MLoad QPushButton {padding-top: 3px; padding-bottom: 5px; background: "
          "#DDD; color: #000; font-size: 13px; border-radius: 5px}#Body {background: "
          "#000}#submit {border-radius:5px; background: ",
-         buttonColor},
+         buttonSurface},
         {"}#submit QLabel {font-weight: bold; color: #FFF}#reset {background: ", alertColor},
         {"; font-weight: bold; color: #FFF; border-radius: 5px; padding-top: 3px; padding-bottom: "
          "6px; margin-top:15px}#error {color: ",
-         alertColor},
+         alertText},
         {"}#main QLabel {color: #FFF}#sect {border-bottom: 1px solid #777; font-size: 16px; "
          "font-weight:bold; margin-bottom: 5px; color: ",
          titleColor},
@@ -98,14 +103,14 @@ QString Theme() {
          "font-weight:bold; color: ",
          textColor},
         {"}#size {font-size: 13px; font-weight:bold; color: ", textColor},
-        {"}WSegment > #head > #name {font-size: 15px; font-weight: bold}", nullptr},
+        {"}WSegment > #head > #name {font-size: 15px; font-weight: bold}", QString()},
     };
     static_assert(std::size(pieces) == 26, "the theme has 26 literal pieces");
 
     QString sheet;
     for (const Piece &piece : pieces) {
         sheet += QLatin1String(piece.text);
-        if (piece.colour) sheet += QLatin1String(piece.colour);
+        sheet += piece.colour;
     }
     // Qt's own file dialog, where the desktop offers none: its views and
     // buttons would otherwise keep the light system colours on the dark
@@ -121,10 +126,10 @@ QString Theme() {
                      "QToolButton:hover, QFileDialog QPushButton:hover {background: "
                      "#444}QFileDialog QPushButton {background: #333; padding: 5px 15px; "
                      "border-radius: 3px; min-width: 60px}QFileDialog QPushButton:default "
-                     "{background: %1}QFileDialog QPushButton:disabled {color: #888}QFileDialog "
-                     "QComboBox:disabled {background: #222; color: #888}QFileDialog QScrollBar "
+                     "{background: %1}QFileDialog QPushButton:disabled {color: #AAA}QFileDialog "
+                     "QComboBox:disabled {background: #222; color: #AAA}QFileDialog QScrollBar "
                      "{background: #111}")
-                 .arg(QLatin1String(accentColor));
+                 .arg(accentSurface);
     // The error overlay's buttons on the dark theme too, not as light grey
     // system buttons under the dark overlay.
     sheet += QLatin1String("MError #Foot, MError #Btns {background: transparent}MError "

@@ -659,6 +659,10 @@ bool Win::KeyPress(int key) {
         foot->rate->SetValue(ActionForKey(key) == PlayerAction::Faster ? 1 : -1, true);
         main->ShowValue(tr("Speed %1").arg(WRate::Text(Settings::Instance().prate)));
         break;
+    case PlayerAction::NormalSpeed:
+        foot->rate->SetValue(WRate::normal, false);
+        main->ShowValue(tr("Speed %1").arg(WRate::Text(Settings::Instance().prate)));
+        break;
     case PlayerAction::Back:
         Jump(-1);
         break;

@@ -1,16 +1,25 @@
 #include "ExamRules.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cmath>
 
 namespace ExamRules {
 
-const char *const noConnection = "› ارتباط با سرور برقرار نشد.";
-const char *const timeOver = "› زمان آزمون پایان یافت.";
+const char *const passColour = "#076";
+const char *const failColour = "#B05";
+
+// The view's fixed texts, by their catalogue keys (context "MExam").
+const char *const noConnection = QT_TRANSLATE_NOOP("MExam", "Exam No Connection.");
+const char *const timeOver = QT_TRANSLATE_NOOP("MExam", "Exam Time Over.");
 // The description may carry an exam or a question the view cannot run.
-const char *const noQuestions = "› این آزمون سوالی ندارد.";
-const char *const noOptions = "› این سوال گزینه‌ای ندارد.";
+const char *const noQuestions = QT_TRANSLATE_NOOP("MExam", "Exam No Questions.");
+const char *const noOptions = QT_TRANSLATE_NOOP("MExam", "Exam No Options.");
+
+static QString Tr(const char *key, int n = -1) {
+    return QCoreApplication::translate("MExam", key, nullptr, n);
+}
 
 int Percent(int correct, int questions) {
     if (questions <= 0) return 0;
@@ -61,49 +70,63 @@ QString Countdown(qint64 s) {
     return text + QString::number(s % 60);
 }
 
+QString Duration(qint64 s) {
+    s = qMax<qint64>(0, s);
+    const qint64 days = s / 86400, hours = s % 86400 / 3600, minutes = s % 3600 / 60,
+                 seconds = s % 60;
+    QStringList parts;
+    // Seconds matter only in the last day; a wait of days counts in days and hours.
+    if (days) parts << Tr(QT_TRANSLATE_NOOP("MExam", "Days %n"), int(days));
+    if (hours) parts << Tr(QT_TRANSLATE_NOOP("MExam", "Hours %n"), int(hours));
+    if (minutes && !days) parts << Tr(QT_TRANSLATE_NOOP("MExam", "Minutes %n"), int(minutes));
+    if ((seconds && !days) || parts.isEmpty())
+        parts << Tr(QT_TRANSLATE_NOOP("MExam", "Seconds %n"), int(seconds));
+    return parts.join(Tr(QT_TRANSLATE_NOOP("MExam", "Unit Join")));
+}
+
 QString CountdownText(qint64 seconds) {
-    return QString("› شرکت مجدد در آزمون پس از: %1").arg(Countdown(seconds));
+    return "› " + Tr(QT_TRANSLATE_NOOP("MExam", "Exam Retake In %1.")).arg(Duration(seconds));
 }
 
 QString WaitText(int minutes) {
-    if (minutes >= 1441) return QString("%1 روز").arg(qRound(minutes / 1440.0));
-    if (minutes >= 61) return QString("%1 ساعت").arg(qRound(minutes / 60.0));
-    return QString("%1 دقیقه").arg(minutes);
+    if (minutes >= 1441) return Tr(QT_TRANSLATE_NOOP("MExam", "Days %n"), qRound(minutes / 1440.0));
+    if (minutes >= 61) return Tr(QT_TRANSLATE_NOOP("MExam", "Hours %n"), qRound(minutes / 60.0));
+    return Tr(QT_TRANSLATE_NOOP("MExam", "Minutes %n"), minutes);
 }
 
 QString Conditions(const ExamItem &exam) {
     QStringList parts;
-    if (exam.passed)
-        parts << QString("<span style='white-space: nowrap; color: #098;'>%1 گذرانده شده</span>")
-                     .arg(QChar(0xE004));
+    auto add = [&](ushort glyph, const QString &text, const char *colour) {
+        const QString style = colour ? QString(" color: %1;").arg(colour) : QString();
+        parts << QString("<span style='white-space: nowrap;%1'>%2 %3</span>")
+                     .arg(style, QChar(glyph), text.toHtmlEscaped());
+    };
+    if (exam.passed) add(0xE004, Tr(QT_TRANSLATE_NOOP("MExam", "Exam Passed")), passColour);
     if (exam.prerequisite)
-        parts << QString("<span style='white-space: nowrap; color: #B05;'>%1 پیش نیاز مطالب "
-                         "بعدی</span>")
-                     .arg(QChar(0xE001));
+        add(0xE001, Tr(QT_TRANSLATE_NOOP("MExam", "Exam Prerequisite")), failColour);
     if (exam.mark > 0)
-        parts << QString("<span style='white-space: nowrap'>%1 حداقل درصد صحیح: %2</span>")
-                     .arg(QChar(0xE002))
-                     .arg(exam.mark);
+        add(0xE002, Tr(QT_TRANSLATE_NOOP("MExam", "Exam Mark %1")).arg(exam.mark), nullptr);
     if (exam.time > 0)
-        parts << QString("<span style='white-space: nowrap'>%1 مدت آزمون: %2 دقیقه</span>")
-                     .arg(QChar(0xE000))
-                     .arg(exam.time);
+        add(0xE000,
+            Tr(QT_TRANSLATE_NOOP("MExam", "Exam Duration %1"))
+                .arg(Tr(QT_TRANSLATE_NOOP("MExam", "Minutes %n"), exam.time)),
+            nullptr);
     if (exam.wait > 0)
-        parts << QString("<span style='white-space: nowrap'>%1 شرکت مجدد: %2</span>")
-                     .arg(QChar(0xE003))
-                     .arg(WaitText(exam.wait));
+        add(0xE003, Tr(QT_TRANSLATE_NOOP("MExam", "Exam Wait %1")).arg(WaitText(exam.wait)),
+            nullptr);
     return parts.join("     ");
 }
 
 QString ResultText(bool passed, int correct, int questions) {
-    return passed ? QString("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره "
-                            "کسب شد.</div>")
-                        .arg(correct)
-                        .arg(questions)
-                  : QString("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره "
-                            "کسب نشد.</div>")
-                        .arg(correct)
-                        .arg(questions);
+    const QString text =
+        passed ? Tr(QT_TRANSLATE_NOOP("MExam", "Exam Pass %1 %2.")).arg(correct).arg(questions)
+               : Tr(QT_TRANSLATE_NOOP("MExam", "Exam Fail %1 %2.")).arg(correct).arg(questions);
+    return QString("<div style='color:%1'>› %2</div>")
+        .arg(passed ? passColour : failColour, text.toHtmlEscaped());
+}
+
+QString Text(const char *key) {
+    return "› " + Tr(key);
 }
 
 qint64 Remaining(int waitMinutes, qint64 attemptTime, qint64 now) {

@@ -9,7 +9,8 @@
 
 class QRandomGenerator;
 
-// The exam's arithmetic and texts, without widgets or timers.
+// The exam's arithmetic and texts, without widgets or timers. Texts come
+// from the catalogue of the interface's language (context "MExam").
 namespace ExamRules {
 // Percentage of right answers, halves rounded up; 0 for an exam without
 // questions.
@@ -31,6 +32,9 @@ QByteArray Record(const ExamItem &exam, const QVector<int> &chosen);
 QString Clock(qint64 seconds);
 // The retake countdown without leading zeros: 90061 → "1d/1:1:1", 3600 → "0:0".
 QString Countdown(qint64 seconds);
+// A span of time in words, with units: "1 hour, 29 minutes, 59 seconds";
+// days leave out minutes and seconds.
+QString Duration(qint64 seconds);
 // The whole countdown line shown under the result.
 QString CountdownText(qint64 seconds);
 // The wait of the header: days from 1441 minutes, hours from 61, else minutes.
@@ -47,7 +51,15 @@ qint64 Remaining(int waitMinutes, qint64 attemptTime, qint64 now);
 // exactly those seconds remain from now.
 qint64 AttemptTimeFor(int waitMinutes, qint64 secondsLeft, qint64 now);
 
-// Fixed texts of the view.
+// The colours of a pass and of a failure or a condition to heed, on the
+// view's white: both read at 4.5 to 1 or better.
+extern const char *const passColour;
+extern const char *const failColour;
+
+// A fixed text of the view (one of the keys below), translated, as a
+// notice line.
+QString Text(const char *key);
+// Catalogue keys of the view's fixed texts.
 extern const char *const noConnection;
 extern const char *const timeOver;
 extern const char *const noQuestions;

@@ -6,6 +6,7 @@
 #include "ExamRunner.h"
 #include "WQuestion.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QResizeEvent>
@@ -42,10 +43,13 @@ MExam::MExam(QWidget *parent, ExamClock *clock)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
-    setLayoutDirection(Qt::RightToLeft);
+    // The view reads in the interface's language; each question and answer
+    // then takes its own direction.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
     timer->setObjectName("timer");
-    timer->setStyleSheet("background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; "
+    // Dark enough over the white page for the white figures to read.
+    timer->setStyleSheet("background: rgba(0,0,0,0.6); color: #FFF; font-size: 15px; "
                          "font-weight: bold; border-radius: 3px");
     timer->setFixedHeight(34);
     timer->setContentsMargins(15, 0, 15, 0);
@@ -104,10 +108,12 @@ void MExam::Build(const ExamItem &exam) {
     headLayout->addWidget(title);
     const QString conditions = ExamRules::Conditions(exam);
     if (!conditions.isEmpty()) {
-        auto *feature = new QLabel("<div style='white-space: pre-wrap; line-height: 1.3; "
-                                   "text-align: center'>" +
-                                       QString(QChar(0x200F)) + conditions + "</div>",
-                                   head);
+        auto *feature =
+            new QLabel("<div style='white-space: pre-wrap; line-height: 1.3; "
+                       "text-align: center'>" +
+                           QString(QChar(layoutDirection() == Qt::RightToLeft ? 0x200F : 0x200E)) +
+                           conditions + "</div>",
+                       head);
         feature->setObjectName("feature");
         feature->setWordWrap(true);
         headLayout->addWidget(feature);
@@ -132,11 +138,11 @@ void MExam::Build(const ExamItem &exam) {
     connect(end, &BLoad::Clicked, runner, &ExamRunner::End);
     connect(start, &BLoad::Clicked, runner, &ExamRunner::Start);
 
-    connection = Notice("error", QString::fromUtf8(ExamRules::noConnection), content);
-    timeOver = Notice("error", QString::fromUtf8(ExamRules::timeOver), content);
+    connection = Notice("error", ExamRules::Text(ExamRules::noConnection), content);
+    timeOver = Notice("error", ExamRules::Text(ExamRules::timeOver), content);
     result = Notice("result", QString(), content);
     wait = Notice("error", QString(), content);
-    empty = Notice("error", QString::fromUtf8(ExamRules::noQuestions), content);
+    empty = Notice("error", ExamRules::Text(ExamRules::noQuestions), content);
     for (QLabel *label : {connection, timeOver, result, wait, empty})
         layout->addWidget(label);
     layout->addStretch(1);
@@ -170,7 +176,8 @@ void MExam::Sync() {
     const bool passed = state == ExamRunner::Passed;
     if ((attempt || passed) && questions.isEmpty()) MakeQuestions();
     // A new style sheet polishes every widget below again: only on a change.
-    const QString answers = passed ? "#answer {color: #098}" : QString();
+    const QString answers =
+        passed ? QString("#answer {color: %1}").arg(ExamRules::passColour) : QString();
     if (list->styleSheet() != answers) list->setStyleSheet(answers);
     list->setVisible(attempt || passed);
     end->setVisible(attempt);
@@ -193,6 +200,12 @@ void MExam::Sync() {
 
 void MExam::WaitAnswered(int error, int seconds) {
     runner->WaitAnswered(error, seconds);
+}
+
+void MExam::SetReserved(int top, int bottom) {
+    // The page scrolls between the bands that the player's bars and its
+    // floating buttons take, never under them.
+    setViewportMargins(0, top, 0, bottom);
 }
 
 void MExam::resizeEvent(QResizeEvent *event) {

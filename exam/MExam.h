@@ -12,7 +12,8 @@ class WQuestion;
 
 // The exam view of the player area: header with the exam's conditions, the
 // questions, the start and end buttons, the result and the retake
-// countdown. Its texts are fixed Persian texts, laid out right to left.
+// countdown. Its texts come from the interface's catalogue and it lays out
+// in the interface's direction; every question and answer in its own.
 // The rules live in ExamRunner; this view shows its state.
 class MExam : public QScrollArea {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     // The window's answer to WaitAsked.
     void WaitAnswered(int error, int seconds);
     bool Active() const;
+    // Bands at the top and the bottom that the page keeps clear: the player
+    // area's title bar above, the time label and the side-bar button below.
+    void SetReserved(int top, int bottom);
 
     ExamRunner *Runner() const { return runner; }
     BLoad *StartButton() const { return start; }

@@ -2,6 +2,7 @@
 
 #include "BuildProfile.h"
 #include "Contents.h"
+#include "Palette.h"
 #include "RichText.h"
 #include "RowArt.h"
 #include "Settings.h"
@@ -98,10 +99,11 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
 }
 
 void WContent::SetCurrent(bool current) {
-    setStyleSheet(current ? QString("WContent {background: ") + BuildProfile::currentRowColor +
-                                "} #name {font-weight: bold} #desc, #time, #name {color: " +
-                                BuildProfile::currentRowTextColor + "}"
-                          : QString());
+    setStyleSheet(current
+                      ? QString("WContent {background: ") + Palette::CurrentRowSurface().name() +
+                            "} #name {font-weight: bold} #desc, #time, #name {color: " +
+                            BuildProfile::currentRowTextColor + "}"
+                      : QString());
     if (desc) desc->setVisible(current);
     if (!segment) return;
     segment->head->clickable = !current;

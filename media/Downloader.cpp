@@ -294,9 +294,8 @@ void Downloader::Retry(int networkError) {
     const int k = std::min(attempt / (2 * count), 9);
     const int pauses = 2 * k + 2;
     if (pauses > quietPauses) {
-        SetMessage(QCoreApplication::translate("Downloader", "DL Retrying %1 %2.")
-                       .arg(networkError)
-                       .arg(hostText));
+        // The host's name means nothing to the learner; the number helps support.
+        SetMessage(QCoreApplication::translate("Downloader", "DL Retrying %1.").arg(networkError));
     }
     // A timer rather than a sleep, so a stop ends the pause at once.
     pause->start(pauses * pauseStepMs);

@@ -71,6 +71,10 @@ MText::MText(QWidget *parent) : QTextBrowser(parent) {
     hide();
 }
 
+void MText::SetReserved(int top, int bottom) {
+    setViewportMargins(0, top, 0, bottom);
+}
+
 void MText::SetFolder(const QString &value) {
     folder = value;
 }

@@ -16,6 +16,9 @@ public:
     // The course's picture folder; page pictures are plain names inside it.
     void SetFolder(const QString &folder);
     void Show(const QString &title, const QString &page);
+    // Bands at the top and the bottom that the page keeps clear: the player
+    // area's title bar above, its floating side-bar button below.
+    void SetReserved(int top, int bottom);
 
     // The page with a line break before a picture or a preformatted block
     // dropped.

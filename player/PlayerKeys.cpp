@@ -16,6 +16,7 @@ constexpr Binding bindings[] = {
     {Qt::Key_MediaPlay, PlayerAction::PlayPause},
     {Qt::Key_BracketLeft, PlayerAction::Slower},
     {Qt::Key_BracketRight, PlayerAction::Faster},
+    {Qt::Key_Backspace, PlayerAction::NormalSpeed}, // as in mpv
     {Qt::Key_Left, PlayerAction::Back},
     {Qt::Key_Right, PlayerAction::Forward},
     {Qt::Key_Up, PlayerAction::Louder},

@@ -9,6 +9,7 @@ enum class PlayerAction {
     PlayPause,
     Slower,
     Faster,
+    NormalSpeed,
     Back,    // ten seconds back
     Forward, // ten seconds forward
     Louder,

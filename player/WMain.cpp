@@ -24,6 +24,8 @@ namespace {
 constexpr int noticeMs = 6000;
 // How long a changed value stays over the picture, ms.
 constexpr int osdMs = 1200;
+// Room between a scrolled page and the floating buttons below it, px.
+constexpr int reservedGap = 6;
 } // namespace
 
 extern "C" {
@@ -134,6 +136,10 @@ void WMain::OpenCourse(const QString &picture, const QString &folder) {
     SetCourseFolder(folder);
     coursePicture = picture;
     image->SetImage(picture);
+    // A notice on show (the course opened offline) stays on a plain ground:
+    // the picture, often lettered with the course's title, would run into
+    // its text. The picture comes back with the next view that shows it.
+    if (error->isVisible()) image->hide();
     const Settings &settings = Settings::Instance();
     const bool gpu = settings.vgpu, hwd = settings.vhwd;
     const int quality = settings.vquality;
@@ -277,6 +283,11 @@ void WMain::Relayout() {
     osd->move(layoutDirection() == Qt::RightToLeft ? w - osd->width() - 24 : 24,
               head->height() + 8);
     sideButton->move(w - 48, h - 48);
+    // Pages and exams scroll between the title bar and the band of the
+    // floating side-bar button and the exam's time label.
+    const int bottom = h - sideButton->y() + reservedGap;
+    exam->SetReserved(head->height(), bottom);
+    textView->SetReserved(head->height(), bottom);
     foot->move(0, h - foot->height());
     foot->setFixedWidth(w);
 }

@@ -5,7 +5,7 @@
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>
-        <translation>حدث الخطأ %1 أثناء تشغيل الصوت.</translation>
+        <translation>تعذّر تشغيل الصوت (خطأ الصوت %1). تأكّد من توصيل جهاز صوت واختياره في الإعدادات، ثم حاول مرة أخرى.</translation>
     </message>
     <message>
         <source>App DL</source>
@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>App Net %1.</source>
-        <translation>حدث خطأ الشبكة %1 أثناء الاتصال بالخادم.</translation>
+        <translation>تعذّر الوصول إلى الخادم (خطأ الشبكة %1). تحقّق من اتصالك بالإنترنت ثم حاول مرة أخرى.</translation>
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation>حدث الخطأ %1 أثناء تشغيل الملف.</translation>
+        <translation>تعذّر تشغيل هذا الدرس (الخطأ %1). حاول مرة أخرى؛ وإذا تكرر فنزّل الملف من جديد.</translation>
     </message>
     <message>
         <source>App UpNew.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
+        <translation>تعذّر فتح ملف هذا الدرس (الخطأ %1). تأكّد من أن مجلد الدورة ما زال موجودًا، ثم حاول مرة أخرى.</translation>
     </message>
     <message>
         <source>File Parse.</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation>حدث الخطأ %1 أثناء قراءة الملف.</translation>
+        <translation>تعذّرت قراءة ملف هذا الدرس (الخطأ %1). حاول مرة أخرى؛ وإذا تكرر فاحذف الملف ونزّله من جديد.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>حدث الخطأ %1 أثناء الكتابة في الملف.</translation>
+        <translation>تعذّر حفظ الجزء المنزَّل (الخطأ %1). تأكّد من إمكانية الكتابة في مجلد الدورة وأن القرص غير ممتلئ، ثم حاول مرة أخرى.</translation>
     </message>
     <message>
         <source>Go to Exam</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Lcn Offline %1.</source>
-        <translation>حدث خطأ الشبكة %1 أثناء التحديث. يمكنك الاستمرار دون اتصال، لكن قد لا تكون البيانات محدّثة.</translation>
+        <translation>تعذّر تحديث الدورة لأن الخادم غير متاح (خطأ الشبكة %1). يمكنك متابعة التعلّم دون اتصال؛ وحاول مرة أخرى بعد الاتصال.</translation>
     </message>
     <message>
         <source>Net Help</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation>حدث خطأ غير معروف %1-%2.</translation>
+        <translation>حدثت مشكلة (الخطأ %1-%2). حاول مرة أخرى؛ وإذا تكررت فأخبر الدعم بهذا الرقم.</translation>
     </message>
     <message>
         <source>DL Missing %1.</source>
@@ -523,7 +523,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
+        <translation>تعذّر فتح الملف (الخطأ %1). تأكّد من أن مجلد الدورة ما زال موجودًا، ثم اضغط «إعادة ضبط الأخطاء».</translation>
     </message>
     <message>
         <source>File Space.</source>
@@ -531,7 +531,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
+        <translation>تعذّر حفظ الملف (الخطأ %1). تأكّد من إمكانية الكتابة في مجلد الدورة، ثم اضغط «إعادة ضبط الأخطاء».</translation>
     </message>
     <message>
         <source>DL Space Act.</source>
@@ -562,7 +562,7 @@
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>
-        <translation>حدث الخطأ %1 أثناء الوصول إلى قاعدة البيانات. يرجى تسجيل التراخيص مرة أخرى بعد إعادة تعيين البرنامج.</translation>
+        <translation>تعذّرت قراءة بيانات البرنامج أو حفظها (خطأ قاعدة البيانات %1). إعادة تعيين البرنامج تحل ذلك عادةً؛ أدخل رموز الترخيص مرة أخرى بعدها.</translation>
     </message>
     <message>
         <source>Exam Active.</source>
@@ -602,7 +602,7 @@
     </message>
     <message>
         <source>Lcn Net %1.</source>
-        <translation>خطأ في الشبكة %1: تعذّر الوصول إلى خدمة الدورات. يرجى التحقق من الاتصال والمحاولة مرة أخرى.</translation>
+        <translation>تعذّر الوصول إلى خدمة الدورات (خطأ الشبكة %1). تحقّق من اتصالك بالإنترنت ثم حاول مرة أخرى.</translation>
     </message>
     <message>
         <source>Lcn Failed %1.</source>
@@ -679,8 +679,122 @@
 <context>
     <name>Downloader</name>
     <message>
-        <source>DL Retrying %1 %2.</source>
-        <translation>تعذر الوصول إلى خادم التنزيل حتى الآن (الخطأ %1 من %2). ما زلنا نحاول…</translation>
+        <source>DL Retrying %1.</source>
+        <translation>يتعذّر الوصول إلى خادم التنزيل حاليًا (خطأ الشبكة %1). تحقّق من اتصالك بالإنترنت؛ سيستمر الدرس تلقائيًا عند عودة الاتصال.</translation>
+    </message>
+</context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation>ابدأ الاختبار</translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation>إنهاء الاختبار</translation>
+    </message>
+    <message>
+        <source>Exam No Connection.</source>
+        <translation>تعذّر الاتصال بالخادم. تحقّق من اتصالك بالإنترنت ثم اضغط «ابدأ الاختبار» مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>انتهى وقت الاختبار؛ صُحّحت الإجابات التي قدّمتها.</translation>
+    </message>
+    <message>
+        <source>Exam No Questions.</source>
+        <translation>لا يحتوي هذا الاختبار على أسئلة بعد.</translation>
+    </message>
+    <message>
+        <source>Exam No Options.</source>
+        <translation>لا توجد خيارات لهذا السؤال.</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>تم اجتيازه</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>مطلوب لفتح الدروس التالية</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>الحد الأدنى للإجابات الصحيحة: %1%</translation>
+    </message>
+    <message>
+        <source>Exam Duration %1</source>
+        <translation>مدة الاختبار: %1</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>الإعادة بعد: %1</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>أجبت إجابة صحيحة عن %1 من %2 من الأسئلة وبلغت الحد الأدنى: نجحت.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>أجبت إجابة صحيحة عن %1 من %2 من الأسئلة، وهذا دون الحد الأدنى.</translation>
+    </message>
+    <message>
+        <source>Exam Retake In %1.</source>
+        <translation>يمكنك إعادة الاختبار بعد %1.</translation>
+    </message>
+    <message>
+        <source>Unit Join</source>
+        <translation> و</translation>
+    </message>
+    <message numerus="yes">
+        <source>Days %n</source>
+        <translation>
+            <numerusform>%n يوم</numerusform>
+            <numerusform>يوم واحد</numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%n أيام</numerusform>
+            <numerusform>%n يومًا</numerusform>
+            <numerusform>%n يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Hours %n</source>
+        <translation>
+            <numerusform>%n ساعة</numerusform>
+            <numerusform>ساعة واحدة</numerusform>
+            <numerusform>ساعتان</numerusform>
+            <numerusform>%n ساعات</numerusform>
+            <numerusform>%n ساعة</numerusform>
+            <numerusform>%n ساعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Minutes %n</source>
+        <translation>
+            <numerusform>%n دقيقة</numerusform>
+            <numerusform>دقيقة واحدة</numerusform>
+            <numerusform>دقيقتان</numerusform>
+            <numerusform>%n دقائق</numerusform>
+            <numerusform>%n دقيقة</numerusform>
+            <numerusform>%n دقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Seconds %n</source>
+        <translation>
+            <numerusform>%n ثانية</numerusform>
+            <numerusform>ثانية واحدة</numerusform>
+            <numerusform>ثانيتان</numerusform>
+            <numerusform>%n ثوانٍ</numerusform>
+            <numerusform>%n ثانية</numerusform>
+            <numerusform>%n ثانية</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Normal Speed</source>
+        <translation>السرعة العادية (Backspace)</translation>
     </message>
 </context>
 </TS>

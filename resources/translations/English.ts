@@ -5,7 +5,7 @@
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>
-        <translation>Error %1 occurred while playing the audio.</translation>
+        <translation>The sound could not be played (audio error %1). Check that a sound device is connected and chosen in Settings, then try again.</translation>
     </message>
     <message>
         <source>App DL</source>
@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>App Net %1.</source>
-        <translation>Network error %1 occurred while connecting to the server.</translation>
+        <translation>The server could not be reached (network error %1). Check your internet connection, then try again.</translation>
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation>Error %1 occurred while playing the file.</translation>
+        <translation>This lesson could not be played (error %1). Press Retry; if it happens again, press Redownload.</translation>
     </message>
     <message>
         <source>App UpNew.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>Error %1 occurred while opening the file.</translation>
+        <translation>The lesson's file could not be opened (error %1). Check that the course folder is still there, then press Retry.</translation>
     </message>
     <message>
         <source>File Parse.</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation>Error %1 occurred while reading the file.</translation>
+        <translation>The lesson's file could not be read (error %1). Press Retry; if it happens again, delete the file and download it again.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>Error %1 occurred while writing the file.</translation>
+        <translation>The downloaded part could not be saved (error %1). Check that the course folder can be written and the disk is not full, then press Retry.</translation>
     </message>
     <message>
         <source>Go to Exam</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Lcn Offline %1.</source>
-        <translation>Network error %1 while updating. You can still use the program offline, but the data might be out of date.</translation>
+        <translation>The course could not be updated because the server could not be reached (network error %1). You can keep learning offline; press Retry once you are connected.</translation>
     </message>
     <message>
         <source>Net Help</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation>Unknown error %1-%2 occurred.</translation>
+        <translation>Something went wrong (error %1-%2). Try again; if it keeps happening, tell support this number.</translation>
     </message>
     <message>
         <source>DL Missing %1.</source>
@@ -527,7 +527,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>Error %1 occurred while opening the file.</translation>
+        <translation>The file could not be opened (error %1). Check that the course folder is still there, then press Reset Errors.</translation>
     </message>
     <message>
         <source>File Space.</source>
@@ -535,7 +535,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>Error %1 occurred while writing the file.</translation>
+        <translation>The file could not be saved (error %1). Check that the course folder can be written, then press Reset Errors.</translation>
     </message>
     <message>
         <source>DL Space Act.</source>
@@ -566,7 +566,7 @@
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>
-        <translation>Error %1 occurred while accessing the database. After resetting the program, please add your licence codes again.</translation>
+        <translation>The program's data could not be read or saved (database error %1). Resetting the program usually mends this; add your licence codes again afterwards.</translation>
     </message>
     <message>
         <source>Exam Active.</source>
@@ -606,7 +606,7 @@
     </message>
     <message>
         <source>Lcn Net %1.</source>
-        <translation>Network error %1: the course service could not be reached. Please check your connection and try again.</translation>
+        <translation>The course service could not be reached (network error %1). Check your internet connection, then try again.</translation>
     </message>
     <message>
         <source>Lcn Failed %1.</source>
@@ -683,8 +683,106 @@
 <context>
     <name>Downloader</name>
     <message>
-        <source>DL Retrying %1 %2.</source>
-        <translation>Cannot reach the download server yet (error %1 from %2). Still trying…</translation>
+        <source>DL Retrying %1.</source>
+        <translation>The download server cannot be reached right now (network error %1). Check your internet connection; the lesson goes on by itself once it is back.</translation>
+    </message>
+</context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation>Start Exam</translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation>End Exam</translation>
+    </message>
+    <message>
+        <source>Exam No Connection.</source>
+        <translation>The server could not be reached. Check your internet connection, then press Start Exam again.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>The exam time is over; the answers you gave were marked.</translation>
+    </message>
+    <message>
+        <source>Exam No Questions.</source>
+        <translation>This exam has no questions yet.</translation>
+    </message>
+    <message>
+        <source>Exam No Options.</source>
+        <translation>This question has no options to choose from.</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>Required for the next items</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>Minimum correct: %1%</translation>
+    </message>
+    <message>
+        <source>Exam Duration %1</source>
+        <translation>Duration: %1</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>Retake after: %1</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>You answered %1 of %2 questions correctly and reached the minimum mark: passed.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>You answered %1 of %2 questions correctly, below the minimum mark.</translation>
+    </message>
+    <message>
+        <source>Exam Retake In %1.</source>
+        <translation>You can take the exam again in %1.</translation>
+    </message>
+    <message>
+        <source>Unit Join</source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>Days %n</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Hours %n</source>
+        <translation>
+            <numerusform>%n hour</numerusform>
+            <numerusform>%n hours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Minutes %n</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Seconds %n</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Normal Speed</source>
+        <translation>Normal speed (Backspace)</translation>
     </message>
 </context>
 </TS>

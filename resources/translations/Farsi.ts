@@ -5,7 +5,7 @@
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>
-        <translation>خطای %1 در پخش صدا.</translation>
+        <translation>صدا پخش نشد (خطای صدا %1). بررسی کنید دستگاه صوتی وصل باشد و در تنظیمات انتخاب شده باشد، سپس دوباره تلاش کنید.</translation>
     </message>
     <message>
         <source>App DL</source>
@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>App Net %1.</source>
-        <translation>هنگام اتصال به سرور خطای شبکه %1 رخ داد.</translation>
+        <translation>دسترسی به سرور ممکن نشد (خطای شبکه %1). اتصال اینترنت را بررسی کنید و دوباره تلاش کنید.</translation>
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation>هنگام پخش فایل خطای %1 رخ داد.</translation>
+        <translation>این درس پخش نشد (خطای %1). دوباره تلاش کنید؛ اگر تکرار شد، فایل را دوباره دانلود کنید.</translation>
     </message>
     <message>
         <source>App UpNew.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>هنگام باز کردن فایل خطای %1 رخ داد.</translation>
+        <translation>فایل این درس باز نشد (خطای %1). بررسی کنید پوشهٔ دوره هنوز سر جایش باشد، سپس دوباره تلاش کنید.</translation>
     </message>
     <message>
         <source>File Parse.</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation>هنگام خواندن فایل خطای %1 رخ داد.</translation>
+        <translation>فایل این درس خوانده نشد (خطای %1). دوباره تلاش کنید؛ اگر تکرار شد، فایل را حذف و دوباره دانلود کنید.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>هنگام نوشتن فایل خطای %1 رخ داد.</translation>
+        <translation>بخش دانلودشده ذخیره نشد (خطای %1). بررسی کنید پوشهٔ دوره قابل نوشتن باشد و دیسک پر نباشد، سپس دوباره تلاش کنید.</translation>
     </message>
     <message>
         <source>Go to Exam</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Lcn Offline %1.</source>
-        <translation>هنگام به‌روزرسانی خطای شبکه %1 رخ داد. می‌توانید به‌صورت آفلاین ادامه دهید، اما ممکن است اطلاعات به‌روز نباشد.</translation>
+        <translation>به‌روزرسانی دوره انجام نشد چون دسترسی به سرور ممکن نبود (خطای شبکه %1). می‌توانید آفلاین ادامه دهید؛ پس از اتصال، دوباره تلاش کنید.</translation>
     </message>
     <message>
         <source>Net Help</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation>خطای ناشناخته %1-%2 رخ داد.</translation>
+        <translation>مشکلی پیش آمد (خطای %1-%2). دوباره تلاش کنید؛ اگر تکرار شد، این شماره را به پشتیبانی بگویید.</translation>
     </message>
     <message>
         <source>DL Missing %1.</source>
@@ -527,7 +527,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>هنگام باز کردن فایل خطای %1 رخ داد.</translation>
+        <translation>فایل باز نشد (خطای %1). بررسی کنید پوشهٔ دوره هنوز سر جایش باشد، سپس «بازنشانی خطاها» را بزنید.</translation>
     </message>
     <message>
         <source>File Space.</source>
@@ -535,7 +535,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>هنگام نوشتن فایل خطای %1 رخ داد.</translation>
+        <translation>فایل ذخیره نشد (خطای %1). بررسی کنید پوشهٔ دوره قابل نوشتن باشد، سپس «بازنشانی خطاها» را بزنید.</translation>
     </message>
     <message>
         <source>DL Space Act.</source>
@@ -566,7 +566,7 @@
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>
-        <translation>هنگام دسترسی به پایگاه داده خطای %1 رخ داد. لطفاً پس از بازنشانی برنامه، مجوزها را دوباره ثبت کنید.</translation>
+        <translation>اطلاعات برنامه خوانده یا ذخیره نشد (خطای پایگاه داده %1). بازنشانی برنامه معمولاً مشکل را رفع می‌کند؛ پس از آن کدهای مجوز را دوباره وارد کنید.</translation>
     </message>
     <message>
         <source>Exam Active.</source>
@@ -606,7 +606,7 @@
     </message>
     <message>
         <source>Lcn Net %1.</source>
-        <translation>خطای شبکه %1: دسترسی به سرویس دوره‌ها ممکن نشد. لطفاً اتصال خود را بررسی کنید و دوباره امتحان کنید.</translation>
+        <translation>دسترسی به سرویس دوره‌ها ممکن نشد (خطای شبکه %1). اتصال اینترنت را بررسی کنید و دوباره تلاش کنید.</translation>
     </message>
     <message>
         <source>Lcn Failed %1.</source>
@@ -683,8 +683,102 @@
 <context>
     <name>Downloader</name>
     <message>
-        <source>DL Retrying %1 %2.</source>
-        <translation>هنوز به سرور دانلود دسترسی نیست (خطای %1 از %2). در حال تلاش دوباره…</translation>
+        <source>DL Retrying %1.</source>
+        <translation>فعلاً دسترسی به سرور دانلود ممکن نیست (خطای شبکه %1). اتصال اینترنت را بررسی کنید؛ با برقراری اتصال، درس خودبه‌خود ادامه می‌یابد.</translation>
+    </message>
+</context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation>شروع آزمون</translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation>پایان آزمون</translation>
+    </message>
+    <message>
+        <source>Exam No Connection.</source>
+        <translation>ارتباط با سرور برقرار نشد. اتصال اینترنت را بررسی کنید و دوباره «شروع آزمون» را بزنید.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>زمان آزمون پایان یافت.</translation>
+    </message>
+    <message>
+        <source>Exam No Questions.</source>
+        <translation>این آزمون سوالی ندارد.</translation>
+    </message>
+    <message>
+        <source>Exam No Options.</source>
+        <translation>این سوال گزینه‌ای ندارد.</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>گذرانده شده</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>پیش نیاز مطالب بعدی</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>حداقل درصد صحیح: %1</translation>
+    </message>
+    <message>
+        <source>Exam Duration %1</source>
+        <translation>مدت آزمون: %1</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>شرکت مجدد: %1</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</translation>
+    </message>
+    <message>
+        <source>Exam Retake In %1.</source>
+        <translation>شرکت مجدد در آزمون پس از: %1</translation>
+    </message>
+    <message>
+        <source>Unit Join</source>
+        <translation> و </translation>
+    </message>
+    <message numerus="yes">
+        <source>Days %n</source>
+        <translation>
+            <numerusform>%n روز</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Hours %n</source>
+        <translation>
+            <numerusform>%n ساعت</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Minutes %n</source>
+        <translation>
+            <numerusform>%n دقیقه</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Seconds %n</source>
+        <translation>
+            <numerusform>%n ثانیه</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Normal Speed</source>
+        <translation>سرعت عادی (Backspace)</translation>
     </message>
 </context>
 </TS>

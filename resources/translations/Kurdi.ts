@@ -5,7 +5,7 @@
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>
-        <translation>هەڵەی %1 لە لێدانی دەنگدا ڕوویدا.</translation>
+        <translation>دەنگ لێنەدرا (هەڵەی دەنگ %1). دڵنیابەرەوە ئامێری دەنگ بەستراوە و لە ڕێکخستنەکاندا هەڵبژێردراوە، پاشان دووبارە هەوڵ بدەرەوە.</translation>
     </message>
     <message>
         <source>App DL</source>
@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>App Net %1.</source>
-        <translation>لە کاتی پەیوەندیکردن بە ڕاژەکارەوە هەڵەی تۆڕی %1 ڕوویدا.</translation>
+        <translation>نەتوانرا بگەیتە ڕاژەکار (هەڵەی تۆڕ %1). پەیوەندیی ئینتەرنێت بپشکنە و دووبارە هەوڵ بدەرەوە.</translation>
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation>لە کاتی لێدانی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        <translation>ئەم وانەیە لێنەدرا (هەڵەی %1). دووبارە هەوڵ بدەرەوە؛ ئەگەر دووبارە بووەوە، پەڕگەکە دووبارە دابگرەوە.</translation>
     </message>
     <message>
         <source>App UpNew.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>لە کاتی کردنەوەی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        <translation>پەڕگەی ئەم وانەیە نەکرایەوە (هەڵەی %1). دڵنیابەرەوە بوخچەی خولەکە هێشتا هەیە، پاشان دووبارە هەوڵ بدەرەوە.</translation>
     </message>
     <message>
         <source>File Parse.</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation>لە کاتی خوێندنەوەی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        <translation>پەڕگەی ئەم وانەیە نەخوێندرایەوە (هەڵەی %1). دووبارە هەوڵ بدەرەوە؛ ئەگەر دووبارە بووەوە، پەڕگەکە بسڕەوە و دووبارە دایبگرەوە.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>لە کاتی نووسینی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        <translation>بەشی داگیراو پاشەکەوت نەکرا (هەڵەی %1). دڵنیابەرەوە بوخچەی خولەکە دەنووسرێت و دیسکەکە پڕ نییە، پاشان دووبارە هەوڵ بدەرەوە.</translation>
     </message>
     <message>
         <source>Go to Exam</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Lcn Offline %1.</source>
-        <translation>لە کاتی نوێکردنەوەدا هەڵەی تۆڕی %1 ڕوویدا. دەتوانیت بەبێ ئینتەرنێت بەکاری بهێنیت، بەڵام لەوانەیە زانیارییەکان نوێ نەبن.</translation>
+        <translation>خولەکە نوێ نەکرایەوە چونکە نەتوانرا بگەیتە ڕاژەکار (هەڵەی تۆڕ %1). دەتوانیت بەبێ ئینتەرنێت بەردەوام بیت؛ دوای پەیوەندیکردن دووبارە هەوڵ بدەرەوە.</translation>
     </message>
     <message>
         <source>Net Help</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation>هەڵەیەکی نەناسراوی %1-%2 ڕوویدا.</translation>
+        <translation>کێشەیەک ڕوویدا (هەڵەی %1-%2). دووبارە هەوڵ بدەرەوە؛ ئەگەر دووبارە بووەوە، ئەم ژمارەیە بە پشتگیری بڵێ.</translation>
     </message>
     <message>
         <source>DL Missing %1.</source>
@@ -527,7 +527,7 @@
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation>هەڵەی %1 ڕوویدا لە کاتی کردنەوەی فایلەکە.</translation>
+        <translation>پەڕگەکە نەکرایەوە (هەڵەی %1). دڵنیابەرەوە بوخچەی خولەکە هێشتا هەیە، پاشان «ڕێکخستنەوەی هەڵەکان» دابگرە.</translation>
     </message>
     <message>
         <source>File Space.</source>
@@ -535,7 +535,7 @@
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation>هەڵەی %1 ڕوویدا لە کاتی نووسینی فایلەکە.</translation>
+        <translation>پەڕگەکە پاشەکەوت نەکرا (هەڵەی %1). دڵنیابەرەوە بوخچەی خولەکە دەنووسرێت، پاشان «ڕێکخستنەوەی هەڵەکان» دابگرە.</translation>
     </message>
     <message>
         <source>DL Space Act.</source>
@@ -566,7 +566,7 @@
     <name>Win</name>
     <message>
         <source>DB %1 Error.</source>
-        <translation>هەڵەی %1 ڕوویدا لە کاتی دەستگەیشتن بە بنکەدراوە. تکایە دوای ڕێکخستنەوەی بەرنامە مۆڵەتەکان دووبارە تۆمار بکەرەوە.</translation>
+        <translation>زانیارییەکانی بەرنامە نەخوێندرانەوە یان پاشەکەوت نەکران (هەڵەی بنکەدراوە %1). ڕێکخستنەوەی بەرنامە زۆرجار چاکی دەکات؛ دواتر کۆدی مۆڵەتەکان دووبارە بنووسەوە.</translation>
     </message>
     <message>
         <source>Exam Active.</source>
@@ -606,7 +606,7 @@
     </message>
     <message>
         <source>Lcn Net %1.</source>
-        <translation>هەڵەی تۆڕ %1: نەتوانرا بگەیتە خزمەتگوزاریی خولەکان. تکایە پەیوەندییەکەت بپشکنە و دووبارە هەوڵ بدەرەوە.</translation>
+        <translation>نەتوانرا بگەیتە خزمەتگوزاریی خولەکان (هەڵەی تۆڕ %1). پەیوەندیی ئینتەرنێت بپشکنە و دووبارە هەوڵ بدەرەوە.</translation>
     </message>
     <message>
         <source>Lcn Failed %1.</source>
@@ -683,8 +683,102 @@
 <context>
     <name>Downloader</name>
     <message>
-        <source>DL Retrying %1 %2.</source>
-        <translation>هێشتا ناتوانرێت بگاتە ڕاژەکاری داگرتن (هەڵەی %1 لە %2). هەوڵدان بەردەوامە…</translation>
+        <source>DL Retrying %1.</source>
+        <translation>ئێستا ناتوانرێت بگاتە ڕاژەکاری داگرتن (هەڵەی تۆڕ %1). پەیوەندیی ئینتەرنێت بپشکنە؛ کاتێک پەیوەندی گەڕایەوە وانەکە خۆی بەردەوام دەبێت.</translation>
+    </message>
+</context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation>دەستپێکردنی تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation>کۆتاییهێنان بە تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>Exam No Connection.</source>
+        <translation>پەیوەندی بە ڕاژەکارەوە نەکرا. پەیوەندیی ئینتەرنێت بپشکنە، پاشان دووبارە «دەستپێکردنی تاقیکردنەوە» دابگرە.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>کاتی تاقیکردنەوە تەواو بوو؛ ئەو وەڵامانەی دابووت هەڵسەنگێنران.</translation>
+    </message>
+    <message>
+        <source>Exam No Questions.</source>
+        <translation>ئەم تاقیکردنەوەیە هێشتا هیچ پرسیارێکی تێدا نییە.</translation>
+    </message>
+    <message>
+        <source>Exam No Options.</source>
+        <translation>ئەم پرسیارە هیچ وەڵامێکی بۆ هەڵبژاردن نییە.</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>تێپەڕێنراوە</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>پێویستە بۆ بابەتەکانی دواتر</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>کەمترین ڕێژەی وەڵامی ڕاست: %1%</translation>
+    </message>
+    <message>
+        <source>Exam Duration %1</source>
+        <translation>ماوەی تاقیکردنەوە: %1</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>دووبارەکردنەوە دوای: %1</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>وەڵامی ڕاستت دایەوە بۆ %1 لە %2 پرسیار و کەمترین نمرەت بەدەست هێنا: دەرچوویت.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>وەڵامی ڕاستت دایەوە بۆ %1 لە %2 پرسیار، ئەمە کەمترە لە کەمترین نمرە.</translation>
+    </message>
+    <message>
+        <source>Exam Retake In %1.</source>
+        <translation>دەتوانیت دوای %1 تاقیکردنەوەکە دووبارە بکەیتەوە.</translation>
+    </message>
+    <message>
+        <source>Unit Join</source>
+        <translation> و </translation>
+    </message>
+    <message numerus="yes">
+        <source>Days %n</source>
+        <translation>
+            <numerusform>%n ڕۆژ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Hours %n</source>
+        <translation>
+            <numerusform>%n کاتژمێر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Minutes %n</source>
+        <translation>
+            <numerusform>%n خولەک</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Seconds %n</source>
+        <translation>
+            <numerusform>%n چرکە</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Normal Speed</source>
+        <translation>خێرایی ئاسایی (Backspace)</translation>
     </message>
 </context>
 </TS>

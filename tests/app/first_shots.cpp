@@ -110,9 +110,11 @@ void Round(const QDir &out, const QString &language) {
     win.resize(1000, 660);
     if (english) Save(win, out.filePath("library-cover.png"));
     OpenIntro(win);
-    if (english) Save(win, out.filePath("offline-notice.png"));
+    Save(win, out.filePath(english ? "offline-notice.png" : "offline-notice-fa.png"));
     PlayWelcome(win);
     win.Play(0);
+    win.Main()->ShowBars(true);
+    Save(win, out.filePath(english ? "player-bar.png" : "player-bar-fa.png"));
     if (english) {
         // The keys' values over the picture: the volume one step up.
         QTest::keyClick(&win, Qt::Key_Up);

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 
@@ -212,13 +214,50 @@ private slots:
         QVERIFY(english.load(":/qm/English.qm"));
         QCoreApplication::installTranslator(&english);
         overlay->Show(3, 3, {});
-        QCOMPARE(Message(), QString("Network error 3 occurred while connecting to the server."));
+        QCOMPARE(Message(), QString("The server could not be reached (network error 3). Check your "
+                                    "internet connection, then try again."));
         QCOMPARE(overlay->findChild<QPushButton *>("help")->text(), QString("Network Error Help"));
         overlay->Show(14, 12, "Data");
         QCOMPARE(Message(), QString("Free up at least 12 MB of space on drive Data\u200E."));
         overlay->Show(404, 7, {});
-        QCOMPARE(Message(), QString("Unknown error 404-7 occurred."));
+        QCOMPARE(Message(), QString("Something went wrong (error 404-7). Try again; if it keeps "
+                                    "happening, tell support this number."));
         QCoreApplication::removeTranslator(&english);
+    }
+
+    // Every message of the catalogue tells the learner in their own language
+    // what happened: in words (a number only beside them, for support), with
+    // no server names or addresses, and translated rather than left in
+    // English or as a key.
+    void messagesInWords_data() {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"English", "Farsi", "Arabic", "Kurdi"})
+            QTest::newRow(language) << language;
+    }
+    void messagesInWords() {
+        QFETCH(QString, language);
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(":/qm/" + language));
+        QCoreApplication::installTranslator(&catalogue);
+        const auto remove = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+        const bool english = language == "English";
+        for (int code : {1,   3,   4,   5,   11,  12,  13,  14,  15,  18, 19,
+                         550, 580, 581, 582, 583, 584, 585, 586, 612, 404}) {
+            overlay->Show(code, code == 612 ? -22 : 7, code == 14 ? "Data" : QString());
+            const QString message = Message();
+            static const QRegularExpression address("https?:|://|\\bdl\\d");
+            QVERIFY2(!message.contains(address), qPrintable(message));
+            int letters = 0, latin = 0;
+            for (const QChar c : message) {
+                letters += c.isLetter();
+                latin += c.script() == QChar::Script_Latin;
+            }
+            // Words, not a bare code: at least a short sentence of letters.
+            QVERIFY2(letters >= 15, qPrintable(QString("%1: %2").arg(code).arg(message)));
+            // The volume name of code 14 is the user's, in any script.
+            if (!english)
+                QVERIFY2(latin <= 4, qPrintable(QString("%1: %2").arg(code).arg(message)));
+        }
     }
 };
 

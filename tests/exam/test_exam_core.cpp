@@ -12,9 +12,12 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -46,7 +49,17 @@ class TestExamCore : public QObject {
     std::unique_ptr<TempDataDir> data;
     std::unique_ptr<SettableExamClock> clock;
 
+    // The texts come from the catalogues the program ships.
+    std::unique_ptr<QTranslator> catalogue;
+    void Use(const QString &language) {
+        if (catalogue) QCoreApplication::removeTranslator(catalogue.get());
+        catalogue = std::make_unique<QTranslator>();
+        QVERIFY(catalogue->load(":/qm/" + language));
+        QCoreApplication::installTranslator(catalogue.get());
+    }
+
 private slots:
+    void initTestCase() { Use("Farsi"); }
     void init() {
         data = std::make_unique<TempDataDir>();
         QVERIFY(OpenStore());
@@ -106,6 +119,77 @@ private slots:
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
         QCOMPARE(ExamRules::Countdown(seconds), text);
+    }
+
+    // Spans of time in words with their units, pluralised as each language
+    // does, from the real catalogues.
+    void durations_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en one second") << "English" << qint64(1) << "1 second";
+        QTest::newRow("en seconds") << "English" << qint64(45) << "45 seconds";
+        QTest::newRow("en minutes") << "English" << qint64(180) << "3 minutes";
+        QTest::newRow("en all units") << "English" << qint64(3661) << "1 hour, 1 minute, 1 second";
+        QTest::newRow("en days keep hours only")
+            << "English" << qint64(2 * 86400 + 3 * 3600 + 59) << "2 days, 3 hours";
+        QTest::newRow("en nothing left") << "English" << qint64(0) << "0 seconds";
+        QTest::newRow("fa") << "Farsi" << qint64(5400) << "1 ساعت و 30 دقیقه";
+        QTest::newRow("ar two") << "Arabic" << qint64(2) << "ثانيتان";
+        QTest::newRow("ar few") << "Arabic" << qint64(180) << "3 دقائق";
+        QTest::newRow("ar many") << "Arabic" << qint64(11 * 60) << "11 دقيقة";
+    }
+    void durations() {
+        QFETCH(QString, language);
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        Use(language);
+        const auto back = qScopeGuard([this] { Use("Farsi"); });
+        QCOMPARE(ExamRules::Duration(seconds), text);
+    }
+
+    // Every line of the view in the interface's language, none in another.
+    void textsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<QString>("conditions");
+        QTest::newRow("English")
+            << "English"
+            << "› You can take the exam again in 1 hour, 30 minutes."
+            << "Minimum correct: 50%|Duration: 10 minutes|Retake after: 2 hours";
+        QTest::newRow("Farsi") << "Farsi"
+                               << "› شرکت مجدد در آزمون پس از: 1 ساعت و 30 دقیقه"
+                               << "حداقل درصد صحیح: 50|مدت آزمون: 10 دقیقه|شرکت مجدد: 2 ساعت";
+    }
+    void textsFollowTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, countdown);
+        QFETCH(QString, conditions);
+        Use(language);
+        const auto back = qScopeGuard([this] { Use("Farsi"); });
+        QCOMPARE(ExamRules::CountdownText(5400), countdown);
+        const QString all =
+            ExamRules::Conditions(Exam(1, {{"mark", 50}, {"time", 10}, {"wait", 90}}));
+        for (const QString &part : conditions.split('|'))
+            QVERIFY2(all.contains(part), qPrintable(all));
+        QStringList lines{all, ExamRules::ResultText(true, 1, 2),
+                          ExamRules::ResultText(false, 1, 2)};
+        for (const char *key : {ExamRules::noConnection, ExamRules::timeOver,
+                                ExamRules::noQuestions, ExamRules::noOptions})
+            lines << ExamRules::Text(key);
+        const bool farsi = language == "Farsi";
+        for (const QString &line : lines) {
+            // A key left untranslated, or a text of the other language.
+            const QString plain = QString(line).remove(QRegularExpression("<[^>]*>"));
+            static const QRegularExpression key("Exam [A-Z]|(Days|Hours|Minutes|Seconds) \\d");
+            QVERIFY2(!plain.contains(key), qPrintable(plain));
+            bool latin = false, arabicScript = false;
+            for (const QChar c : plain) {
+                latin |= c.script() == QChar::Script_Latin;
+                arabicScript |= c.script() == QChar::Script_Arabic;
+            }
+            QVERIFY2(farsi ? !latin && arabicScript : latin && !arabicScript, qPrintable(plain));
+        }
     }
 
     void texts() {
@@ -204,10 +288,12 @@ private slots:
             runner.End();
             QCOMPARE(runner.GetState(), ExamRunner::Waiting);
             QVERIFY(reported.isEmpty()); // a failure of an offline exam goes nowhere
-            QCOMPARE(runner.CountdownText(), QString("› شرکت مجدد در آزمون پس از: 1:30:0"));
+            QCOMPARE(runner.CountdownText(),
+                     QString("› شرکت مجدد در آزمون پس از: 1 ساعت و 30 دقیقه"));
             QCOMPARE(ProgressStore::LastAttempt(exam.id), start);
             clock->Advance(1);
-            QCOMPARE(runner.CountdownText(), QString("› شرکت مجدد در آزمون پس از: 1:29:59"));
+            QCOMPARE(runner.CountdownText(),
+                     QString("› شرکت مجدد در آزمون پس از: 1 ساعت و 29 دقیقه و 59 ثانیه"));
         }
         clock->Advance(5399 - 100);
         ExamRunner again(clock.get());
@@ -215,7 +301,7 @@ private slots:
         QCOMPARE(again.GetState(), ExamRunner::Waiting);
         QCOMPARE(again.WaitLeft(), qint64(100));
         clock->Advance(99);
-        QCOMPARE(again.CountdownText(), QString("› شرکت مجدد در آزمون پس از: 1"));
+        QCOMPARE(again.CountdownText(), QString("› شرکت مجدد در آزمون پس از: 1 ثانیه"));
         QCOMPARE(again.GetState(), ExamRunner::Waiting);
         clock->Advance(1);
         QCOMPARE(again.GetState(), ExamRunner::Ready);

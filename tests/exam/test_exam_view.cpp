@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QTranslator>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 #include <memory>
@@ -86,7 +87,20 @@ class TestExamView : public QObject {
         Click(view->Questions()[question]->group->button(option));
     }
 
+    // The catalogue the program ships, and the direction it brings.
+    std::unique_ptr<QTranslator> catalogue;
+    void Use(const QString &language) {
+        if (catalogue) QCoreApplication::removeTranslator(catalogue.get());
+        catalogue = std::make_unique<QTranslator>();
+        QVERIFY(catalogue->load(":/qm/" + language));
+        QCoreApplication::installTranslator(catalogue.get());
+        QGuiApplication::setLayoutDirection(language == "English" ? Qt::LeftToRight
+                                                                  : Qt::RightToLeft);
+    }
+
 private slots:
+    // The Farsi interface unless a test says otherwise.
+    void initTestCase() { Use("Farsi"); }
     void init() {
         data = std::make_unique<TempDataDir>();
         QVERIFY(OpenStore());
@@ -139,7 +153,7 @@ private slots:
         QVERIFY(result->text().contains("پاسخ صحیح به 1 از 2 سوال، حداقل نمره کسب شد."));
         QVERIFY(view->Questions()[0]->isVisible());
         QVERIFY(
-            view->Questions()[0]->parentWidget()->styleSheet().contains("#answer {color: #098}"));
+            view->Questions()[0]->parentWidget()->styleSheet().contains("#answer {color: #076}"));
         QVERIFY(!view->EndButton()->isVisible());
     }
 
@@ -180,11 +194,108 @@ private slots:
         QVERIFY(Label(view->widget(), "حداقل نمره کسب نشد.")->isVisible());
         QVERIFY(!view->Questions()[0]->isVisible());
         QVERIFY(!view->StartButton()->isVisible());
-        QLabel *wait = Label(view->widget(), "› شرکت مجدد در آزمون پس از: 1:30:0");
+        QLabel *wait = Label(view->widget(), "› شرکت مجدد در آزمون پس از: 1 ساعت و 30 دقیقه");
         QVERIFY(wait && wait->isVisible());
         clock->Advance(90 * 60);
         QVERIFY(view->StartButton()->isVisible());
         QVERIFY(!wait->isVisible());
+    }
+
+    // The view speaks the interface's language: English texts in the
+    // English interface, Farsi ones in the Farsi interface, from start to
+    // countdown, and lays out in its direction.
+    void interfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << "English"
+                                 << QStringList{
+                                        "Start Exam", "End Exam", "Minimum correct: 100%",
+                                        "below the minimum mark",
+                                        "You can take the exam again in 1 hour, 30 minutes."};
+        QTest::newRow("Farsi") << "Farsi"
+                               << QStringList{"شروع آزمون", "پایان آزمون", "حداقل درصد صحیح: 100",
+                                              "حداقل نمره کسب نشد",
+                                              "شرکت مجدد در آزمون پس از: 1 ساعت و 30 دقیقه"};
+    }
+    void interfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, texts);
+        Use(language);
+        const auto back = qScopeGuard([this] { Use("Farsi"); });
+        MExam exam(nullptr, clock.get());
+        exam.resize(800, 900);
+        exam.Show(Exam({{"mark", 100}, {"wait", 90}}));
+        QCOMPARE(exam.layoutDirection(), QGuiApplication::layoutDirection());
+        QStringList seen{exam.StartButton()->Text(), exam.EndButton()->Text()};
+        seen << exam.widget()->findChild<QLabel *>("feature")->text();
+        Click(exam.StartButton());
+        Click(exam.Questions()[0]->group->button(1));
+        Click(exam.EndButton());
+        for (QLabel *label : exam.widget()->findChildren<QLabel *>())
+            if (label->isVisible()) seen << label->text();
+        const QString all = seen.join('\n');
+        for (const QString &text : texts)
+            QVERIFY2(all.contains(text), qPrintable(text + " not in:\n" + all));
+        // Nothing of the other language: the course's own texts here are
+        // Farsi, so only the English interface is checked for strays.
+        if (language == "English") {
+            const QString ours = QStringList(seen.mid(0, 3)).join(' ') +
+                                 exam.widget()->findChild<QLabel *>("result")->text() +
+                                 Label(exam.widget(), "›")->text();
+            for (const QChar c : ours)
+                QVERIFY2(c.script() != QChar::Script_Arabic, qPrintable(ours));
+        }
+    }
+
+    // Each question and each answer in its own direction, whatever the
+    // interface's: an English question in the Farsi interface reads left
+    // to right with its buttons on the left, and the other way round.
+    void questionDirection_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("English question, Farsi interface") << "Farsi"
+                                                           << "<b>Which</b> shape is round?"
+                                                           << "Circle" << false;
+        QTest::newRow("Farsi question, English interface") << "English"
+                                                           << "کدام شکل گرد است؟"
+                                                           << "دایره" << true;
+        QTest::newRow("Farsi question, Farsi interface") << "Farsi"
+                                                         << "کدام؟"
+                                                         << "دایره" << true;
+        QTest::newRow("no letters: the interface's") << "English"
+                                                     << "2 + 2 = ?"
+                                                     << "4" << false;
+    }
+    void questionDirection() {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        QFETCH(QString, option);
+        QFETCH(bool, rtl);
+        Use(language);
+        const auto back = qScopeGuard([this] { Use("Farsi"); });
+        MExam exam(nullptr, clock.get());
+        exam.resize(800, 600);
+        QJsonArray items{QJsonObject{{"_id", Id(1)},
+                                     {"desc", question},
+                                     {"opts", QJsonArray{option, option, option, option}}}};
+        exam.Show(ExamItem::FromJson({{"_id", Id(0xE5)}, {"items", items}}, false));
+        exam.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&exam));
+        Click(exam.StartButton());
+        WQuestion *q = exam.Questions()[0];
+        const Qt::LayoutDirection expected = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        QCOMPARE(q->layoutDirection(), expected);
+        QLabel *text = q->findChild<QLabel *>("text");
+        QVERIFY(text->text().startsWith(QString("<div>") + QChar(rtl ? 0x200F : 0x200E) + "1."));
+        QLabel *answer = q->findChild<QLabel *>("answer");
+        QCOMPARE(answer->layoutDirection(), expected);
+        QAbstractButton *button = q->group->button(0);
+        QTRY_VERIFY(answer->width() > 0);
+        // The button stands at the start of its answer, on the text's side.
+        QVERIFY2(rtl ? button->x() > answer->x() : button->x() < answer->x(),
+                 qPrintable(QString("button %1, answer %2").arg(button->x()).arg(answer->x())));
     }
 
     // A one-minute limit: the label starts at 00:01:00 and the attempt ends

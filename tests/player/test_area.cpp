@@ -1,8 +1,13 @@
 #include "BButton.h"
+#include "BLoad.h"
+#include "ExamItem.h"
 #include "Items.h"
 #include "LTime.h"
 #include "MError.h"
+#include "MExam.h"
+#include "MImage.h"
 #include "MLoad.h"
+#include "MText.h"
 #include "MVideo.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -12,11 +17,16 @@
 #include "WHead.h"
 #include "WLogo.h"
 #include "WMain.h"
+#include "WQuestion.h"
 #include "WSlider.h"
 
 #include "UrlSink.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QJsonArray>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 extern "C" {
@@ -352,6 +362,83 @@ private slots:
             if (head->findChild<BButton *>(name)->isVisible()) visible << name;
         QFETCH(QString, shown);
         QCOMPARE(visible.join(' '), shown);
+    }
+
+    // A notice over a course that opened offline stays on a plain ground:
+    // the course picture arriving after it does not show through.
+    void noticeHidesLatePicture() {
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(QDir(data->path()).filePath("course.png")));
+        area->ShowError(18, 1, QString());
+        area->OpenCourse("course.png", data->path());
+        QVERIFY(area->Error()->isVisible());
+        QVERIFY(!area->Image()->isVisible());
+        area->ShowCoursePicture();
+        QVERIFY(area->Image()->isVisible());
+    }
+
+    // Pages and exams scroll between the bars, at the usual size and at a
+    // small one: the side-bar button and the exam's time label stand clear
+    // of the answers and of "End Exam", and nothing of the page lies under
+    // the title bar with the window's buttons and logo.
+    void pagesKeepClearOfBars_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("usual") << QSize(750, 680);
+        QTest::newRow("small") << QSize(400, 300);
+    }
+    void pagesKeepClearOfBars() {
+        QFETCH(QSize, size);
+        window->resize(size);
+        area->resize(size);
+        auto inArea = [this](const QWidget *w) {
+            return QRect(w->mapTo(area, QPoint()), w->size());
+        };
+        const QRect head(0, 0, area->width(), area->Head()->height());
+        const QRect side = inArea(area->SideButton());
+
+        area->OnLoading(0, QString()); // a course opening takes the logo away
+        QJsonArray items;
+        for (int i = 0; i < 6; ++i)
+            items.append(QJsonObject{
+                {"_id", QString("%1").arg(0x100 + i, 24, 16, QChar('0'))},
+                {"desc", QString("Question %1 about colours").arg(i + 1)},
+                {"opts", QJsonArray{"Colour bars", "Grey", "Black and white", "Sepia"}}});
+        area->ShowExam(ExamItem::FromJson(
+            {{"_id", QString(24, 'e')}, {"exam", QJsonObject{{"time", 10}}}, {"items", items}},
+            false));
+        MExam *exam = area->Exam();
+        QVERIFY(area->SideButton()->isVisible());
+        QTest::mouseClick(exam->StartButton(), Qt::LeftButton, {},
+                          exam->StartButton()->rect().center());
+        QTRY_VERIFY(exam->TimeLabel()->isVisible() && exam->EndButton()->isVisible());
+        QScrollBar *bar = exam->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const QRect page = inArea(exam->viewport());
+        QVERIFY2(!page.intersects(head), qPrintable(QString::number(page.top())));
+        QVERIFY(!page.intersects(side));
+        QVERIFY(!page.intersects(inArea(exam->TimeLabel())));
+        // At the end of the page "End Exam" and every answer of the last
+        // question are on screen, and a click there reaches them.
+        QVERIFY(page.contains(inArea(exam->EndButton())));
+        const QPoint end = inArea(exam->EndButton()).center();
+        QWidget *atEnd = area->childAt(end);
+        QVERIFY(atEnd == exam->EndButton() || exam->EndButton()->isAncestorOf(atEnd));
+        for (QAbstractButton *button : exam->Questions().last()->group->buttons()) {
+            QVERIFY(page.contains(inArea(button)));
+            QCOMPARE(area->childAt(inArea(button).center()), button);
+        }
+
+        QString body;
+        for (int i = 0; i < 80; ++i)
+            body += QString("<p>Line %1 of a long page.</p>").arg(i);
+        area->ShowText("A long page", body);
+        MText *text = area->Text();
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum() / 2);
+        const QRect reading = inArea(text->viewport());
+        QVERIFY2(!reading.intersects(head), qPrintable(QString::number(reading.top())));
+        QVERIFY(!reading.intersects(side));
     }
 
     void titleOpensSite() {

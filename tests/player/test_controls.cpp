@@ -1,5 +1,6 @@
 #include "BButton.h"
 #include "LTime.h"
+#include "PlayerKeys.h"
 #include "SVGIconEngine.h"
 #include "TestSupport.h"
 #include "WGain.h"
@@ -8,6 +9,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QSet>
 #include <QToolTip>
 #include <QtTest>
 
@@ -296,6 +299,70 @@ private slots:
         rate.SetValue(value, false);
         rate.SetValue(1, true);
         QCOMPARE(rate.Slider()->value(), qMin(value + 1, 35));
+    }
+
+    void speedSteps_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("snapped");
+        QTest::newRow("tenths below 2x stay") << 3 << 3;
+        QTest::newRow("2.0x") << 15 << 15;
+        QTest::newRow("2.2x to 2.0x") << 17 << 15;
+        QTest::newRow("2.3x to 2.5x") << 18 << 20;
+        QTest::newRow("2.7x to 2.5x") << 22 << 20;
+        QTest::newRow("2.8x to 3.0x") << 23 << 25;
+        QTest::newRow("4.0x") << 35 << 35;
+    }
+    void speedSteps() {
+        QFETCH(int, value);
+        QFETCH(int, snapped);
+        QCOMPARE(WRate::Snap(value), snapped);
+    }
+
+    // Every place the pointer clicks or drags to on the open speed slider
+    // gives a usual speed, and the fast end is still reached.
+    void speedPointerSnaps() {
+        QWidget window;
+        auto *rate = new WRate(14, &window);
+        window.resize(300, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Hover(rate, QEvent::HoverEnter);
+        WSlider *slider = rate->Slider();
+        QTRY_VERIFY(slider->isVisible() && slider->width() > 60);
+        auto usual = [](int v) { return v <= 15 || v % 5 == 0; };
+        QSet<int> seen;
+        const int y = slider->height() / 2;
+        for (int x = 0; x < slider->width(); ++x) {
+            QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, y));
+            QVERIFY2(usual(slider->value()),
+                     qPrintable(QString("click at %1: %2").arg(x).arg(slider->value())));
+            seen << slider->value();
+        }
+        QVERIFY(seen.contains(35));
+        QVERIFY(seen.contains(25));
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(0, y));
+        for (int x = 0; x < slider->width(); x += 3) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, y), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+            QVERIFY2(usual(slider->value()),
+                     qPrintable(QString("drag to %1: %2").arg(x).arg(slider->value())));
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, y));
+    }
+
+    // The speed shown is also the way back to normal speed: a click, which
+    // leaves the keys with the window, or Backspace anywhere in the player.
+    void speedLabelResets() {
+        QWidget window;
+        auto *rate = new WRate(14, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        rate->SetValue(25, false);
+        QTest::mouseClick(rate->Label(), Qt::LeftButton);
+        QCOMPARE(rate->Slider()->value(), WRate::normal);
+        QCOMPARE(rate->Label()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(ActionForKey(Qt::Key_Backspace), PlayerAction::NormalSpeed);
     }
 };
 

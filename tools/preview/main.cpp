@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMutex>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -271,6 +272,9 @@ protected:
             break;
         case PlayerAction::Faster:
             area->Foot()->rate->SetValue(1, true);
+            break;
+        case PlayerAction::NormalSpeed:
+            area->Foot()->rate->SetValue(WRate::normal, false);
             break;
         case PlayerAction::Louder:
             area->Foot()->gain->SetValue(1, true);

@@ -461,7 +461,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("ten passes of failures")
             << QJsonObject{{"route", "content"}, {"status", 429}}
-            << "^Cannot reach the download server yet \\(error \\d+ from https?://dl[01]\\)";
+            << "^The download server cannot be reached right now \\(network error \\d+\\)\\. "
+               "Check your internet connection";
         QTest::newRow("a host that does not answer")
             << QJsonObject{{"route", "content"}, {"delayMs", 30000}} << QString();
     }
@@ -474,6 +475,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!recorder->messages.isEmpty(), longWait);
             QVERIFY2(QRegularExpression(message).match(recorder->messages.last()).hasMatch(),
                      qPrintable(recorder->messages.last()));
+            // The learner is not shown the host's name.
+            QVERIFY(!recorder->messages.last().contains(QRegularExpression("://|\\bdl\\d")));
             // Not before the tenth pass; the one host's two names take
             // turns, each request counted in "r".
             const QList<QJsonObject> asked = Requests();
