@@ -683,4 +683,11 @@
         <translation>تعذر الوصول إلى خادم التنزيل حتى الآن (الخطأ %1 من %2). ما زلنا نحاول…</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>جارٍ تشغيل درس</translation>
+    </message>
+</context>
 </TS>

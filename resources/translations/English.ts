@@ -687,4 +687,11 @@
         <translation>Cannot reach the download server yet (error %1 from %2). Still trying…</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>Playing a lesson</translation>
+    </message>
+</context>
 </TS>

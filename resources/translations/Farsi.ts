@@ -687,4 +687,11 @@
         <translation>هنوز به سرور دانلود دسترسی نیست (خطای %1 از %2). در حال تلاش دوباره…</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>در حال پخش درس</translation>
+    </message>
+</context>
 </TS>

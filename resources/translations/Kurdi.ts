@@ -687,4 +687,11 @@
         <translation>هێشتا ناتوانرێت بگاتە ڕاژەکاری داگرتن (هەڵەی %1 لە %2). هەوڵدان بەردەوامە…</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>وانەیەک لێدەدرێت</translation>
+    </message>
+</context>
 </TS>
