@@ -452,6 +452,10 @@ private slots:
 
         QCOMPARE(Playerctl({"previous"}).code, 0);
         QTRY_COMPARE(Playing(), talk);
+        // A seek past the end goes on to the next item.
+        QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 20000);
+        QCOMPARE(Playerctl({"position", "60+"}).code, 0);
+        QTRY_COMPARE(Playing(), interview);
         // Leaving the item leaves nothing to step from.
         win->Stop(false, false);
         QTRY_COMPARE(Property("CanGoNext").toBool(), false);
