@@ -9,6 +9,7 @@
 #include "FolderDialog.h"
 #include "MError.h"
 #include "MExam.h"
+#include "MediaControlsWiring.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ReportQueue.h"
@@ -108,6 +109,7 @@ Win::Win() : QFrame(nullptr) {
     ConnectControls();
     main->Foot()->gain->SetValue(Settings::Instance().pgain, false);
     main->Foot()->rate->SetValue(Settings::Instance().prate, false);
+    WireMediaControls(*this);
 
     course->FlushUploads();
     course->CheckVersion();
@@ -560,6 +562,7 @@ void Win::Open(WContent *row) {
     if (row->kind == WContent::Media) {
         currentMedia = static_cast<WMedia *>(row);
         playback->Open(currentMedia->Entry());
+        emit CurrentChanged();
         return;
     }
     if (row->kind == WContent::Exam) {
@@ -569,6 +572,7 @@ void Win::Open(WContent *row) {
         auto *page = static_cast<WText *>(row);
         main->ShowText(page->title, page->page);
     }
+    emit CurrentChanged();
 }
 
 void Win::Stop(bool keepView, bool closing) {
@@ -578,8 +582,10 @@ void Win::Stop(bool keepView, bool closing) {
         current->SetCurrent(false);
         if (current->kind == WContent::Media) playback->Close(closing);
     }
+    const bool left = current;
     current = nullptr;
     gateExam = nullptr;
+    if (left) emit CurrentChanged();
 }
 
 bool Win::Play(int mode) {

@@ -84,6 +84,7 @@ public:
     WSide *Side() const { return side; }
     Decoder *Engine() const;
     PlaybackSession *Playback() const { return playback; }
+    CourseSession *CourseState() const { return course; }
     Desktop *Platform() const { return desktop; }
     WContent *Current() const { return current; }
     WMedia *CurrentMedia() const { return currentMedia; }
@@ -104,6 +105,8 @@ signals:
     // store or course files (the download worker) must have stopped when
     // its slot returns.
     void StoreResetting();
+    // The row on show changed: another row opened, or none is on show.
+    void CurrentChanged();
 
 protected:
     bool event(QEvent *event) override;

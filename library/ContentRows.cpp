@@ -320,3 +320,46 @@ void ContentRows::Reveal() {
     }
     revealing = false;
 }
+
+int ContentRows::IndexOf(const WContent *row) const {
+    return row ? int(rows.indexOf(const_cast<WContent *>(row))) : -1;
+}
+
+int ContentRows::MediaNear(int from, int direction) const {
+    if (from < 0 || from >= plan.size()) return -1;
+    for (int i = from + direction; i >= 0 && i < plan.size(); i += direction) {
+        const ContentEntry &entry = plan[i];
+        if (entry.kind != ContentEntry::Media || !entry.accessible) continue;
+        const int gate = entry.gate;
+        // The exam's row knows a pass made since the list was built.
+        const bool passed =
+            gate < 0 || (rows[gate] ? static_cast<WExam *>(rows[gate])->passed : plan[gate].passed);
+        if (passed) return i;
+    }
+    return -1;
+}
+
+WContent *ContentRows::Row(int index) {
+    if (index < 0 || index >= plan.size() || plan[index].kind == ContentEntry::Segment ||
+        plan[index].kind == ContentEntry::Other)
+        return nullptr;
+    const auto blockOf = [this](int entry) {
+        for (int b = 0; b < blocks.size(); ++b)
+            if (blocks[b].stand && blocks[b].plan.contains(entry)) MakeBlock(b);
+    };
+    const int home = segmentOf[index];
+    if (home >= 0 && !segments[home]) blockOf(home);
+    if (placed[index]) return rows[index];
+    if (home < 0) {
+        blockOf(index);
+        return rows[index];
+    }
+    WSegment *segment = segments[home];
+    if (!segment) return nullptr;
+    segment->Fill();
+    if (Blocked(home))
+        blockOf(index);
+    else if (!placed[index])
+        FillFrom(home, home + 1, false); // rest of a segment being made in chunks
+    return placed[index] ? rows[index] : nullptr;
+}

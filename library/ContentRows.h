@@ -43,6 +43,16 @@ public:
     // The lower-cased search text that rows made from now on follow; blocks
     // not made yet take the height of their matching entries.
     void SetSearch(const QString &text);
+    // The plan index of the row, -1 when it is not one of this list's.
+    int IndexOf(const WContent *row) const;
+    // The plan index of the nearest media item after (direction 1) or
+    // before (-1) the entry at `from` that the user may open now: one of
+    // the accessible items whose prerequisite exam, if any, is passed by
+    // now. -1 when there is none.
+    int MediaNear(int from, int direction) const;
+    // The row at a plan index, made and put in its place first when it was
+    // not made yet (its block, or its segment's rows, are made with it).
+    WContent *Row(int index);
 
 signals:
     // A row was made; its requests are to be connected.

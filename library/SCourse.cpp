@@ -5,6 +5,7 @@
 #include "RichText.h"
 #include "RowArt.h"
 #include "WMedia.h"
+#include "WSegment.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -41,4 +42,16 @@ void SCourse::Search(const QString &text) {
     if (rows) rows->SetSearch(text);
     for (QObject *child : content->children())
         if (auto *item = qobject_cast<WSearch *>(child)) item->Search(text);
+}
+
+bool SCourse::HasMediaNear(const WContent *from, int direction) const {
+    return rows && rows->MediaNear(rows->IndexOf(from), direction) >= 0;
+}
+
+WContent *SCourse::MediaNear(const WContent *from, int direction) {
+    if (!rows) return nullptr;
+    WContent *found = rows->Row(rows->MediaNear(rows->IndexOf(from), direction));
+    // The item about to open is seen where it stands.
+    if (found && found->segment && !found->segment->expanded) found->segment->SetExpanded(true);
+    return found;
 }

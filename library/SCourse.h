@@ -21,6 +21,13 @@ public:
     void Build(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
                const QJsonObject &user);
     QWidget *List() const { return content; }
+    // The nearest media item after (direction 1) or before (-1) the row
+    // that the user may open now, skipping those out of reach (not
+    // accessible, or behind an exam not passed yet); null when there is
+    // none. MediaNear makes the row when it was not made yet and unfolds
+    // its segment; HasMediaNear only looks.
+    WContent *MediaNear(const WContent *from, int direction);
+    bool HasMediaNear(const WContent *from, int direction) const;
 
 signals:
     void OpenAsked(WContent *row);

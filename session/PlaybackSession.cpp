@@ -190,4 +190,5 @@ void PlaybackSession::OnPosition(int seconds, bool afterSeek) {
     }
     position = seconds;
     emit PositionChanged(seconds);
+    if (afterSeek) emit Seeked(seconds);
 }

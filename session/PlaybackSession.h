@@ -68,6 +68,9 @@ signals:
     void Opening();
     void Ended();
     void PositionChanged(int seconds);
+    // The position moved by a seek rather than by playing; follows its
+    // PositionChanged.
+    void Seeked(int seconds);
     void Available(int seconds);
     void Loading(double progress, const QString &text);
     // From the player's thread: connect queued; the receiver owns the frame.

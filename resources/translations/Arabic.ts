@@ -797,4 +797,11 @@
         <translation>السرعة العادية (Backspace)</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>جارٍ تشغيل درس</translation>
+    </message>
+</context>
 </TS>

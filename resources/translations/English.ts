@@ -785,4 +785,11 @@
         <translation>Normal speed (Backspace)</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>Playing a lesson</translation>
+    </message>
+</context>
 </TS>

@@ -781,4 +781,11 @@
         <translation>سرعت عادی (Backspace)</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>در حال پخش درس</translation>
+    </message>
+</context>
 </TS>

@@ -781,4 +781,11 @@
         <translation>خێرایی ئاسایی (Backspace)</translation>
     </message>
 </context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Inhibit Reason</source>
+        <translation>وانەیەک لێدەدرێت</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WContent.h"
 #include "WExam.h"
+#include "WMedia.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 
@@ -354,6 +355,69 @@ private slots:
         for (WSegment *s : segments)
             QVERIFY(!s->isHidden());
         CheckSegment(17);
+    }
+
+    // The next and the previous media item a desktop's media controls step
+    // to: past text pages, hidden and unlicensed items, never into what an
+    // exam not passed yet gates; a row in a folded segment is made and its
+    // segment unfolded.
+    void mediaNear_data() {
+        QTest::addColumn<int>("from");      // position of the row on show
+        QTest::addColumn<int>("direction"); // 1 next, -1 previous
+        QTest::addColumn<bool>("passed");   // the exam passed meanwhile
+        const auto at = [](int segment, int item) { return segment * (perSegment + 1) + 2 + item; };
+        QTest::newRow("next past a page and an unknown item") << at(0, 2) << 1 << false;
+        QTest::newRow("next past a hidden item") << at(0, 8) << 1 << false;
+        QTest::newRow("into a folded segment") << at(0, 98) << 1 << false;
+        QTest::newRow("not behind the exam") << at(examSegment, 47) << 1 << false;
+        QTest::newRow("behind the exam once passed") << at(examSegment, 47) << 1 << true;
+        QTest::newRow("previous out of the gated part") << at(examSegment + 2, 1) << -1 << false;
+        QTest::newRow("none before the first") << at(0, 1) << -1 << false;
+        QTest::newRow("not past the licence") << at(9, 88) << 1 << true;
+    }
+    void mediaNear() {
+        QFETCH(int, from);
+        QFETCH(int, direction);
+        QFETCH(bool, passed);
+        const auto segmentOf = [](int position) { return (position - 1) / (perSegment + 1); };
+        // What the course says, worked out from how it was written.
+        const auto media = [&](int position) {
+            const int segment = segmentOf(position);
+            const int item = position - (segment * (perSegment + 1) + 2);
+            return item >= 0 && item % 10 != 9 && item != 4 && item % 3 != 0 &&
+                   !(segment == examSegment && item == examItem);
+        };
+        int want = 0;
+        const int last = segmentCount * (perSegment + 1);
+        for (int p = from + direction; p >= 1 && p <= last && !want; p += direction)
+            if (media(p) && p <= licensedUpTo && (passed || p < examPosition)) want = p;
+
+        const auto unfold = [this](int segment) {
+            if (!Segments()[segment]->expanded)
+                QTest::mouseClick(Segments()[segment]->head, Qt::LeftButton);
+        };
+        if (passed) {
+            unfold(examSegment);
+            QTRY_VERIFY(RowAt(examPosition));
+            static_cast<WExam *>(RowAt(examPosition))->passed = true;
+        }
+        unfold(segmentOf(from));
+        QTRY_VERIFY(RowAt(from));
+        WContent *row = RowAt(from);
+        QCOMPARE(pane->HasMediaNear(row, direction), want != 0);
+        const int made = pane->List()->findChildren<WContent *>().size();
+        WContent *found = pane->MediaNear(row, direction);
+        if (!want) {
+            QVERIFY(!found);
+            QCOMPARE(pane->List()->findChildren<WContent *>().size(), made);
+            return;
+        }
+        QVERIFY(found);
+        QCOMPARE(Position(found), want);
+        QVERIFY(qobject_cast<WMedia *>(found));
+        QVERIFY(found->accessible);
+        QVERIFY(found->segment->expanded);
+        QTRY_VERIFY(found->isVisibleTo(pane));
     }
 };
 
