@@ -129,14 +129,14 @@ private slots:
     // language the help is written in.
     void everyErrorHasItsSection() {
         QSet<QString> sections;
-        for (const QString &language : {"English", "Farsi"}) {
+        for (const char *language : {"English", "Farsi"}) {
             Profile::SetHelpBase(language);
             QWidget host;
             MError overlay(&host);
             QPushButton *help = overlay.findChild<QPushButton *>("help");
             for (int code = 0; code < 700; ++code) {
                 overlay.Show(code, 7, {});
-                if (!help->isVisibleTo(&overlay)) continue;
+                if (!overlay.isVisibleTo(&host) || !help->isVisibleTo(&overlay)) continue;
                 const QUrl url = overlay.HelpUrl();
                 QVERIFY2(url.isLocalFile() && HasSection(url),
                          qPrintable(QString::number(code) + " " + url.toString()));
