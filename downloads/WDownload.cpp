@@ -15,6 +15,17 @@
 
 namespace {
 constexpr int nameWidth = 200;
+constexpr int removeWidth = 14;
+
+// In line with the name, past the delete button, on whichever side the
+// language starts.
+QHBoxLayout *Indented(QWidget *label) {
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addSpacing(removeWidth);
+    line->addWidget(label, 1);
+    return line;
+}
 // The speed is measured over this much of the latest transfer.
 constexpr qint64 speedSpanMs = 5000;
 // And shown once it covers at least this much.
@@ -28,7 +39,7 @@ WDownload::WDownload(const DownloadRow &queued, QWidget *parent) : QWidget(paren
     line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     column->addLayout(line);
-    remove = new BButton("close", tr("Download Delete"), 10, 14, 14, 0, this);
+    remove = new BButton("close", tr("Download Delete"), 10, removeWidth, removeWidth, 0, this);
     connect(remove, &QPushButton::clicked, this, [this] { emit RemoveAsked(this); });
     auto *name = new QLabel(this);
     name->setObjectName("name");
@@ -41,9 +52,7 @@ WDownload::WDownload(const DownloadRow &queued, QWidget *parent) : QWidget(paren
 
     status = new QLabel(tr("Download Queued."), this);
     status->setObjectName("time");
-    // In line with the name, past the delete button.
-    status->setContentsMargins(14, 0, 0, 0);
-    column->addWidget(status);
+    column->addLayout(Indented(status));
     bar = new QProgressBar(this);
     bar->setObjectName("bar");
     bar->setRange(0, 1000);
@@ -57,7 +66,7 @@ WDownload::WDownload(const DownloadRow &queued, QWidget *parent) : QWidget(paren
     problem->setObjectName("desc");
     problem->setWordWrap(true);
     problem->hide();
-    column->addWidget(problem);
+    column->addLayout(Indented(problem));
 }
 
 bool WDownload::Busy() const {
@@ -72,10 +81,11 @@ void WDownload::SetBusy(bool busy) {
         line->addWidget(load);
     }
     load->SetProgress(busy ? 0 : 1);
+    // The bar stays for a file that got part of the way.
+    bar->setVisible(busy || (progress > 0 && !done));
     if (!busy) return;
     samples.clear();
     clock.start();
-    bar->show();
     ShowFigures();
 }
 

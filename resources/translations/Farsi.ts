@@ -508,11 +508,11 @@
     </message>
     <message>
         <source>Download Already %1.</source>
-        <translation>از قبل در لیست دانلود است: %1</translation>
+        <translation>از قبل در فهرست دانلود است: %1</translation>
     </message>
     <message>
         <source>Download Added %1.</source>
-        <translation>به لیست دانلود افزوده شد: %1</translation>
+        <translation>به فهرست دانلود افزوده شد: %1</translation>
     </message>
     <message>
         <source>Download Added Off.</source>
@@ -520,7 +520,7 @@
     </message>
     <message>
         <source>Download Added Paused.</source>
-        <translation>لیست دانلود متوقف است.</translation>
+        <translation>فهرست دانلود متوقف است.</translation>
     </message>
     <message>
         <source>Download Added Later %1.</source>
@@ -639,7 +639,7 @@
     </message>
     <message>
         <source>Download Clear</source>
-        <translation>برداشتن از لیست</translation>
+        <translation>برداشتن از فهرست</translation>
     </message>
 </context>
 <context>
