@@ -127,8 +127,12 @@ int main(int argc, char **argv) {
     if (!CourseFixture::Seed(folder, video, audio)) return 1;
     Settings::Install(new Settings);
 
-    Settings::Instance().ltr = true;
-    Round(out, "en-");
+    {
+        QTranslator english;
+        Startup::InstallCatalogue(english, "English");
+        Settings::Instance().ltr = true;
+        Round(out, "en-");
+    }
     QTranslator farsi;
     Startup::InstallCatalogue(farsi, "Farsi");
     Settings::Instance().ltr = false;
