@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "WMain.h"
 #include "WSide.h"
+#include "WToast.h"
 #include "Win.h"
 
 namespace {
@@ -34,6 +35,10 @@ SDownloads *WireDownloads(Win *win) {
     });
     QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);
     QObject::connect(win, &Win::DownloadAsked, pane, &SDownloads::AddItem);
+    // The learner adds from the contents, where the list is not on show: a
+    // notice there says what became of it.
+    QObject::connect(pane, &SDownloads::Confirmed, side,
+                     [side](const QString &words) { WToast::Show(side, words); });
     QObject::connect(win, &Win::DownloadsPaused, pane, &SDownloads::Hold);
     QObject::connect(&Settings::Instance(), &Settings::Changed, pane, [pane](const QString &key) {
         if (key == "dlfrom" || key == "dltill") ApplyWindow(pane);

@@ -254,7 +254,7 @@ void Win::ConnectExam() {
     });
     connect(exam, &MExam::Reported, this,
             [this](const QByteArray &examId, const QByteArray &record, bool passed) {
-                if (gateExam && gateExam->id == examId) gateExam->passed = passed;
+                if (gateExam && gateExam->id == examId) gateExam->SetPassed(passed);
                 course->ExamResult(examId, passed, record);
             });
 }

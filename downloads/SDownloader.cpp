@@ -13,6 +13,7 @@
 namespace {
 constexpr int stepMs = 100;
 constexpr int idlePollMs = 10;
+constexpr int reportEveryMs = 1000;
 constexpr int statusRestart = 400; // the list's hosts: fetch the file anew
 } // namespace
 
@@ -103,16 +104,21 @@ double SDownloader::Progress() const {
 }
 
 void SDownloader::Report(double progress, int state, int detail) {
-    // The list shows whole percents: a step that shows nothing new is not sent.
+    // The list shows whole percents, and the speed and time left once a
+    // second: a step that shows nothing new is not sent.
     const int percent = int(std::floor(progress * 100));
-    if (state == Waiting && progress < 1 && percent == shownPercent) return;
+    if (state == Waiting && progress < 1 && percent == shownPercent && sinceReport.isValid() &&
+        sinceReport.elapsed() < reportEveryMs)
+        return;
     shownPercent = percent;
+    sinceReport.start();
     emit Reported(job, progress, state, detail, false);
 }
 
 void SDownloader::End(double progress, int state, int detail) {
     file->close();
     shownPercent = -1;
+    sinceReport.invalidate();
     emit Reported(job, progress, state, detail, true);
     busy = false;
 }

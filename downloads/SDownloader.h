@@ -2,6 +2,7 @@
 
 #include "RangeFetch.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QNetworkRequest>
 #include <QString>
@@ -106,6 +107,7 @@ private:
     qint64 have = 0; // bytes the file holds
     int error = Stopped;
     int shownPercent = -1;
+    QElapsedTimer sinceReport; // since the last progress report
     // The request in flight: its address before the stand-in and its terms.
     QUrl asked;
     int format = 3, host = 0, attempt = 0;

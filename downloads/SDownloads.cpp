@@ -3,14 +3,17 @@
 #include "BButton.h"
 #include "DownloadJob.h"
 #include "DownloadWindow.h"
-#include "Profile.h"
+#include "Help.h"
 #include "WDownload.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTime>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,10 +42,8 @@ SDownloads::SDownloads(SDownloader::Addresser addresser, QWidget *parent) : WPan
     row->addWidget(help);
     connect(reset, &QPushButton::clicked, this, &SDownloads::ResetErrors);
     connect(pause, &QPushButton::clicked, this, [this] { SetPaused(!paused, QByteArray()); });
-    connect(help, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(
-            QUrl("https://" + Profile::HelpBase() + "/player/help/downloads"));
-    });
+    connect(help, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(Help::Url("help/downloads", "downloads")); });
 
     off = Notice(this, tr("Downloads Off."));
     empty = Notice(this, tr("Downloads Empty."));
@@ -57,6 +58,15 @@ SDownloads::SDownloads(SDownloader::Addresser addresser, QWidget *parent) : WPan
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(15);
     column->addWidget(listWidget);
+    clear = new QPushButton(tr("Clear Finished"), content);
+    clear->setObjectName("clear");
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setStyleSheet("#clear {background: #333; color: #FFF; border: 0; border-radius: 3px; "
+                         "padding: 5px 12px;} #clear:hover {background: #444;}");
+    clear->hide();
+    connect(clear, &QPushButton::clicked, this, &SDownloads::ClearFinished);
+    column->addSpacing(15);
+    column->addWidget(clear, 0, Qt::AlignLeading);
     column->addStretch();
 
     timer = new QTimer(this);
@@ -68,6 +78,7 @@ SDownloads::SDownloads(SDownloader::Addresser addresser, QWidget *parent) : WPan
     for (const DownloadRow &queued : DownloadStore::All(&ok))
         Append(queued);
     empty->setVisible(rows.isEmpty());
+    ShowStates();
 
     worker = new SDownloader(std::move(addresser));
     connect(worker, &SDownloader::Reported, this, &SDownloads::OnReported, Qt::QueuedConnection);
@@ -92,20 +103,46 @@ bool SDownloads::AddItem(const QByteArray &lid, const QByteArray &cid, const QBy
                          int low, qint64 size, const QString &name) {
     DownloadRow queued{0, lid, cid, mid, low, size, name};
     queued.id = DownloadStore::Add(queued);
-    if (!queued.id) return false;
+    if (!queued.id) {
+        emit Confirmed(tr("Download Already %1.").arg(name));
+        return false;
+    }
+    // The same file finished earlier and asked for again (deleted since):
+    // one row for it.
+    for (WDownload *item : QList<WDownload *>(finished)) {
+        const DownloadRow &was = item->Row();
+        if (was.lid == lid && was.cid == cid && was.mid == mid && was.low == low) RemoveItem(item);
+    }
     Append(queued);
     empty->hide();
     StartNext();
+    ShowStates();
+    QString words = tr("Download Added %1.").arg(name);
+    if (startHour == -1)
+        words += "\n" + tr("Download Added Off.");
+    else if (paused)
+        words += "\n" + tr("Download Added Paused.");
+    else if (!inWindow)
+        words += "\n" + tr("Download Added Later %1.").arg(StartText());
+    emit Confirmed(words);
     return true;
 }
 
 void SDownloads::RemoveItem(WDownload *item) {
+    if (finished.removeOne(item)) {
+        // Only off the list: its table row went when it completed.
+        item->hide();
+        list->removeWidget(item);
+        clear->setVisible(!finished.isEmpty());
+        empty->setVisible(rows.isEmpty() && finished.isEmpty());
+        return;
+    }
     if (!rows.contains(item)) return;
     DownloadStore::Remove(item->Row().id);
     item->hide();
     list->removeWidget(item);
     rows.removeOne(item);
-    empty->setVisible(rows.isEmpty());
+    empty->setVisible(rows.isEmpty() && finished.isEmpty());
     // Nothing left to reset once the last row in error has gone.
     if (std::none_of(rows.begin(), rows.end(), [](WDownload *r) { return r->State() > 0; }))
         reset->hide();
@@ -128,6 +165,7 @@ void SDownloads::SetWindow(int start, int end) {
         Schedule();
     } else {
         worker->PostStop();
+        ShowStates();
     }
 }
 
@@ -157,6 +195,7 @@ void SDownloads::Apply(const QByteArray &mid) {
         StartNext();
     }
     ShowPauseIcon();
+    ShowStates();
 }
 
 void SDownloads::ShowPauseIcon() {
@@ -172,6 +211,28 @@ void SDownloads::ResetErrors() {
         item->ClearError();
     reset->hide();
     StartNext();
+    ShowStates();
+}
+
+void SDownloads::ClearFinished() {
+    for (WDownload *item : QList<WDownload *>(finished))
+        RemoveItem(item);
+}
+
+QString SDownloads::StartText() const {
+    return QTime(startHour, 0).toString("hh:mm");
+}
+
+void SDownloads::ShowStates() {
+    QString words = QCoreApplication::translate("WDownload", "Download Queued.");
+    if (startHour == -1)
+        words = tr("Download Off.");
+    else if (paused)
+        words = tr("Download Paused.");
+    else if (!inWindow)
+        words = tr("Download Later %1.").arg(StartText());
+    for (WDownload *item : qAsConst(rows))
+        if (item != current || !awaiting) item->SetWaiting(words);
 }
 
 void SDownloads::StartNext() {
@@ -208,15 +269,23 @@ void SDownloads::OnReported(qint64 job, double progress, int state, int detail, 
         if (state != SDownloader::Waiting) item->SetError(state, detail);
     }
     if (progress >= 1) {
-        item->SetBusy(false);
-        if (rows.contains(item))
-            RemoveItem(item);
-        else
-            StartNext();
+        if (rows.contains(item)) {
+            // Out of the queue and the table; the row stays on show, done,
+            // until the learner clears it.
+            item->SetDone();
+            DownloadStore::Remove(item->Row().id);
+            rows.removeOne(item);
+            finished << item;
+            clear->show();
+            if (std::none_of(rows.begin(), rows.end(), [](WDownload *r) { return r->State() > 0; }))
+                reset->hide();
+        }
+        StartNext();
     } else if (state != SDownloader::Waiting) {
         StartNext();
     }
     if (state > 0) reset->show();
+    if (last) ShowStates();
 }
 
 void SDownloads::Halt(const QByteArray &lid, const QByteArray &cid) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 class QVBoxLayout;
 class WDownload;
@@ -36,6 +37,8 @@ public:
     // has let go of that very file. Never lifts the learner's pause.
     void Hold(bool holding, const QByteArray &mid);
     void ResetErrors();
+    // Takes the finished rows off the list.
+    void ClearFinished();
     void StartNext();
     // Looks at the clock: inside or outside the window, and when to look again.
     void Schedule();
@@ -47,7 +50,10 @@ public:
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     SDownloader *Worker() const { return worker; }
+    // The queue: rows still to fetch, failed ones included.
     QList<WDownload *> Rows() const { return rows; }
+    // Files completed since the start, kept on show until cleared.
+    QList<WDownload *> Finished() const { return finished; }
     WDownload *Current() const { return current; }
     bool InWindow() const { return inWindow; }
     bool Paused() const { return paused; }
@@ -58,11 +64,21 @@ public:
     BButton *ResetButton() const { return reset; }
     BButton *PauseButton() const { return pause; }
     BButton *HelpButton() const { return help; }
+    QPushButton *ClearButton() const { return clear; }
+
+signals:
+    // The answer to an addition, in words, for a notice where the learner
+    // acted.
+    void Confirmed(const QString &words);
 
 private:
     void Append(const DownloadRow &queued);
     void OnReported(qint64 job, double progress, int state, int detail, bool last);
     void ShowPauseIcon();
+    // The words of every row that waits its turn, and of the list's foot.
+    void ShowStates();
+    // The start of the nightly window as the clock shows it ("01:00").
+    QString StartText() const;
     // Stops or starts the worker as the pause, the hold and the window say.
     void Apply(const QByteArray &mid);
 
@@ -80,11 +96,13 @@ private:
     QTimer *timer;
     QLabel *off;
     QLabel *empty;
+    QPushButton *clear;
     BButton *reset;
     BButton *pause;
     BButton *help;
     QVBoxLayout *list;
     QList<WDownload *> rows;
+    QList<WDownload *> finished;
     // Every row made, removed ones too, so a late report finds its row.
     QHash<qint64, WDownload *> made;
 };

@@ -1,13 +1,14 @@
 #include "MError.h"
 
 #include "ErrorCatalogue.h"
-#include "Profile.h"
+#include "Help.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -86,7 +87,12 @@ MError::MError(QWidget *parent)
 }
 
 QUrl MError::HelpUrl() const {
-    return QUrl("https://" + Profile::HelpBase() + "/player/help/" + helpAnchor);
+    // The installed page has one section per kind of fault: "errors#net7"
+    // is its "net", the update page's "#p1" its "update".
+    static const QRegularExpression number("\\d+$");
+    QString section = helpAnchor.mid(helpAnchor.indexOf('#') + 1).remove(number);
+    if (section == "p") section = "update";
+    return Help::Url("help/" + helpAnchor, section);
 }
 
 void MError::Show(int code, int detail, const QString &text) {

@@ -161,7 +161,7 @@ WExam *ContentRows::Gate(int index) {
 void ContentRows::SetGate(int index) {
     if (gated[index]) return;
     gated[index] = true;
-    if (plan[index].gate >= 0) rows[index]->gate = Gate(plan[index].gate);
+    if (plan[index].gate >= 0) rows[index]->SetGate(Gate(plan[index].gate));
 }
 
 void ContentRows::Fill(int segmentIndex, bool inChunks) {

@@ -6,6 +6,7 @@
 #include "RichText.h"
 #include "RowArt.h"
 #include "Settings.h"
+#include "WExam.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 #include "WebLinks.h"
@@ -31,17 +32,20 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     : WSearch(parent), kind(rowKind), accessible(open), gate(rowGate), segment(rowSegment),
       interactive(true) {
     const QString name = element.value("name").toString();
+    itemName = name;
     const QString description = element.value("desc").toString();
     searchName = name.toLower();
     searchDesc = description.toLower();
     id = Contents::Id(element);
 
     auto *layout = new QVBoxLayout(this);
+    column = layout;
     layout->setContentsMargins(15, 6, 15, 6);
     layout->setSpacing(0);
     auto *title = new QWidget(this);
     title->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(title);
+    titleRow = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     // Each title and each paragraph of a description stands in its own
@@ -96,6 +100,52 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
         dim->setOpacity(0.5);
         setGraphicsEffect(dim);
     }
+    ShowLock();
+}
+
+void WContent::SetGate(WExam *exam) {
+    if (gate == exam) return;
+    if (gate) disconnect(gate, &WExam::PassedChanged, this, &WContent::ShowLock);
+    gate = exam;
+    if (gate) connect(gate, &WExam::PassedChanged, this, &WContent::ShowLock);
+    ShowLock();
+}
+
+QString WContent::LockReason() const {
+    // In the order the window refuses an opening.
+    if (!accessible) return tr("Locked Licence.");
+    if (gate && !gate->passed) return tr("Locked Exam %1.").arg(gate->itemName);
+    return QString();
+}
+
+void WContent::ShowLock() {
+    if (!titleRow) return;
+    const QString reason = LockReason();
+    if (reason.isEmpty()) {
+        if (lockIcon) lockIcon->hide();
+        if (lockReason) lockReason->hide();
+        return;
+    }
+    const QString shown = RichText::Safe(reason);
+    if (!lockIcon) {
+        lockIcon = new QLabel(titleRow->parentWidget());
+        lockIcon->setObjectName("lock");
+        lockIcon->setPixmap(RowArt::Icon("lock"));
+        lockIcon->setContentsMargins(4, 0, 4, 0);
+        // Before the type icon, at the row's far end.
+        titleRow->insertWidget(titleRow->count() - 1, lockIcon);
+        lockReason = new QLabel(this);
+        lockReason->setObjectName("reason");
+        lockReason->setWordWrap(true);
+        lockReason->setContentsMargins(0, 2, 0, 0);
+        lockReason->setStyleSheet(
+            "#reason {font-size: 12px; color: " + QString(BuildProfile::accentColor) + "}");
+        column->insertWidget(1, lockReason);
+    }
+    lockIcon->setToolTip(shown);
+    lockReason->setText(shown);
+    lockIcon->show();
+    lockReason->show();
 }
 
 void WContent::SetCurrent(bool current) {

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class WExam;
 class WSegment;
 
@@ -22,6 +24,12 @@ public:
 
     void SetCurrent(bool current);
     bool Search(const QString &text) override;
+    // The prerequisite exam; the row shows its lock while it is not passed.
+    void SetGate(WExam *exam);
+    // Why the row cannot be opened now, in words; empty when it can.
+    QString LockReason() const;
+    // Shows or takes away the lock and its reason, as things stand now.
+    void ShowLock();
 
     int kind = Media;
     bool accessible = false;
@@ -29,8 +37,11 @@ public:
     QByteArray id;    // 12 bytes
     WExam *gate = nullptr;
     WSegment *segment = nullptr;
-    QLabel *desc = nullptr; // only when the description has visible text
-    QLabel *time = nullptr; // only when the duration is not 0
+    QLabel *desc = nullptr;       // only when the description has visible text
+    QLabel *time = nullptr;       // only when the duration is not 0
+    QString itemName;             // "name" as it stands
+    QLabel *lockIcon = nullptr;   // made the first time the row is locked
+    QLabel *lockReason = nullptr; // the same, under the title
 
 signals:
     // The row was clicked: the user wants its item on show.
@@ -42,4 +53,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
     bool interactive = false; // false for the bare rows of tools and tests
+
+private:
+    QHBoxLayout *titleRow = nullptr;
+    QVBoxLayout *column = nullptr;
 };

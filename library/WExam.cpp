@@ -14,3 +14,9 @@ WExam::WExam(int number, const QJsonObject &item, WSegment *rowSegment, WExam *r
     // The exam view reads the allowed time in minutes.
     duration = exam.value("time").toInt();
 }
+
+void WExam::SetPassed(bool done) {
+    if (passed == done) return;
+    passed = done;
+    emit PassedChanged();
+}

@@ -11,6 +11,9 @@ public:
     WExam(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
           bool passed, QWidget *parent = nullptr);
 
+    // Marks the exam passed or not; the rows it gates follow.
+    void SetPassed(bool passed);
+
     bool passed = false;
     bool active = false; // an attempt runs: from its start to its marking
     bool prerequisite = false;
@@ -20,4 +23,7 @@ public:
     int count = 0;
     QJsonArray questions;
     QJsonObject description; // the element as given, for the exam view
+
+signals:
+    void PassedChanged();
 };

@@ -1,6 +1,7 @@
 #include "MLoad.h"
 
 #include "BuildProfile.h"
+#include "Help.h"
 #include "Profile.h"
 #include "WLoad.h"
 
@@ -40,7 +41,7 @@ MLoad::MLoad(QWidget *parent) : QFrame(parent) {
     column->addStretch();
 
     connect(help, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl("https://" + Profile::HelpBase() + "/player/")); });
+            [] { QDesktopServices::openUrl(Help::Url(QString(), "network")); });
     hide();
 }
 

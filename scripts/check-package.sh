@@ -19,7 +19,8 @@ desktop-file-validate "$prefix/share/applications/orvella.desktop"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
 for need in share/icons/hicolor/scalable/apps/orvella.svg \
             share/icons/hicolor/256x256/apps/orvella.png \
-            share/orvella/translations/English.qm share/man/man1/orvella.1.gz; do
+            share/orvella/translations/English.qm share/orvella/help/en/index.html \
+            share/orvella/help/fa/index.html share/man/man1/orvella.1.gz; do
     [[ -s "$prefix/$need" ]] || { echo "missing from the install: $need"; exit 1; }
 done
 # The reference server is for publishers: a plain install leaves it out.

@@ -2,6 +2,7 @@
 
 #include "BButton.h"
 #include "BuildProfile.h"
+#include "Help.h"
 #include "Profile.h"
 #include "Settings.h"
 #include "WDialog.h"
@@ -41,9 +42,8 @@ SSettings::SSettings(const QStringList &devices, QWidget *parent) : WPane(parent
     title->setText(tr("Settings"));
     auto *help = new BButton("help", tr("Settings Help"), 18, 30, 30, 0, head);
     help->setObjectName("help");
-    connect(help, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl("https://" + Profile::HelpBase() + "/player/help/setting"));
-    });
+    connect(help, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(Help::Url("help/setting", "settings")); });
     row->addWidget(help);
 
     form = new QFormLayout(content);

@@ -31,7 +31,7 @@ QFont RowFont() {
 const QHash<QString, QPixmap> &Icons() {
     static const QHash<QString, QPixmap> icons = [] {
         QHash<QString, QPixmap> made;
-        for (const char *name : {"vid", "aud", "exm", "txt", "dls"})
+        for (const char *name : {"vid", "aud", "exm", "txt", "dls", "lock"})
             made[name] = Render(QString(":/img/") + name + ".svg", 13, false);
         // Each name says where the chevron points: the white one is drawn
         // pointing up, the black one down.

@@ -11,7 +11,8 @@
 namespace RowArt {
 const QFontMetrics &Metrics();
 QString Elide(const QString &text);
-// "vid", "aud", "exm", "txt", "dls": the item kinds; "uw", "dw", "ub", "db":
+// "vid", "aud", "exm", "txt", "dls": the item kinds; "lock": a row that
+// cannot be opened yet; "uw", "dw", "ub", "db":
 // the segment arrows, up or down, white or black. Null for other names.
 QPixmap Icon(const QString &name);
 } // namespace RowArt

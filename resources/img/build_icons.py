@@ -56,6 +56,7 @@ ICONS = {
     "dls": ("file-download", WHITE),
     "error": ("alert-circle", RED),
     "errory": ("alert-triangle", YELLOW),
+    "lock": ("lock", WHITE),
 }
 
 HEAD = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" '

@@ -498,6 +498,42 @@
         <source>Reset Errors</source>
         <translation>إعادة ضبط الأخطاء</translation>
     </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>مسح المكتملة</translation>
+    </message>
+    <message>
+        <source>Download Already %1.</source>
+        <translation>موجود مسبقًا في قائمة التنزيل: %1</translation>
+    </message>
+    <message>
+        <source>Download Added %1.</source>
+        <translation>أُضيف إلى التنزيلات: %1</translation>
+    </message>
+    <message>
+        <source>Download Added Off.</source>
+        <translation>التنزيل المجدول متوقف: حدّد ساعاته في الإعدادات.</translation>
+    </message>
+    <message>
+        <source>Download Added Paused.</source>
+        <translation>قائمة التنزيل متوقفة مؤقتًا.</translation>
+    </message>
+    <message>
+        <source>Download Added Later %1.</source>
+        <translation>يبدأ التنزيل عند %1.</translation>
+    </message>
+    <message>
+        <source>Download Off.</source>
+        <translation>في الانتظار: التنزيل المجدول متوقف</translation>
+    </message>
+    <message>
+        <source>Download Paused.</source>
+        <translation>متوقف مؤقتًا</translation>
+    </message>
+    <message>
+        <source>Download Later %1.</source>
+        <translation>في الانتظار: يبدأ عند %1</translation>
+    </message>
 </context>
 <context>
     <name>WDownload</name>
@@ -556,6 +592,50 @@
     <message>
         <source>DL Gone.</source>
         <translation>حُذف الملف أثناء تنزيله. اضغط «إعادة ضبط الأخطاء» لتنزيله من جديد.</translation>
+    </message>
+    <message>
+        <source>Download Queued.</source>
+        <translation>في الانتظار</translation>
+    </message>
+    <message>
+        <source>Download Busy %1.</source>
+        <translation>جارٍ التنزيل: %1</translation>
+    </message>
+    <message>
+        <source>Download Left %1.</source>
+        <translation>متبقٍ %1</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 ميغابايت/ث</translation>
+    </message>
+    <message>
+        <source>%1 KB/s</source>
+        <translation>%1 كيلوبايت/ث</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 ث</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 د</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 س %2 د</translation>
+    </message>
+    <message>
+        <source>Download Done.</source>
+        <translation>اكتمل: الملف على قرصك</translation>
+    </message>
+    <message>
+        <source>Download Failed.</source>
+        <translation>فشل</translation>
+    </message>
+    <message>
+        <source>Download Clear</source>
+        <translation>إزالة من القائمة</translation>
     </message>
 </context>
 <context>
@@ -802,6 +882,17 @@
     <message>
         <source>Inhibit Reason</source>
         <translation>جارٍ تشغيل درس</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Locked Licence.</source>
+        <translation>مقفل: ترخيصك لا يفتح هذا الدرس بعد.</translation>
+    </message>
+    <message>
+        <source>Locked Exam %1.</source>
+        <translation>مقفل: اجتز الاختبار «%1» أولًا.</translation>
     </message>
 </context>
 </TS>

@@ -502,6 +502,42 @@
         <source>Reset Errors</source>
         <translation>Reset Errors</translation>
     </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>Clear finished</translation>
+    </message>
+    <message>
+        <source>Download Already %1.</source>
+        <translation>Already in the download list: %1</translation>
+    </message>
+    <message>
+        <source>Download Added %1.</source>
+        <translation>Added to downloads: %1</translation>
+    </message>
+    <message>
+        <source>Download Added Off.</source>
+        <translation>Scheduled download is off: set its hours in the settings.</translation>
+    </message>
+    <message>
+        <source>Download Added Paused.</source>
+        <translation>The download list is paused.</translation>
+    </message>
+    <message>
+        <source>Download Added Later %1.</source>
+        <translation>It downloads from %1.</translation>
+    </message>
+    <message>
+        <source>Download Off.</source>
+        <translation>Queued: scheduled download is off</translation>
+    </message>
+    <message>
+        <source>Download Paused.</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>Download Later %1.</source>
+        <translation>Queued: starts at %1</translation>
+    </message>
 </context>
 <context>
     <name>WDownload</name>
@@ -560,6 +596,50 @@
     <message>
         <source>DL Gone.</source>
         <translation>The file was deleted while it was downloading. Press Reset Errors to download it again.</translation>
+    </message>
+    <message>
+        <source>Download Queued.</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>Download Busy %1.</source>
+        <translation>Downloading: %1</translation>
+    </message>
+    <message>
+        <source>Download Left %1.</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 KB/s</source>
+        <translation>%1 KB/s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>Download Done.</source>
+        <translation>Done: the file is on your disk</translation>
+    </message>
+    <message>
+        <source>Download Failed.</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Download Clear</source>
+        <translation>Remove from the list</translation>
     </message>
 </context>
 <context>
@@ -790,6 +870,17 @@
     <message>
         <source>Inhibit Reason</source>
         <translation>Playing a lesson</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Locked Licence.</source>
+        <translation>Locked: your licence does not open this lesson yet.</translation>
+    </message>
+    <message>
+        <source>Locked Exam %1.</source>
+        <translation>Locked: pass the exam “%1” first.</translation>
     </message>
 </context>
 </TS>

@@ -502,6 +502,42 @@
         <source>Reset Errors</source>
         <translation>بازنشانی خطاها</translation>
     </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>پاک کردن تمام‌شده‌ها</translation>
+    </message>
+    <message>
+        <source>Download Already %1.</source>
+        <translation>از قبل در فهرست دانلود است: %1</translation>
+    </message>
+    <message>
+        <source>Download Added %1.</source>
+        <translation>به فهرست دانلود افزوده شد: %1</translation>
+    </message>
+    <message>
+        <source>Download Added Off.</source>
+        <translation>دانلود زمان‌بندی‌شده خاموش است: ساعت‌های آن را در تنظیمات تعیین کنید.</translation>
+    </message>
+    <message>
+        <source>Download Added Paused.</source>
+        <translation>فهرست دانلود متوقف است.</translation>
+    </message>
+    <message>
+        <source>Download Added Later %1.</source>
+        <translation>دانلود از ساعت %1 آغاز می‌شود.</translation>
+    </message>
+    <message>
+        <source>Download Off.</source>
+        <translation>در صف: دانلود زمان‌بندی‌شده خاموش است</translation>
+    </message>
+    <message>
+        <source>Download Paused.</source>
+        <translation>متوقف</translation>
+    </message>
+    <message>
+        <source>Download Later %1.</source>
+        <translation>در صف: آغاز در ساعت %1</translation>
+    </message>
 </context>
 <context>
     <name>WDownload</name>
@@ -560,6 +596,50 @@
     <message>
         <source>DL Gone.</source>
         <translation>فایل هنگام دانلود حذف شد. برای دانلود دوباره «بازنشانی خطاها» را بزنید.</translation>
+    </message>
+    <message>
+        <source>Download Queued.</source>
+        <translation>در صف</translation>
+    </message>
+    <message>
+        <source>Download Busy %1.</source>
+        <translation>در حال دانلود: %1</translation>
+    </message>
+    <message>
+        <source>Download Left %1.</source>
+        <translation>%1 مانده</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 مگابایت بر ثانیه</translation>
+    </message>
+    <message>
+        <source>%1 KB/s</source>
+        <translation>%1 کیلوبایت بر ثانیه</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 ثانیه</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 دقیقه</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 ساعت و %2 دقیقه</translation>
+    </message>
+    <message>
+        <source>Download Done.</source>
+        <translation>کامل شد: فایل روی دیسک شماست</translation>
+    </message>
+    <message>
+        <source>Download Failed.</source>
+        <translation>ناموفق</translation>
+    </message>
+    <message>
+        <source>Download Clear</source>
+        <translation>برداشتن از فهرست</translation>
     </message>
 </context>
 <context>
@@ -786,6 +866,17 @@
     <message>
         <source>Inhibit Reason</source>
         <translation>در حال پخش درس</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Locked Licence.</source>
+        <translation>قفل: لایسنس شما هنوز این درس را باز نمی‌کند.</translation>
+    </message>
+    <message>
+        <source>Locked Exam %1.</source>
+        <translation>قفل: اول در آزمون «%1» قبول شوید.</translation>
     </message>
 </context>
 </TS>

@@ -502,6 +502,42 @@
         <source>Reset Errors</source>
         <translation>ڕێکخستنەوەی هەڵەکان</translation>
     </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>سڕینەوەی تەواوبووەکان</translation>
+    </message>
+    <message>
+        <source>Download Already %1.</source>
+        <translation>پێشتر لە لیستی دابەزاندندایە: %1</translation>
+    </message>
+    <message>
+        <source>Download Added %1.</source>
+        <translation>زیادکرا بۆ دابەزاندنەکان: %1</translation>
+    </message>
+    <message>
+        <source>Download Added Off.</source>
+        <translation>دابەزاندنی خشتەکراو کوژاوەتەوە: کاتەکانی لە ڕێکخستنەکاندا دیاری بکە.</translation>
+    </message>
+    <message>
+        <source>Download Added Paused.</source>
+        <translation>لیستی دابەزاندن ڕاگیراوە.</translation>
+    </message>
+    <message>
+        <source>Download Added Later %1.</source>
+        <translation>دابەزاندن لە %1 دەست پێدەکات.</translation>
+    </message>
+    <message>
+        <source>Download Off.</source>
+        <translation>لە ڕیزدا: دابەزاندنی خشتەکراو کوژاوەتەوە</translation>
+    </message>
+    <message>
+        <source>Download Paused.</source>
+        <translation>ڕاگیراو</translation>
+    </message>
+    <message>
+        <source>Download Later %1.</source>
+        <translation>لە ڕیزدا: لە %1 دەست پێدەکات</translation>
+    </message>
 </context>
 <context>
     <name>WDownload</name>
@@ -560,6 +596,50 @@
     <message>
         <source>DL Gone.</source>
         <translation>فایلەکە لە کاتی داگرتندا سڕایەوە. بۆ دووبارە داگرتنی «ڕێکخستنەوەی هەڵەکان» دابگرە.</translation>
+    </message>
+    <message>
+        <source>Download Queued.</source>
+        <translation>لە ڕیزدا</translation>
+    </message>
+    <message>
+        <source>Download Busy %1.</source>
+        <translation>دابەزاندن: %1</translation>
+    </message>
+    <message>
+        <source>Download Left %1.</source>
+        <translation>%1 ماوە</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 KB/s</source>
+        <translation>%1 KB/s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 چرکە</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 خولەک</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 کاتژمێر و %2 خولەک</translation>
+    </message>
+    <message>
+        <source>Download Done.</source>
+        <translation>تەواو بوو: فایلەکە لەسەر دیسکەکەتە</translation>
+    </message>
+    <message>
+        <source>Download Failed.</source>
+        <translation>سەرکەوتوو نەبوو</translation>
+    </message>
+    <message>
+        <source>Download Clear</source>
+        <translation>لابردن لە لیست</translation>
     </message>
 </context>
 <context>
@@ -786,6 +866,17 @@
     <message>
         <source>Inhibit Reason</source>
         <translation>وانەیەک لێدەدرێت</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Locked Licence.</source>
+        <translation>داخراوە: مۆڵەتەکەت هێشتا ئەم وانەیە ناکاتەوە.</translation>
+    </message>
+    <message>
+        <source>Locked Exam %1.</source>
+        <translation>داخراوە: سەرەتا لە تاقیکردنەوەی «%1» دەرچە.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,8 @@ mkdir -p "$stage"
 
 cp "$build/app/orvella.exe" "$build/tools/pack/orvella-pack.exe" \
     "$build/tools/preview/orvella-preview.exe" "$stage/"
+# The help pages the help buttons open, beside the program.
+cp -r "$src/resources/help" "$stage/help"
 
 # The plugins Qt loads by folder name beside the program: the window system,
 # sound output, the SQLite driver, picture formats, SVG icons, the native

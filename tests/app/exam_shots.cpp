@@ -1,8 +1,6 @@
 // Pictures of the text page, the exam and the course picture for looking
 // at by eye, in English and in Farsi:
 //   exam_shots OUTPUT_FOLDER
-// docs/screens keeps the attempt and the failed exam of both rounds
-// (exam-attempt.png, exam-failed.png and their -fa pictures).
 // Run under an X server (scripts/with-session.sh).
 
 #include "BLoad.h"
@@ -129,16 +127,15 @@ int main(int argc, char **argv) {
     if (!CourseFixture::Seed(folder, video, audio)) return 1;
     Settings::Install(new Settings);
 
-    QTranslator english;
-    Startup::InstallCatalogue(english, "English");
-    Settings::Instance().ltr = true;
-    Round(out, "en-");
-    QApplication::removeTranslator(&english);
+    {
+        QTranslator english;
+        Startup::InstallCatalogue(english, "English");
+        Settings::Instance().ltr = true;
+        Round(out, "en-");
+    }
     QTranslator farsi;
     Startup::InstallCatalogue(farsi, "Farsi");
     Settings::Instance().ltr = false;
-    // As the start-up does for a right-to-left language.
-    QApplication::setLayoutDirection(Qt::RightToLeft);
     Round(out, "fa-");
     return failures;
 }

@@ -40,6 +40,7 @@
 #include "WSide.h"
 #include "WSlider.h"
 #include "WText.h"
+#include "WToast.h"
 #include "Win.h"
 
 #include <QApplication>
@@ -435,6 +436,12 @@ private slots:
         QCOMPARE(queued.cid, CourseFixture::Cid());
         QCOMPARE(queued.size, videoSize);
         QCOMPARE(queued.name, video->name);
+        // Said where the learner acted: a notice over the side bar, which
+        // shows the course, not the list.
+        WToast *notice = WToast::Of(win->Side());
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->text().contains(video->name));
+        QVERIFY(win->Side()->rect().contains(notice->geometry()));
         QVERIFY(file.resize(0) && file.remove());
 
         QVERIFY(!pane->Held());

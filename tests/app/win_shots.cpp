@@ -73,6 +73,8 @@ int main(int argc, char **argv) {
     int failures = 0;
 
     {
+        QTranslator english;
+        Startup::InstallCatalogue(english, "English");
         Settings::Instance().ltr = true;
         Win win;
         win.resize(1100, 650);

@@ -1,9 +1,10 @@
 // Pictures of the download list for looking at by eye:
 //   download_shots OUTPUT_FOLDER
 // Run under an X server (scripts/with-session.sh). The main window with the
-// download list open, against the real course server: a row being fetched
-// (slowly), a refused row with its tool tip, then the empty list with the
-// window off; in English and in Farsi.
+// download list open, against the real course server: a finished row, a
+// refused row with its words, a row being fetched (slowly) with its speed
+// and time left, and a queued row whose addition the notice confirms; then
+// the empty list with the window off; in English and in Farsi.
 #include "AccessMaterial.h"
 #include "BButton.h"
 #include "CourseStore.h"
@@ -26,10 +27,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
-#include <QToolTip>
 #include <QTranslator>
 #include <cstdio>
 
@@ -40,6 +41,7 @@ const QByteArray licenceKey(32, '\x33');
 const QByteArray slow = QByteArray::fromHex("5f1e000000000000000000c3");
 const QByteArray refused = QByteArray::fromHex("5f1e000000000000000000d4");
 const QByteArray waiting = QByteArray::fromHex("5f1e000000000000000000e5");
+const QByteArray finished = QByteArray::fromHex("5f1e000000000000000000f6");
 constexpr qint64 size = 200000;
 
 bool Write(const QString &path, const QByteArray &bytes) {
@@ -54,7 +56,8 @@ bool Shot(const QString &path) {
     return ok;
 }
 
-void Pictures(const QDir &out, const QString &prefix, ServerLauncher &server, int &failures) {
+void Pictures(const QDir &out, const QString &prefix, ServerLauncher &server, int &failures,
+              const QString &folder) {
     QSqlQuery("DELETE FROM downloads").exec();
     server.Control("DELETE", "/faults");
     server.Control("POST", "/faults", QJsonObject{{"route", "content"}, {"rate", 20000}});
@@ -65,16 +68,23 @@ void Pictures(const QDir &out, const QString &prefix, ServerLauncher &server, in
     pane->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(2, 0)); };
     pane->SetWindow(1, 5);
     win.Side()->Courses()->downloads->click();
+    // Already whole on disk: done at its turn.
+    QByteArray whole(int(184 + size), '\x5c');
+    whole[0] = 3;
+    Write(QDir(folder).filePath(finished.toHex() + ".kavo"), whole);
+    pane->AddItem(lid, cid, finished, 0, size, "Lesson 1: Welcome");
     pane->AddItem(lid, cid, refused, 0, 1000, "Lesson 7: what the licence does not open");
     pane->AddItem(lid, cid, slow, 0, size, "Lesson 2: Sorting in linear time, a long title");
-    pane->AddItem(lid, cid, waiting, 0, size, "Lesson 3: Hash tables");
     (void)QTest::qWaitFor(
-        [&] { return pane->Rows().size() == 3 && pane->Rows()[0]->State() == 499; }, 10000);
-    QTest::qWait(2500);
-    QLabel *icon = pane->Rows()[0]->ErrorIcon();
-    if (icon) QToolTip::showText(icon->mapToGlobal(QPoint(8, 90)), icon->toolTip(), icon);
-    if (!Shot(out.filePath(prefix + "-busy.png"))) ++failures;
-    QToolTip::hideText();
+        [&] {
+            return pane->Rows().size() == 2 && pane->Rows()[0]->State() == 499 &&
+                   pane->Rows()[1]->Status()->text().contains(QRegularExpression("·.*·"));
+        },
+        15000);
+    // The last addition, with the notice that confirms it.
+    pane->AddItem(lid, cid, waiting, 0, size, "Lesson 3: Hash tables");
+    if (!Shot(out.filePath(prefix + ".png"))) ++failures;
+    pane->ClearFinished();
     for (WDownload *row : pane->Rows())
         pane->RemoveItem(row);
     pane->SetWindow(-1, 0);
@@ -100,7 +110,7 @@ int main(int argc, char **argv) {
     bytes[0] = 3;
     QJsonArray items;
     int n = 0;
-    for (const QByteArray &mid : {slow, waiting, refused}) {
+    for (const QByteArray &mid : {slow, waiting, refused, finished}) {
         Write(QDir(served).filePath(mid.toHex() + ".kavo"),
               mid == refused ? bytes.left(1184) : bytes);
         items.append(QJsonObject{{"type", "vid"},
@@ -139,13 +149,13 @@ int main(int argc, char **argv) {
     QTranslator english;
     Startup::InstallCatalogue(english, "English");
     Settings::Instance().ltr = true;
-    Pictures(out, "downloads", server, failures);
+    Pictures(out, "downloads", server, failures, folder.path());
     QCoreApplication::removeTranslator(&english);
     QTranslator farsi;
     Startup::InstallCatalogue(farsi, "Farsi");
     Settings::Instance().ltr = false;
-    for (const QByteArray &mid : {slow, waiting})
+    for (const QByteArray &mid : {slow, waiting, finished})
         QFile::remove(QDir(folder.path()).filePath(mid.toHex() + ".kavo"));
-    Pictures(out, "downloads-farsi", server, failures);
+    Pictures(out, "downloads-fa", server, failures, folder.path());
     return failures;
 }

@@ -26,7 +26,9 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -267,6 +269,12 @@ private slots:
         QCOMPARE(Sha(Local(midA)), Sha(Served(midA)));
         QCOMPARE(Sha(Local(midB)), Sha(Served(midB)));
         QCOMPARE(Queued(), 0);
+        // The finished files stay on show until cleared; the list is not
+        // said to be empty meanwhile.
+        QCOMPARE(pane->Finished().size(), 2);
+        QVERIFY(!pane->EmptyNotice()->isVisibleTo(pane.get()));
+        pane->ClearButton()->click();
+        QVERIFY(pane->Finished().isEmpty());
         QVERIFY(pane->EmptyNotice()->isVisibleTo(pane.get()));
         const QList<QJsonObject> requests = NewRequests();
         QCOMPARE(requests.size(), 2);
@@ -429,6 +437,7 @@ private slots:
         // The words stand on the row too, not only in the tool tip.
         QVERIFY(row->Problem()->isVisibleTo(row));
         QCOMPARE(row->Problem()->text(), row->ErrorIcon()->toolTip());
+        QCOMPARE(row->Status()->text(), QString("Failed"));
         QVERIFY(pane->ResetButton()->isVisibleTo(pane.get()));
         QCOMPARE(Sha(Local(midB)), Sha(Served(midB)));
 
@@ -468,6 +477,103 @@ private slots:
         pane->RemoveItem(rows[1]);
         QVERIFY(!pane->ResetButton()->isVisibleTo(pane.get()));
         QCOMPARE(Queued(), 0);
+    }
+
+    // Each row says what it is doing: queued, then busy with its percent,
+    // speed and time left, then done, where it stays until cleared.
+    void rowsSayWhatTheyDo() {
+        Fault({{"route", "content"}, {"rate", 400000}, {"count", 1}});
+        MakePane();
+        pane->show();
+        QVERIFY(Add(midC, sizeC, "Slow"));
+        QVERIFY(Add(midA, sizeA, "Next"));
+        WDownload *slow = pane->Rows()[0];
+        WDownload *next = pane->Rows()[1];
+        QCOMPARE(next->Status()->text(), QString("Queued"));
+        QTRY_VERIFY_WITH_TIMEOUT(slow->Status()->text().contains(" left"), 10000 * WaitScale());
+        QVERIFY(slow->Busy());
+        QVERIFY(slow->Bar()->isVisibleTo(slow));
+        // "Downloading: 12% · 390 KB/s · 9 s left"
+        static const QRegularExpression busy(
+            "^Downloading: (\\d+)% · \\d+(\\.\\d)? [KM]B/s · \\d+ (s|min) left$");
+        const QRegularExpressionMatch figures = busy.match(slow->Status()->text());
+        QVERIFY2(figures.hasMatch(), qPrintable(slow->Status()->text()));
+        QVERIFY(figures.captured(1).toInt() < 100);
+        QCOMPARE(next->Status()->text(), QString("Queued"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(), 30000 * WaitScale());
+        QCOMPARE(pane->Finished(), (QList<WDownload *>{slow, next}));
+        for (WDownload *row : {slow, next}) {
+            QVERIFY(row->Done());
+            QVERIFY(row->isVisibleTo(pane.get()));
+            QCOMPARE(row->Status()->text(), QString("Done: the file is on your disk"));
+            QVERIFY(!row->Busy());
+            QVERIFY(!row->Bar()->isVisibleTo(row));
+        }
+        QCOMPARE(Sha(Local(midC)), Sha(Served(midC)));
+        QVERIFY(pane->ClearButton()->isVisibleTo(pane.get()));
+        QVERIFY(!pane->EmptyNotice()->isVisibleTo(pane.get()));
+        // One done row goes by its own button, the other with the rest.
+        next->Remove()->click();
+        QCOMPARE(pane->Finished(), QList<WDownload *>{slow});
+        QVERIFY(!next->isVisibleTo(pane.get()));
+        pane->ClearButton()->click();
+        QVERIFY(!slow->isVisibleTo(pane.get()));
+        QVERIFY(!pane->ClearButton()->isVisibleTo(pane.get()));
+        QVERIFY(pane->EmptyNotice()->isVisibleTo(pane.get()));
+        QCOMPARE(Queued(), 0);
+        // Asked for again once the file has gone, it is queued anew.
+        QVERIFY(QFile::remove(Local(midA)));
+        QVERIFY(Add(midA, sizeA, "Next"));
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(), 20000 * WaitScale());
+        QCOMPARE(pane->Finished().size(), 1);
+    }
+
+    // Adding confirms in words, and says when the file will come; a row
+    // that waits says what for.
+    void addingConfirms_data() {
+        QTest::addColumn<int>("start"); // -1: the window is off
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("confirmed");
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("inside the window")
+            << 0 << false << "Added to downloads: Lesson" << QString();
+        QTest::newRow("before the window")
+            << 20 << false << "Added to downloads: Lesson\nIt downloads from 20:00."
+            << "Queued: starts at 20:00";
+        QTest::newRow("window off")
+            << -1 << false
+            << "Added to downloads: Lesson\nScheduled download is off: set its hours in the "
+               "settings."
+            << "Queued: scheduled download is off";
+        QTest::newRow("paused") << 0 << true
+                                << "Added to downloads: Lesson\nThe download list is paused."
+                                << "Paused";
+    }
+    void addingConfirms() {
+        QFETCH(int, start);
+        QFETCH(bool, paused);
+        QFETCH(QString, confirmed);
+        QFETCH(QString, waiting);
+        MakePane();
+        pane->SetWindow(start, start == -1 ? 0 : 24);
+        if (paused) pane->PauseButton()->click();
+        QSignalSpy said(pane.get(), &SDownloads::Confirmed);
+        QVERIFY(Add(midA, sizeA, "Lesson"));
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said[0][0].toString(), confirmed);
+        WDownload *row = pane->Rows().first();
+        if (waiting.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(Drained(), 20000 * WaitScale());
+        } else {
+            QCOMPARE(row->Status()->text(), waiting);
+            QVERIFY(!pane->Worker()->busy); // a job would have set it at once
+        }
+        // The same file again: said to be there already, nothing added.
+        QVERIFY(!Add(midA, sizeA, "Lesson") || waiting.isEmpty());
+        QCOMPARE(said.last()[0].toString(), waiting.isEmpty()
+                                                ? QString("Added to downloads: Lesson")
+                                                : QString("Already in the download list: Lesson"));
     }
 
     // Deleting the row being fetched stops it and the next row starts.

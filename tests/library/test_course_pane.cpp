@@ -199,8 +199,26 @@ class TestCoursePane : public QObject {
                      !want.accessible);
             QCOMPARE(row->gate ? Position(row->gate) : 0, want.gate);
             QVERIFY(row->isVisibleTo(pane));
+            // A row that cannot be opened says so, and why, before a click.
+            CheckLock(row, want);
         }
     }
+    void CheckLock(WContent *row, const Expected &want) {
+        const bool gated = want.gate && !static_cast<WExam *>(RowAt(want.gate))->passed;
+        const bool locked = !want.accessible || gated;
+        QCOMPARE(row->lockIcon && row->lockIcon->isVisibleTo(row), locked);
+        QCOMPARE(row->lockReason && row->lockReason->isVisibleTo(row), locked);
+        if (!locked) return;
+        QCOMPARE(row->lockReason->text(), row->LockReason());
+        QCOMPARE(row->lockIcon->toolTip(), row->LockReason());
+        // The licence is named first, as the window refuses it first; a
+        // gated row names its exam.
+        if (!want.accessible)
+            QCOMPARE(row->LockReason(), WContent::tr("Locked Licence."));
+        else
+            QCOMPARE(row->LockReason(), WContent::tr("Locked Exam %1.").arg(ItemName(want.gate)));
+    }
+    static QString ItemName(int position) { return QString("Item %1").arg(position); }
 
 private slots:
     void initTestCase() {
@@ -253,6 +271,28 @@ private slots:
         CheckSegment(examSegment);
         QCOMPARE(RowAt(examPosition), BodyRows(unfolded).first()->gate);
         QCOMPARE(pane->List()->findChildren<WExam *>().size(), 1);
+    }
+
+    // Passing the prerequisite exam takes the lock off the rows it gates at
+    // once; the rows the licence does not open stay locked.
+    void passingTheExamUnlocks() {
+        constexpr int gatedSegment = 7, unlicensedSegment = 14;
+        for (int segment : {examSegment, gatedSegment, unlicensedSegment})
+            QTest::mouseClick(Segments()[segment]->head, Qt::LeftButton);
+        CheckSegment(gatedSegment);
+        CheckSegment(unlicensedSegment);
+        auto *exam = static_cast<WExam *>(RowAt(examPosition));
+        QVERIFY(!exam->lockReason || exam->lockReason->isHidden());
+        exam->SetPassed(true);
+        for (int segment : {gatedSegment, unlicensedSegment})
+            for (WContent *row : BodyRows(Segments()[segment]))
+                CheckLock(row, expected[Position(row)]);
+        WContent *opened = BodyRows(Segments()[gatedSegment]).first();
+        QVERIFY(opened->lockIcon->isHidden());
+        QVERIFY(opened->LockReason().isEmpty());
+        QVERIFY(BodyRows(Segments()[unlicensedSegment]).first()->lockIcon->isVisibleTo(pane));
+        exam->SetPassed(false);
+        QVERIFY(opened->lockIcon->isVisibleTo(opened));
     }
 
     // A course of 20,000 rows makes what comes into sight, whatever its
