@@ -146,6 +146,10 @@
         <source>Db Full.</source>
         <translation>القرص الذي يحمل بيانات البرنامج ممتلئ: لن يُحفظ التقدّم ولا التنزيلات ولا الإعدادات حتى تتوفر مساحة. ما زالت دوراتك تُفتح. حرّر بعض المساحة على ذلك القرص؛ لا حاجة إلى إعادة التعيين.</translation>
     </message>
+    <message>
+        <source>direction</source>
+        <translation>rtl</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>
