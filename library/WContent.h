@@ -23,6 +23,12 @@ public:
     void SetCurrent(bool current);
     bool Search(const QString &text) override;
 
+public slots:
+    // What a click does; also the keyboard's Enter and the press action of
+    // assistive technology.
+    void Activate();
+
+public:
     int kind = Media;
     bool accessible = false;
     int duration = 0; // seconds; an exam's allowed minutes once built
@@ -40,6 +46,11 @@ protected:
     // A bare row for tools and tests that only carry an item to the player.
     explicit WContent(int kind, QWidget *parent);
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    // Names the row for assistive technology: its title, and its kind,
+    // length and state as the description.
+    void Describe(const QString &title, const QString &type, bool current);
 
     bool interactive = false; // false for the bare rows of tools and tests
+    QString spokenTitle, spokenType;
 };

@@ -17,6 +17,15 @@ WRate::WRate(int bottomMargin, QWidget *parent) : WHoverSlider(0, 35, 5, 36, par
     layout->addWidget(slider);
     layout->addWidget(label, 0, Qt::AlignRight);
     setFixedSize(36, 40);
+    setAccessibleName(tr("Speed"));
+    slider->setAccessibleName(tr("Speed"));
+    connect(slider, &QSlider::valueChanged, this, &WRate::Describe);
+    Describe(slider->value());
+}
+
+void WRate::Describe(int value) {
+    slider->setAccessibleDescription(Text(value));
+    setAccessibleDescription(Text(value));
 }
 
 QString WRate::Text(int value) {

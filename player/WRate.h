@@ -18,5 +18,6 @@ public:
     static QString Text(int value);
 
 private:
+    void Describe(int value);
     QLabel *label;
 };
