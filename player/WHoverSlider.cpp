@@ -41,6 +41,7 @@ void WHoverSlider::SetOpen(bool open) {
         if (opener == this) setFocusPolicy(Qt::NoFocus);
         return;
     }
+    keyboardOpen = false;
     slider->hide();
     setFixedWidth(closedWidth);
     if (opener == this) setFocusPolicy(Qt::TabFocus);
@@ -48,7 +49,13 @@ void WHoverSlider::SetOpen(bool open) {
 
 bool WHoverSlider::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn) {
-        SetOpen(true);
+        // Only the keyboard's focus opens the control; the window coming to
+        // the front may hand it the focus too.
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+            keyboardOpen = true;
+            SetOpen(true);
+        }
     } else if (event->type() == QEvent::FocusOut) {
         // Later, once the focus has landed: moving between the opener and
         // the slider keeps the control open.
@@ -67,12 +74,16 @@ bool WHoverSlider::event(QEvent *event) {
     if (event->type() == QEvent::HoverEnter) {
         SetOpen(true);
     } else if (event->type() == QEvent::HoverLeave) {
-        if (FocusInside()) return QWidget::event(event);
+        if (keyboardOpen && FocusInside()) return QWidget::event(event);
         SetOpen(false);
         QCoreApplication::processEvents();
     } else if (event->type() == QEvent::FocusIn && opener == this) {
-        SetOpen(true);
-        slider->setFocus(static_cast<QFocusEvent *>(event)->reason());
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+            keyboardOpen = true;
+            SetOpen(true);
+            slider->setFocus(why);
+        }
     }
     return QWidget::event(event);
 }

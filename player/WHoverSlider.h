@@ -31,4 +31,5 @@ protected:
 private:
     int closedWidth;
     QWidget *opener = nullptr;
+    bool keyboardOpen = false; // opened by the keyboard's focus: hovering off keeps it
 };

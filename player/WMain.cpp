@@ -1,8 +1,6 @@
 #include "WMain.h"
 
 #include "Access.h"
-#include <QApplication>
-
 #include "BButton.h"
 #include "ExamItem.h"
 #include "Items.h"
@@ -228,7 +226,8 @@ void WMain::ShowBars(bool activity) {
         QWidget *focus = QApplication::focusWidget();
         if ((foot->isVisible() && foot->underMouse()) ||
             (head->isVisible() && head->underMouse()) ||
-            (focus && (foot->isAncestorOf(focus) || head->isAncestorOf(focus)))) {
+            (focus && FocusRing::ByKeyboard() &&
+             (foot->isAncestorOf(focus) || head->isAncestorOf(focus)))) {
             idleTicks = 0;
             return;
         }

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QWidget>
@@ -96,6 +97,7 @@ void Access::Announce(QWidget *widget) {
 }
 
 FocusRing::FocusRing(const QColor &frameColour) : QObject(qApp), colour(frameColour) {
+    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *now) { Follow(now); });
 }
@@ -110,6 +112,19 @@ FocusRing *FocusRing::Install(const QColor &frameColour) {
 
 FocusRing *FocusRing::Instance() {
     return installed;
+}
+
+bool FocusRing::ByKeyboard() {
+    if (!installed || !QApplication::focusWidget()) return false;
+    switch (installed->reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QWidget *FocusRing::Ring() const {
@@ -148,6 +163,12 @@ void FocusRing::Place() {
 }
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
+    // The window coming back to the front hands the focus back where it
+    // was: that keeps how it got there.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason || watched != target) reason = why;
+    }
     if (watched == target) {
         switch (event->type()) {
         case QEvent::Move:

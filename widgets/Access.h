@@ -32,6 +32,10 @@ public:
     // The widget the ring is around, or none.
     QWidget *Target() const { return target; }
     QWidget *Ring() const;
+    // Whether the focus widget got the focus from the keyboard (Tab, a
+    // shortcut, the program's own moves), not from a click or from the
+    // window coming to the front.
+    static bool ByKeyboard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,6 +46,7 @@ private:
     void Place();
 
     QColor colour;
+    Qt::FocusReason reason = Qt::OtherFocusReason; // of the last focus-in
     QPointer<QWidget> target;
     QPointer<QWidget> ring;
 };

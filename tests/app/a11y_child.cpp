@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
     // below keeps the event loop busy for seconds, which that must not meet.
     (void)QTest::qWaitFor([] { return QDBusConnection(QStringLiteral("a11y")).isConnected(); },
                           10000);
-    QTest::qWait(200);
+    QTest::qWait(3000);
     TempDataDir data;
     QTemporaryDir clips;
     qint64 video = 0, audio = 0;

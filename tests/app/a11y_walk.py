@@ -100,7 +100,7 @@ def actions(node):
 def main():
     # A program registers once, as it starts; one that met the bus or its
     # registry still starting up stays unseen, and is started again.
-    for attempt in range(3):
+    for attempt in range(4):
         proc = start(sys.argv[1])
         app = find_app(proc)
         if app is not None:
@@ -153,6 +153,23 @@ def main():
                 expect(value.maximumValue > 0, "the seek bar's range")
                 expect("/" in (s.description or ""), "the seek bar's time as text")
         expect(focusable >= 15, "at least 15 focusable objects, found %d" % focusable)
+
+        # A row's press action opens it, as a click does: the exam row then
+        # reads as the open one.
+        rows = [n for n, role, name, s, p in nodes
+                if role == pyatspi.ROLE_LIST_ITEM and "Entry quiz" in name]
+        expect(len(rows) == 1, "the exam row Entry quiz")
+        if rows:
+            action = rows[0].queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            expect("Press" in names, "the row's Press action")
+            if "Press" in names:
+                action.doAction(names.index("Press"))
+                deadline = time.time() + 20
+                while time.time() < deadline and "Now Open" not in (rows[0].description or ""):
+                    time.sleep(0.2)
+                expect("Now Open" in (rows[0].description or ""),
+                       "the pressed row reads as open (%r)" % rows[0].description)
         if failures:
             print("FAIL: %d problems" % len(failures))
             return 1
