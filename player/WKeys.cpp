@@ -98,8 +98,8 @@ WKeys::WKeys(QWidget *window) : QFrame(window) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget {background: "
-                          "transparent}");
+    scroll->setStyleSheet("QScrollArea {background: transparent}");
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setMaximumWidth(560);
     outer->addWidget(scroll, 0, Qt::AlignHCenter);
 
@@ -119,19 +119,23 @@ WKeys::WKeys(QWidget *window) : QFrame(window) {
     top->addWidget(close);
     column->addLayout(top);
 
+    // One grid for all groups, so that the keys of every group line up.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
     for (const Group &group : Groups()) {
         auto *heading = new QLabel(tr(group.title), panel);
         heading->setObjectName("group");
-        column->addWidget(heading);
+        grid->addWidget(heading, grid->rowCount(), 0, 1, 2);
         lines << tr(group.title);
-        auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(14);
-        grid->setVerticalSpacing(5);
-        grid->setColumnStretch(1, 1);
         for (const Entry &entry : group.entries) {
             const QString keys = KeyNames(entry.keys);
             const QString does = tr(entry.does);
-            auto *cap = new QLabel(keys, panel);
+            // Written left to right: in a right-to-left line "]" would be
+            // drawn mirrored, as the other bracket.
+            auto *cap = new QLabel(QChar(0x200E) + keys, panel);
             cap->setObjectName("cap");
             auto *text = new QLabel(does, panel);
             text->setObjectName("does");
@@ -141,7 +145,6 @@ WKeys::WKeys(QWidget *window) : QFrame(window) {
             grid->addWidget(text, at, 1);
             lines << keys + ": " + does;
         }
-        column->addLayout(grid);
     }
     scroll->setWidget(panel);
     setAccessibleDescription(lines.join("\n"));
