@@ -1,5 +1,6 @@
 #include "Win.h"
 
+#include "Access.h"
 #include "BButton.h"
 #include "BuildProfile.h"
 #include "CourseSession.h"
@@ -23,6 +24,7 @@
 #include "WFoot.h"
 #include "WGain.h"
 #include "WHead.h"
+#include "WKeys.h"
 #include "WMain.h"
 #include "WMedia.h"
 #include "WRate.h"
@@ -125,6 +127,12 @@ Win::Win() : QFrame(nullptr) {
         QDir().mkpath(suggested);
         return AskFolder(this, tr("Course Folder %1").arg(name), suggested);
     };
+    keys = new WKeys(this);
+    // The window itself holds the focus at start, so that the player's keys
+    // work until the user tabs into a control.
+    setFocus(Qt::OtherFocusReason);
+    FocusRing::Install(QColor(BuildProfile::accentColor));
+    setAccessibleName(QCoreApplication::applicationName());
     startTimer(1000, Qt::CoarseTimer);
     setCursor(Qt::ArrowCursor);
 }
@@ -725,6 +733,11 @@ bool Win::event(QEvent *event) {
     case QEvent::KeyPress: {
         main->ShowBars(true);
         auto *key = static_cast<QKeyEvent *>(event);
+        if (WKeys::IsHelpKey(key->key(), key->text())) {
+            keys->Open();
+            key->accept();
+            return true;
+        }
         if (!KeyPress(key->key())) {
             key->ignore();
             break;

@@ -17,6 +17,7 @@ class ServiceClient;
 class WContent;
 class WDialog;
 class WExam;
+class WKeys;
 class WMain;
 class WMedia;
 class WSide;
@@ -82,6 +83,7 @@ public:
 
     WMain *Main() const { return main; }
     WSide *Side() const { return side; }
+    WKeys *Keys() const { return keys; }
     Decoder *Engine() const;
     PlaybackSession *Playback() const { return playback; }
     CourseSession *CourseState() const { return course; }
@@ -146,6 +148,7 @@ private:
     QGridLayout *grid;
     WMain *main;
     WSide *side;
+    WKeys *keys = nullptr; // the list of keys, over the whole window
     Desktop *desktop = nullptr;
     QPointer<WDialog> storeNotice; // the store notice on show, if any
 };

@@ -1,5 +1,6 @@
 #include "MError.h"
 
+#include "Access.h"
 #include "ErrorCatalogue.h"
 #include "Help.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -61,6 +63,7 @@ MError::MError(QWidget *parent)
     auto addButton = [&](const char *name, const QString &label) {
         auto *b = new QPushButton(label, btns);
         b->setObjectName(name);
+        b->setAutoDefault(true); // Enter presses the focused button
         row->addWidget(b);
         return b;
     };
@@ -83,6 +86,8 @@ MError::MError(QWidget *parent)
     connect(goExam, &QPushButton::clicked, this, &MError::GoExam);
     connect(support, &QPushButton::clicked, this, &MError::Support);
     connect(help, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(HelpUrl()); });
+    // Read out as soon as it shows, wherever the focus is.
+    Access::SetRole(this, QAccessible::AlertMessage);
     hide();
 }
 
@@ -123,7 +128,9 @@ void MError::SetMessage(const QString &text, int buttons) {
     courseRetry->setVisible(buttons & ButtonSet::CourseRetry);
     goExam->setVisible(buttons & ButtonSet::GoExam);
     support->setVisible(buttons & ButtonSet::Support);
+    setAccessibleName(QTextDocumentFragment::fromHtml(text).toPlainText());
     show();
+    Access::Announce(this);
 }
 
 void MError::SetHelpMessage(const QString &text, const QString &anchor, int buttons,

@@ -1,10 +1,12 @@
 #include "WContent.h"
 
+#include "Access.h"
 #include "BuildProfile.h"
 #include "Contents.h"
 #include "Palette.h"
 #include "RichText.h"
 #include "RowArt.h"
+#include "RowInput.h"
 #include "Settings.h"
 #include "WExam.h"
 #include "WSegHead.h"
@@ -95,6 +97,15 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
         desc->hide();
         layout->addWidget(desc);
     }
+    RowFocus::Mark(this);
+    Access::SetRole(this, QAccessible::ListItem);
+    const QString type = element.value("type").toString();
+    Describe(Contents::NumberedTitle(number, name, !Settings::Instance().ltr),
+             type == "vid"   ? tr("Video")
+             : type == "aud" ? tr("Audio")
+             : type == "exm" ? tr("Exam")
+                             : tr("Text Page"),
+             false);
     if (!accessible) {
         auto *dim = new QGraphicsOpacityEffect(this);
         dim->setOpacity(0.5);
@@ -155,6 +166,7 @@ void WContent::SetCurrent(bool current) {
                             BuildProfile::currentRowTextColor + "}"
                       : QString());
     if (desc) desc->setVisible(current);
+    if (interactive) Describe(spokenTitle, spokenType, current);
     if (!segment) return;
     segment->head->clickable = !current;
     segment->head->opacity->setOpacity(current ? 0.3 : 0.999);
@@ -169,4 +181,24 @@ bool WContent::Search(const QString &text) {
 
 void WContent::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && interactive) emit OpenAsked(this);
+}
+
+void WContent::Activate() {
+    if (interactive && isEnabled()) emit OpenAsked(this);
+}
+
+bool WContent::event(QEvent *event) {
+    if (interactive && isEnabled() && HandleRowKeys(this, event, [this] { Activate(); }, {}))
+        return true;
+    return WSearch::event(event);
+}
+
+void WContent::Describe(const QString &title, const QString &type, bool current) {
+    spokenTitle = title;
+    spokenType = type;
+    QStringList parts{type};
+    if (duration > 0) parts << Contents::TimeText(duration);
+    if (!accessible) parts << tr("Locked");
+    if (current) parts << tr("Now Open");
+    Access::Name(this, title, parts.join(", "));
 }

@@ -31,6 +31,12 @@ public:
     // Shows or takes away the lock and its reason, as things stand now.
     void ShowLock();
 
+public slots:
+    // What a click does; also the keyboard's Enter and the press action of
+    // assistive technology.
+    void Activate();
+
+public:
     int kind = Media;
     bool accessible = false;
     int duration = 0; // seconds; an exam's allowed minutes once built
@@ -51,8 +57,13 @@ protected:
     // A bare row for tools and tests that only carry an item to the player.
     explicit WContent(int kind, QWidget *parent);
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    // Names the row for assistive technology: its title, and its kind,
+    // length and state as the description.
+    void Describe(const QString &title, const QString &type, bool current);
 
     bool interactive = false; // false for the bare rows of tools and tests
+    QString spokenTitle, spokenType;
 
 private:
     QHBoxLayout *titleRow = nullptr;

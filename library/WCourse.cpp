@@ -1,5 +1,6 @@
 #include "WCourse.h"
 
+#include "Access.h"
 #include "RowArt.h"
 #include "RowInput.h"
 
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -91,6 +93,14 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     OpenWebLinks(desc);
     desc->setWordWrap(true);
     layout->addWidget(desc);
+    RowFocus::Mark(this);
+    Access::SetRole(this, QAccessible::ListItem);
+    Access::Name(this, title,
+                 QTextDocumentFragment::fromHtml(RichText::Safe(description)).toPlainText());
+}
+
+void WCourse::Activate() {
+    if (isEnabled()) emit OpenAsked(lid, cid);
 }
 
 bool WCourse::event(QEvent *event) {
@@ -98,6 +108,9 @@ bool WCourse::event(QEvent *event) {
     if (HandleRowInput(
             this, event, [this] { emit OpenAsked(lid, cid); },
             [this](const QPoint &at) { Menu(at); }))
+        return true;
+    if (HandleRowKeys(
+            this, event, [this] { Activate(); }, [this](const QPoint &at) { Menu(at); }))
         return true;
     return QWidget::event(event);
 }

@@ -25,6 +25,12 @@ public:
     void AskDeleteFiles();
     void AskDeleteCourse();
 
+public slots:
+    // Opens the course: a click, Enter, or the press action of assistive
+    // technology.
+    void Activate();
+
+public:
     QLabel *name;
     QLabel *picture = nullptr; // the course's picture, when it is on disk
     QString searchName;

@@ -87,5 +87,8 @@ bool WMedia::event(QEvent *event) {
     if (HandleRowInput(
             this, event, [this] { emit OpenAsked(this); }, [this](const QPoint &at) { Menu(at); }))
         return true;
+    if (HandleRowKeys(
+            this, event, [this] { emit OpenAsked(this); }, [this](const QPoint &at) { Menu(at); }))
+        return true;
     return WContent::event(event);
 }

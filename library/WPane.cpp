@@ -1,10 +1,13 @@
 #include "WPane.h"
 
+#include "Access.h"
 #include "BButton.h"
 #include "Settings.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScroller>
@@ -56,4 +59,69 @@ WPane::WPane(QWidget *parent) : QWidget(parent) {
 
     layout->addWidget(frame);
     layout->addWidget(scroll);
+    // The list scrolls with the focus; the arrow keys belong to the rows and
+    // the player, not to the scroll area.
+    scroll->installEventFilter(this);
+    Access::SetRole(this, QAccessible::Pane);
+    Access::SetRole(frame, QAccessible::ToolBar);
+}
+
+bool WPane::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == scroll && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // Passed on to the window, as if the scroll area were not there.
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WPane::keyPressEvent(QKeyEvent *event) {
+    // Escape goes back, as the back button does; in full screen it is the
+    // window's, to leave full screen.
+    if (event->key() == Qt::Key_Escape && !window()->isFullScreen() && back->isVisible() &&
+        back->isEnabled()) {
+        back->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WPane::focusNextPrevChild(bool next) {
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *list = scroll->widget();
+    if (!focus || !list || !RowFocus::IsRow(focus) || !list->isAncestorOf(focus))
+        return QWidget::focusNextPrevChild(next);
+    // Rows of a segment are made when it first unfolds, so the focus chain
+    // does not follow the order they are shown in: go by that order, then
+    // on past the list.
+    if (RowFocus::Move(focus, next ? 1 : -1)) return true;
+    for (QWidget *w = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
+         w && w != focus; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (list->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() ||
+            !w->isEnabled() || w->window() != window())
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void WPane::FocusFirst() {
+    if (QWidget *first = scroll->widget() ? RowFocus::First(scroll->widget()) : nullptr) {
+        first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (BButton *button : head->findChildren<BButton *>())
+        if (button->isVisible()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }

@@ -20,8 +20,15 @@ public:
     QLabel *Title() const { return title; }
     BButton *Back() const { return back; }
     QScrollArea *Scroll() const { return scroll; }
+    // Puts the keyboard focus on the first row of the list, or on the
+    // first header button when the list has none.
+    void FocusFirst();
 
 protected:
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
     QWidget *head;    // the header row
     QWidget *content; // inside the scroll area
     QVBoxLayout *layout;

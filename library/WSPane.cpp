@@ -46,7 +46,10 @@ WSPane::WSPane(QWidget *parent) : WPane(parent) {
     field->setPlaceholderText(tr("Search"));
 
     auto *search = new BButton("search", tr("Search"), 18, 30);
+    find = search;
     search->setObjectName("find");
+    field->setAccessibleName(tr("Search"));
+    field->installEventFilter(this);
     row->addWidget(search);
 
     debounce = new QTimer(this);
@@ -60,6 +63,18 @@ WSPane::WSPane(QWidget *parent) : WPane(parent) {
     connect(field, &QLineEdit::textEdited, this, &WSPane::Edited);
     connect(debounce, &QTimer::timeout, this, &WSPane::Filter);
     connect(close, &QPushButton::clicked, this, &WSPane::Close);
+}
+
+bool WSPane::eventFilter(QObject *watched, QEvent *event) {
+    // Escape in the field closes the search and leaves the focus on the
+    // button that opened it.
+    if (watched == field && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        Close();
+        find->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return WPane::eventFilter(watched, event);
 }
 
 void WSPane::Edited() {

@@ -29,12 +29,14 @@ protected:
     // Whether a row still shows after a search; by default any child of the
     // list that was not hidden.
     virtual bool AnyShown() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *searchRow;
     QLineEdit *field;
     WLoad *busy;
     QTimer *debounce;
     QLabel *nothing;
+    QWidget *find; // the header's search button
 
 private:
     void Edited();

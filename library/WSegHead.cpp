@@ -1,9 +1,11 @@
 #include "WSegHead.h"
 
+#include "Access.h"
 #include "BuildProfile.h"
 #include "Contents.h"
 #include "RichText.h"
 #include "RowArt.h"
+#include "RowInput.h"
 #include "Settings.h"
 #include "WSegment.h"
 
@@ -32,15 +34,27 @@ WSegHead::WSegHead(WSegment *owner, const QString &name) : QWidget(owner), segme
     opacity->setOpacity(1);
     arrow->setGraphicsEffect(opacity);
     layout->addWidget(arrow);
+    spokenName = name;
+    RowFocus::Mark(this);
+    Access::SetRole(this, QAccessible::Button);
 }
 
 void WSegHead::SetExpanded(bool expanded) {
     const QString variant = BuildProfile::arrowVariant;
     // A chevron down offers to open, one up to fold, as most lists do.
     arrow->setPixmap(RowArt::Icon((expanded ? "u" : "d") + variant));
+    Access::Name(this, spokenName, expanded ? tr("Expanded") : tr("Collapsed"));
 }
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event) {
-    if (!clickable || event->button() != Qt::LeftButton) return;
-    segment->SetExpanded(!segment->expanded);
+    if (event->button() == Qt::LeftButton) Activate();
+}
+
+void WSegHead::Activate() {
+    if (clickable) segment->SetExpanded(!segment->expanded);
+}
+
+bool WSegHead::event(QEvent *event) {
+    if (HandleRowKeys(this, event, [this] { Activate(); }, {})) return true;
+    return QWidget::event(event);
 }

@@ -17,8 +17,14 @@ public:
     bool clickable = true; // false while a row of the segment is open
     QLabel *arrow;
     WSegment *segment;
+    QString spokenName;
     QGraphicsOpacityEffect *opacity;
+
+public slots:
+    // Folds or unfolds the segment, as a click does.
+    void Activate();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 };

@@ -1,5 +1,6 @@
 #include "WSide.h"
 
+#include "Access.h"
 #include "BButton.h"
 #include "SCourse.h"
 #include "SCourses.h"
@@ -7,6 +8,8 @@
 #include "WMedia.h"
 #include "WPane.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 WSide::WSide(QWidget *parent) : QFrame(parent) {
@@ -17,12 +20,38 @@ WSide::WSide(QWidget *parent) : QFrame(parent) {
     setLayoutDirection(Settings::Instance().ltr ? Qt::LeftToRight : Qt::RightToLeft);
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    Access::SetRole(this, QAccessible::Pane);
+    setAccessibleName(tr("Side Bar"));
+}
+
+bool WSide::HasFocus() const {
+    QWidget *focus = QApplication::focusWidget();
+    return focus && isAncestorOf(focus);
+}
+
+void WSide::FocusPane(WPane *pane) {
+    focusDue = pane;
+    if (!isEnabled() || !pane->isVisible()) return;
+    focusDue = nullptr;
+    pane->FocusFirst();
+}
+
+void WSide::changeEvent(QEvent *event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled() && focusDue &&
+        focusDue->isVisible()) {
+        WPane *pane = focusDue;
+        focusDue = nullptr;
+        pane->FocusFirst();
+    }
 }
 
 void WSide::BuildPanes() {
     if (course) return;
     courses = new SCourses;
     AddPane(courses);
+    // Before the opening itself, which may be over when the signal returns.
+    connect(courses, &SCourses::OpenAsked, this, [this] { keyboardOpened = HasFocus(); });
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenCourseAsked);
     connect(courses, &SCourses::AddAsked, this, &WSide::AddCourseAsked);
     connect(courses, &SCourses::StoreFailed, this, &WSide::StoreFailed);
@@ -42,19 +71,24 @@ void WSide::AddPane(WPane *pane) {
 }
 
 void WSide::ShowPane(WPane *pane) {
+    const bool focused = HasFocus();
     for (WPane *p : panes)
         if (p != pane) p->hide();
     pane->show();
+    if (focused) FocusPane(pane);
 }
 
 void WSide::ShowCourses() {
+    const bool focused = HasFocus();
     for (WPane *p : panes)
         p->hide();
-    if (courses) courses->Reload();
+    if (courses && courses->Reload() && focused) FocusPane(courses);
 }
 
 void WSide::ShowCourse(const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                        const QJsonObject &user) {
     if (courses) courses->Leave();
     if (course) course->Build(folder, info, contents, user);
+    if (course && keyboardOpened) FocusPane(course);
+    keyboardOpened = false;
 }

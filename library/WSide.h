@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 
 class QVBoxLayout;
 class WContent;
@@ -47,7 +48,17 @@ signals:
     void DeleteFilesAsked(WMedia *row);
     void StoreFailed(const StoreFault &fault);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Whether the keyboard focus is in the side bar now.
+    bool HasFocus() const;
+    // Puts the focus on the pane's first row, once the bar takes input.
+    void FocusPane(WPane *pane);
+
+    QPointer<WPane> focusDue;    // the pane to focus when the bar is enabled again
+    bool keyboardOpened = false; // the course now opening was asked by a key
     QVBoxLayout *layout;
     QList<WPane *> panes;
     SCourses *courses = nullptr;

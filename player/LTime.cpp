@@ -1,9 +1,18 @@
 #include "LTime.h"
 
+#include "Access.h"
+
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTime>
 
-LTime::LTime(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+LTime::LTime(const QString &text, QWidget *parent) : QLabel(text, parent) {
+    // The switch between elapsed and remaining time is a button to the
+    // keyboard and to assistive technology too.
+    setFocusPolicy(Qt::TabFocus);
+    Access::SetRole(this, QAccessible::Button);
+    setAccessibleName(tr("Elapsed Time"));
+}
 
 void LTime::SetDuration(int seconds) {
     duration = seconds;
@@ -22,6 +31,19 @@ void LTime::SetTime(int seconds) {
 }
 
 void LTime::mouseReleaseEvent(QMouseEvent *) {
+    Toggle();
+}
+
+void LTime::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Toggle();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LTime::Toggle() {
     remaining = !remaining;
+    setAccessibleName(remaining ? tr("Remaining Time") : tr("Elapsed Time"));
     SetTime(current);
 }

@@ -15,8 +15,10 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void Toggle();
     QString Format(int seconds) const;
 
     int duration = 0; // seconds

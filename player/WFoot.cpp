@@ -57,6 +57,9 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent) {
     seek->setObjectName("seek");
     seek->setTracking(false); // a new value only on release or click
     seek->SetAvailable(0);
+    seek->keysToWindow = true;
+    seek->setPageStep(60);
+    seek->setAccessibleName(tr("Position"));
     layout->addWidget(seek);
 
     auto *buttons = new QHBoxLayout;
@@ -93,6 +96,12 @@ void WFoot::SetMedia(const MediaEntry &item) {
     SetTitle(title, item.name, "font-size: 17px; font-weight: bold");
     chapter->hide();
     time->SetDuration(item.duration);
+    DescribePosition(0);
+}
+
+void WFoot::DescribePosition(int seconds) {
+    seek->setAccessibleDescription(time->text());
+    (void)seconds;
 }
 
 void WFoot::SetPosition(int seconds) {
@@ -101,6 +110,7 @@ void WFoot::SetPosition(int seconds) {
         seek->setValue(seconds);
     }
     time->SetTime(seconds);
+    DescribePosition(seconds);
     const Mark *reached = nullptr;
     for (const Mark &mark : marks)
         if (mark.time <= seconds) reached = &mark;

@@ -35,6 +35,8 @@ public:
     BButton *side;
 
 private:
+    // The seek bar's value read out as the time label shows it.
+    void DescribePosition(int seconds);
     bool dragging = false;
     QList<Mark> marks;             // the item's, kept here so the seek bar can point at them
     const Mark *current = nullptr; // into marks

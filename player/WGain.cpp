@@ -22,6 +22,8 @@ WGain::WGain(QWidget *parent) : WHoverSlider(0, 100, 50, 42, parent) {
     layout->addWidget(slider, 0, Qt::AlignTop);
     setFixedSize(42, 42);
 
+    SetOpener(button);
+    slider->setAccessibleName(tr("Volume"));
     connect(button, &QPushButton::clicked, this,
             [this] { slider->setValue(slider->value() <= 0 ? 50 : 0); });
     connect(slider, &QSlider::valueChanged, this, &WGain::ShowLevel);
@@ -39,5 +41,6 @@ QByteArray WGain::IconSource(const QByteArray &source, int level) {
 }
 
 void WGain::ShowLevel(int level) {
+    slider->setAccessibleDescription(tr("Volume %1%").arg(level));
     button->setIcon(QIcon(new SVGIconEngine(IconSource(svg, level))));
 }

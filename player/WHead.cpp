@@ -1,11 +1,13 @@
 #include "WHead.h"
 
+#include "Access.h"
 #include "BButton.h"
 #include "Profile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QUrl>
 
 WHead::WHead(QWidget *parent) : QFrame(parent) {
@@ -22,7 +24,10 @@ WHead::WHead(QWidget *parent) : QFrame(parent) {
     title->setFlat(true);
     title->setIcon(QIcon(":/skin/icon"));
     title->setIconSize(QSize(32, 32));
-    title->setFocusPolicy(Qt::NoFocus);
+    // The web site is a link like the window buttons are buttons: by Tab.
+    title->setFocusPolicy(Qt::TabFocus);
+    title->setAccessibleDescription(tr("Web Site"));
+    title->installEventFilter(this);
     title->setCursor(Qt::PointingHandCursor);
     title->setStyleSheet("color: #FFF; font-weight: bold; font-size: 16px; margin-right:5px;");
     layout->addWidget(title);
@@ -41,9 +46,29 @@ WHead::WHead(QWidget *parent) : QFrame(parent) {
     norm->hide();
     full = add("full", tr("Full Screen"));
     close = add("close", tr("Exit"));
+    Access::SetRole(this, QAccessible::ToolBar);
+    setAccessibleName(tr("Title Bar"));
 
     connect(title, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl("https://" + SiteAddress(Profile::HelpBase()))); });
+}
+
+bool WHead::eventFilter(QObject *watched, QEvent *event) {
+    // Space stays the player's play and pause; Enter opens the site.
+    if (watched == title &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space) {
+            key->ignore();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            event->type() == QEvent::KeyPress) {
+            title->animateClick();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QString WHead::SiteAddress(const QString &base) {

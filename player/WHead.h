@@ -26,6 +26,9 @@ public:
     BButton *full;
     BButton *close;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QIcon pinIcon{":/img/pin.svg"};
     QIcon pinOnIcon{":/img/pin_on.svg"};

@@ -1,5 +1,6 @@
 #include "WMain.h"
 
+#include "Access.h"
 #include "BButton.h"
 #include "ExamItem.h"
 #include "Items.h"
@@ -15,6 +16,7 @@
 #include "WHead.h"
 #include "WLogo.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
@@ -69,6 +71,11 @@ void WMain::Build() {
     osdTimer->setSingleShot(true);
     connect(osdTimer, &QTimer::timeout, osd, &QWidget::hide);
     foot = new WFoot(this);
+    Access::SetRole(foot, QAccessible::ToolBar);
+    foot->setAccessibleName(tr("Player Controls"));
+    Access::SetRole(this, QAccessible::Pane);
+    setAccessibleName(tr("Player"));
+    osd->setAccessibleName(tr("Player Value"));
     logo->raise();
     head->raise();
     built = true;
@@ -220,8 +227,13 @@ void WMain::ShowBars(bool activity) {
     } else {
         // A pointer resting on a bar is about to use it: no move comes to
         // count as activity, yet the bar stays.
+        // So is the keyboard's focus on one of its controls: hiding the bar
+        // would throw the focus elsewhere.
+        QWidget *focus = QApplication::focusWidget();
         if ((foot->isVisible() && foot->underMouse()) ||
-            (head->isVisible() && head->underMouse())) {
+            (head->isVisible() && head->underMouse()) ||
+            (focus && FocusRing::ByKeyboard() &&
+             (foot->isAncestorOf(focus) || head->isAncestorOf(focus)))) {
             idleTicks = 0;
             return;
         }

@@ -36,6 +36,16 @@ WRate::WRate(int bottomMargin, QWidget *parent) : WHoverSlider(0, 35, normal, 36
         if (action == QAbstractSlider::SliderMove)
             slider->setSliderPosition(Snap(slider->sliderPosition()));
     });
+    label->setAccessibleName(tr("Normal Speed"));
+    setAccessibleName(tr("Speed"));
+    slider->setAccessibleName(tr("Speed"));
+    connect(slider, &QSlider::valueChanged, this, &WRate::Describe);
+    Describe(slider->value());
+}
+
+void WRate::Describe(int value) {
+    slider->setAccessibleDescription(Text(value));
+    setAccessibleDescription(Text(value));
 }
 
 QString WRate::Text(int value) {

@@ -25,5 +25,6 @@ public:
     static int Snap(int value);
 
 private:
+    void Describe(int value);
     QPushButton *label;
 };

@@ -4,6 +4,7 @@
 #include "SClickable.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
@@ -12,7 +13,8 @@
 
 WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
     : QSlider(Qt::Horizontal, parent), played(BuildProfile::accentColor) {
-    setFocusPolicy(Qt::NoFocus);
+    // By Tab only, as the buttons: a click leaves the focus with the window.
+    setFocusPolicy(Qt::TabFocus);
     setRange(minimum, maximum);
     setValue(value);
     auto *style = new SClickable;
@@ -48,6 +50,18 @@ void WSlider::mouseMoveEvent(QMouseEvent *event) {
 }
 
 bool WSlider::event(QEvent *event) {
+    if (event->type() == QEvent::KeyPress && keysToWindow) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            event->ignore();
+            return false;
+        default:
+            break;
+        }
+    }
     if (event->type() != QEvent::ToolTip || !marks || marks->isEmpty())
         return QSlider::event(event);
     const QPoint pos = static_cast<QHelpEvent *>(event)->pos();

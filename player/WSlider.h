@@ -19,6 +19,9 @@ public:
     // outlive its use here.
     void SetMarks(const QList<Mark> *marks);
     double Available() const { return available; }
+    // The arrow keys go on to the window (the seek bar: the player's own
+    // ten-second jumps) instead of stepping the slider.
+    bool keysToWindow = false;
 
 protected:
     bool event(QEvent *event) override;

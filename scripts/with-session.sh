@@ -31,6 +31,31 @@ if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-daemon >/dev/null
     pids+=("$DBUS_SESSION_BUS_PID")
 fi
 
+# The accessibility bus, so that programs register with AT-SPI and readers
+# such as pyatspi find them; its registry starts with it.
+for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    if [[ -x "$launcher" && -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
+        "$launcher" --launch-immediately >/dev/null 2>&1 &
+        pids+=($!)
+        # Programs contact the bus and its registry once, as they start: both
+        # must answer first. The registry starts on the first call.
+        a11y=""
+        for _ in $(seq 50); do
+            a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+                org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [[ -n "$a11y" ]] && break
+            sleep 0.1
+        done
+        for _ in $(seq 50); do
+            [[ -n "$a11y" ]] || break
+            dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
+                /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 &&
+                break
+            sleep 0.1
+        done
+        break
+    fi
+done
+
 if command -v pulseaudio >/dev/null; then
     export PULSE_RUNTIME_PATH="$runtime/pulse"
     pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \

@@ -9,4 +9,9 @@ public:
     // height 0: square; padding 0: none. The icon is ":/img/<icon>.svg".
     BButton(const QString &icon, const QString &tip, int iconSize, int width, int height = 0,
             int padding = 0, QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 };

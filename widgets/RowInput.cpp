@@ -1,6 +1,9 @@
 #include "RowInput.h"
 
+#include "Access.h"
+
 #include <QGestureEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTapAndHoldGesture>
 #include <QWidget>
@@ -26,4 +29,32 @@ bool HandleRowInput(QWidget *row, QEvent *event, const std::function<void()> &op
         }
     }
     return false;
+}
+
+bool HandleRowKeys(QWidget *row, QEvent *event, const std::function<void()> &open,
+                   const std::function<void(const QPoint &)> &menu) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods != Qt::NoModifier || !open) return false;
+        open();
+        return true;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (!menu || (key->key() == Qt::Key_F10 && mods != Qt::ShiftModifier)) return false;
+        menu(row->mapToGlobal(QPoint(row->width() / 4, row->height() / 2)));
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (mods != Qt::NoModifier) return false;
+        // At either end the key is spent all the same: it must not fall
+        // through to the volume.
+        RowFocus::Move(row, key->key() == Qt::Key_Down ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
 }

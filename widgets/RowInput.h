@@ -11,3 +11,9 @@ class QWidget;
 // given global position. True when the event was one of these.
 bool HandleRowInput(QWidget *row, QEvent *event, const std::function<void()> &open,
                     const std::function<void(const QPoint &)> &menu);
+
+// The keyboard habits of a focusable row: Enter opens it, the menu key or
+// Shift+F10 opens its menu under the row, Up and Down move to the row above
+// or below. True when the key was one of these.
+bool HandleRowKeys(QWidget *row, QEvent *event, const std::function<void()> &open,
+                   const std::function<void(const QPoint &)> &menu);

@@ -1,11 +1,13 @@
 #include "WDialog.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -47,6 +49,7 @@ WDialog::WDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags()) {
 
 WDialog *WDialog::SetTitle(const QString &text) {
     head->setText(text);
+    setAccessibleName(text);
     head->show();
     return this;
 }
@@ -65,6 +68,10 @@ WDialog *WDialog::SetMessage(const QString &text, bool openNow) {
     label->setWordWrap(true);
     label->setMinimumHeight(80);
     SetBody(label);
+    // A screen reader reads the dialog's name as it opens: the message.
+    const QString plain = QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
+    if (head->isHidden()) setAccessibleName(plain);
+    setAccessibleDescription(plain);
     if (openNow) open();
     // The height the wrapped message needs across the dialog, not only what
     // the label was given so far: a long message must not be cut.
@@ -106,6 +113,8 @@ bool WDialog::event(QEvent *e) {
         // by itself; a tall body must not push the buttons out of sight.
         const int needed = column->totalMinimumSize().height();
         if (needed > height()) resize(width(), needed);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
         break;
     }
     case QEvent::MouseButtonRelease:

@@ -175,12 +175,24 @@
         <source>Play/Pause</source>
         <translation>تشغيل/إيقاف مؤقت</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>موضع التشغيل</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>كتم/إلغاء الكتم</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>الصوت</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>الصوت %1%</translation>
     </message>
 </context>
 <context>
@@ -209,6 +221,14 @@
         <source>Normalize</source>
         <translation>الحجم العادي</translation>
     </message>
+    <message>
+        <source>Web Site</source>
+        <translation>يفتح الموقع</translation>
+    </message>
+    <message>
+        <source>Title Bar</source>
+        <translation>شريط العنوان</translation>
+    </message>
 </context>
 <context>
     <name>WLogo</name>
@@ -226,6 +246,18 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>لا يوجد جهاز صوت: التشغيل بدون صوت</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>المشغل</translation>
+    </message>
+    <message>
+        <source>Player Controls</source>
+        <translation>أدوات التشغيل</translation>
+    </message>
+    <message>
+        <source>Player Value</source>
+        <translation>آخر تغيير</translation>
     </message>
 </context>
 <context>
@@ -897,6 +929,208 @@
     <message>
         <source>Locked Exam %1.</source>
         <translation>مقفل: اجتز الاختبار «%1» أولًا.</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Video</source>
+        <translation>فيديو</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>صوت</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>اختبار</translation>
+    </message>
+    <message>
+        <source>Text Page</source>
+        <translation>صفحة نصية</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>مقفل</translation>
+    </message>
+    <message>
+        <source>Now Open</source>
+        <translation>مفتوح الآن</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Expanded</source>
+        <translation>مفتوح</translation>
+    </message>
+    <message>
+        <source>Collapsed</source>
+        <translation>مطوي</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Side Bar</source>
+        <translation>الشريط الجانبي</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Speed</source>
+        <translation>السرعة</translation>
+    </message>
+</context>
+<context>
+    <name>LTime</name>
+    <message>
+        <source>Elapsed Time</source>
+        <translation>الوقت المنقضي</translation>
+    </message>
+    <message>
+        <source>Remaining Time</source>
+        <translation>الوقت المتبقي</translation>
+    </message>
+</context>
+<context>
+    <name>WKeys</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>اختصارات لوحة المفاتيح</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>التشغيل</translation>
+    </message>
+    <message>
+        <source>Lists and Buttons</source>
+        <translation>القوائم والأزرار</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>المساعدة</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>مسافة</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Media Play</source>
+        <translation>مفتاح تشغيل الوسائط</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>تشغيل أو إيقاف مؤقت</translation>
+    </message>
+    <message>
+        <source>10 seconds back</source>
+        <translation>١٠ ثوانٍ إلى الخلف</translation>
+    </message>
+    <message>
+        <source>10 seconds forward</source>
+        <translation>١٠ ثوانٍ إلى الأمام</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>صوت أعلى</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>صوت أخفض</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>أسرع</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>أبطأ</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>ملء الشاشة أو الخروج منه</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>الخروج من ملء الشاشة</translation>
+    </message>
+    <message>
+        <source>Play or pause, also from other programs</source>
+        <translation>تشغيل أو إيقاف مؤقت، حتى من برامج أخرى</translation>
+    </message>
+    <message>
+        <source>Next control</source>
+        <translation>العنصر التالي</translation>
+    </message>
+    <message>
+        <source>Previous control</source>
+        <translation>العنصر السابق</translation>
+    </message>
+    <message>
+        <source>Row above or below in a list</source>
+        <translation>الصف السابق أو التالي في القائمة</translation>
+    </message>
+    <message>
+        <source>Open the course, segment or item; press the button</source>
+        <translation>فتح الدورة أو الفصل أو الدرس؛ ضغط الزر</translation>
+    </message>
+    <message>
+        <source>The row's menu</source>
+        <translation>قائمة الصف</translation>
+    </message>
+    <message>
+        <source>Back: close the course or the pane; close the search</source>
+        <translation>رجوع: إغلاق الدورة أو اللوحة؛ إغلاق البحث</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>قائمة المفاتيح هذه</translation>
+    </message>
+    <message>
+        <source>Close this list</source>
+        <translation>إغلاق هذه القائمة</translation>
     </message>
 </context>
 </TS>

@@ -175,12 +175,24 @@
         <source>Play/Pause</source>
         <translation>Play/Pause</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>Mute/Unmute</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>Volume %1%</translation>
     </message>
 </context>
 <context>
@@ -209,6 +221,14 @@
         <source>Normalize</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>Web Site</source>
+        <translation>Opens the web site</translation>
+    </message>
+    <message>
+        <source>Title Bar</source>
+        <translation>Title bar</translation>
+    </message>
 </context>
 <context>
     <name>WLogo</name>
@@ -226,6 +246,18 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>No sound device: playing without sound</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Player Controls</source>
+        <translation>Player controls</translation>
+    </message>
+    <message>
+        <source>Player Value</source>
+        <translation>Last change</translation>
     </message>
 </context>
 <context>
@@ -881,6 +913,208 @@
     <message>
         <source>Locked Exam %1.</source>
         <translation>Locked: pass the exam “%1” first.</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>Exam</translation>
+    </message>
+    <message>
+        <source>Text Page</source>
+        <translation>Text page</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>locked</translation>
+    </message>
+    <message>
+        <source>Now Open</source>
+        <translation>open now</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Expanded</source>
+        <translation>expanded</translation>
+    </message>
+    <message>
+        <source>Collapsed</source>
+        <translation>collapsed</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Side Bar</source>
+        <translation>Side bar</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Speed</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
+    <name>LTime</name>
+    <message>
+        <source>Elapsed Time</source>
+        <translation>Elapsed time</translation>
+    </message>
+    <message>
+        <source>Remaining Time</source>
+        <translation>Remaining time</translation>
+    </message>
+</context>
+<context>
+    <name>WKeys</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>Lists and Buttons</source>
+        <translation>Lists and Buttons</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Media Play</source>
+        <translation>Media Play</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>Play or pause</translation>
+    </message>
+    <message>
+        <source>10 seconds back</source>
+        <translation>10 seconds back</translation>
+    </message>
+    <message>
+        <source>10 seconds forward</source>
+        <translation>10 seconds forward</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>Louder</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>Quieter</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>Full screen on or off</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>Leave full screen</translation>
+    </message>
+    <message>
+        <source>Play or pause, also from other programs</source>
+        <translation>Play or pause, also from other programs</translation>
+    </message>
+    <message>
+        <source>Next control</source>
+        <translation>Next control</translation>
+    </message>
+    <message>
+        <source>Previous control</source>
+        <translation>Previous control</translation>
+    </message>
+    <message>
+        <source>Row above or below in a list</source>
+        <translation>Row above or below in a list</translation>
+    </message>
+    <message>
+        <source>Open the course, segment or item; press the button</source>
+        <translation>Open the course, segment or item; press the button</translation>
+    </message>
+    <message>
+        <source>The row's menu</source>
+        <translation>The row's menu</translation>
+    </message>
+    <message>
+        <source>Back: close the course or the pane; close the search</source>
+        <translation>Back: close the course or the pane; close the search</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>This list of keys</translation>
+    </message>
+    <message>
+        <source>Close this list</source>
+        <translation>Close this list</translation>
     </message>
 </context>
 </TS>

@@ -175,12 +175,24 @@
         <source>Play/Pause</source>
         <translation>پخش/توقف</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>موقعیت پخش</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>بی‌صدا/باصدا</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>صدا</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>صدا %1%</translation>
     </message>
 </context>
 <context>
@@ -209,6 +221,14 @@
         <source>Normalize</source>
         <translation>اندازه عادی</translation>
     </message>
+    <message>
+        <source>Web Site</source>
+        <translation>وب‌سایت را باز می‌کند</translation>
+    </message>
+    <message>
+        <source>Title Bar</source>
+        <translation>نوار عنوان</translation>
+    </message>
 </context>
 <context>
     <name>WLogo</name>
@@ -226,6 +246,18 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>دستگاه صوتی یافت نشد: پخش بدون صدا</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>پخش‌کننده</translation>
+    </message>
+    <message>
+        <source>Player Controls</source>
+        <translation>کنترل‌های پخش</translation>
+    </message>
+    <message>
+        <source>Player Value</source>
+        <translation>آخرین تغییر</translation>
     </message>
 </context>
 <context>
@@ -877,6 +909,208 @@
     <message>
         <source>Locked Exam %1.</source>
         <translation>قفل: اول در آزمون «%1» قبول شوید.</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Video</source>
+        <translation>ویدیو</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>صوت</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>آزمون</translation>
+    </message>
+    <message>
+        <source>Text Page</source>
+        <translation>متن</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>قفل</translation>
+    </message>
+    <message>
+        <source>Now Open</source>
+        <translation>در حال نمایش</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Expanded</source>
+        <translation>باز</translation>
+    </message>
+    <message>
+        <source>Collapsed</source>
+        <translation>بسته</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Side Bar</source>
+        <translation>نوار کناری</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Speed</source>
+        <translation>سرعت</translation>
+    </message>
+</context>
+<context>
+    <name>LTime</name>
+    <message>
+        <source>Elapsed Time</source>
+        <translation>زمان سپری‌شده</translation>
+    </message>
+    <message>
+        <source>Remaining Time</source>
+        <translation>زمان باقی‌مانده</translation>
+    </message>
+</context>
+<context>
+    <name>WKeys</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>میان‌برهای صفحه‌کلید</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>بستن</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>پخش</translation>
+    </message>
+    <message>
+        <source>Lists and Buttons</source>
+        <translation>فهرست‌ها و دکمه‌ها</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>راهنما</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>فاصله</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Media Play</source>
+        <translation>کلید پخش رسانه</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>پخش یا توقف</translation>
+    </message>
+    <message>
+        <source>10 seconds back</source>
+        <translation>۱۰ ثانیه به عقب</translation>
+    </message>
+    <message>
+        <source>10 seconds forward</source>
+        <translation>۱۰ ثانیه به جلو</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>صدای بلندتر</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>صدای آهسته‌تر</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>سریع‌تر</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>آهسته‌تر</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>تمام‌صفحه یا خروج از آن</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>خروج از تمام‌صفحه</translation>
+    </message>
+    <message>
+        <source>Play or pause, also from other programs</source>
+        <translation>پخش یا توقف، حتی از برنامه‌های دیگر</translation>
+    </message>
+    <message>
+        <source>Next control</source>
+        <translation>کنترل بعدی</translation>
+    </message>
+    <message>
+        <source>Previous control</source>
+        <translation>کنترل قبلی</translation>
+    </message>
+    <message>
+        <source>Row above or below in a list</source>
+        <translation>ردیف بالا یا پایین در فهرست</translation>
+    </message>
+    <message>
+        <source>Open the course, segment or item; press the button</source>
+        <translation>باز کردن دوره، فصل یا درس؛ زدن دکمه</translation>
+    </message>
+    <message>
+        <source>The row's menu</source>
+        <translation>منوی ردیف</translation>
+    </message>
+    <message>
+        <source>Back: close the course or the pane; close the search</source>
+        <translation>بازگشت: بستن دوره یا صفحه؛ بستن جستجو</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>همین فهرست کلیدها</translation>
+    </message>
+    <message>
+        <source>Close this list</source>
+        <translation>بستن این فهرست</translation>
     </message>
 </context>
 </TS>

@@ -175,12 +175,24 @@
         <source>Play/Pause</source>
         <translation>لێدان/ڕاگرتن</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>شوێنی لێدان</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>بێدەنگ/دەنگدار</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>دەنگ</translation>
+    </message>
+    <message>
+        <source>Volume %1%</source>
+        <translation>دەنگ %1%</translation>
     </message>
 </context>
 <context>
@@ -209,6 +221,14 @@
         <source>Normalize</source>
         <translation>قەبارەی ئاسایی</translation>
     </message>
+    <message>
+        <source>Web Site</source>
+        <translation>ماڵپەڕەکە دەکاتەوە</translation>
+    </message>
+    <message>
+        <source>Title Bar</source>
+        <translation>شریتی ناونیشان</translation>
+    </message>
 </context>
 <context>
     <name>WLogo</name>
@@ -226,6 +246,18 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>لێدەر</translation>
+    </message>
+    <message>
+        <source>Player Controls</source>
+        <translation>کۆنترۆڵەکانی لێدان</translation>
+    </message>
+    <message>
+        <source>Player Value</source>
+        <translation>دوایین گۆڕانکاری</translation>
     </message>
 </context>
 <context>
@@ -877,6 +909,208 @@
     <message>
         <source>Locked Exam %1.</source>
         <translation>داخراوە: سەرەتا لە تاقیکردنەوەی «%1» دەرچە.</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Video</source>
+        <translation>ڤیدیۆ</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>دەنگ</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>Text Page</source>
+        <translation>پەڕەی دەق</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>داخراو</translation>
+    </message>
+    <message>
+        <source>Now Open</source>
+        <translation>ئێستا کراوەیە</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Expanded</source>
+        <translation>کراوە</translation>
+    </message>
+    <message>
+        <source>Collapsed</source>
+        <translation>داخراو</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Side Bar</source>
+        <translation>شریتی لاتەنیشت</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Speed</source>
+        <translation>خێرایی</translation>
+    </message>
+</context>
+<context>
+    <name>LTime</name>
+    <message>
+        <source>Elapsed Time</source>
+        <translation>کاتی ڕابردوو</translation>
+    </message>
+    <message>
+        <source>Remaining Time</source>
+        <translation>کاتی ماوە</translation>
+    </message>
+</context>
+<context>
+    <name>WKeys</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>کورتە ڕێگاکانی تەختەکلیل</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>داخستن</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>لێدان</translation>
+    </message>
+    <message>
+        <source>Lists and Buttons</source>
+        <translation>لیستەکان و دوگمەکان</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>یارمەتی</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>بۆشایی</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Media Play</source>
+        <translation>دوگمەی لێدانی میدیا</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>لێدان یان وەستان</translation>
+    </message>
+    <message>
+        <source>10 seconds back</source>
+        <translation>١٠ چرکە بۆ دواوە</translation>
+    </message>
+    <message>
+        <source>10 seconds forward</source>
+        <translation>١٠ چرکە بۆ پێشەوە</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>دەنگی بەرزتر</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>دەنگی نزمتر</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>خێراتر</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>هێواشتر</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>پڕ بە شاشە یان دەرچوون لێی</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>دەرچوون لە پڕ بە شاشە</translation>
+    </message>
+    <message>
+        <source>Play or pause, also from other programs</source>
+        <translation>لێدان یان وەستان، تەنانەت لە بەرنامەکانی ترەوە</translation>
+    </message>
+    <message>
+        <source>Next control</source>
+        <translation>کۆنترۆڵی دواتر</translation>
+    </message>
+    <message>
+        <source>Previous control</source>
+        <translation>کۆنترۆڵی پێشوو</translation>
+    </message>
+    <message>
+        <source>Row above or below in a list</source>
+        <translation>ڕیزی سەرەوە یان خوارەوە لە لیست</translation>
+    </message>
+    <message>
+        <source>Open the course, segment or item; press the button</source>
+        <translation>کردنەوەی خول، بەش یان وانە؛ داگرتنی دوگمە</translation>
+    </message>
+    <message>
+        <source>The row's menu</source>
+        <translation>لیستی ڕیزەکە</translation>
+    </message>
+    <message>
+        <source>Back: close the course or the pane; close the search</source>
+        <translation>گەڕانەوە: داخستنی خول یان پەنجەرە؛ داخستنی گەڕان</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>ئەم لیستەی کلیلەکان</translation>
+    </message>
+    <message>
+        <source>Close this list</source>
+        <translation>داخستنی ئەم لیستە</translation>
     </message>
 </context>
 </TS>

@@ -101,7 +101,9 @@ private slots:
         QCOMPARE(b.maximumSize(), size);
         QFETCH(QString, style);
         QCOMPARE(b.styleSheet(), style);
-        QCOMPARE(b.focusPolicy(), Qt::NoFocus);
+        // Reached by Tab, never by a click, and named by its tip.
+        QCOMPARE(b.focusPolicy(), Qt::TabFocus);
+        QCOMPARE(b.accessibleName(), QString("Search"));
         QCOMPARE(b.iconSize(), QSize(18, 18));
         QVERIFY(!b.icon().isNull());
         QCOMPARE(b.toolTip(), QString("Search"));
