@@ -1,5 +1,7 @@
 #include "WTranscript.h"
 
+#include "BuildProfile.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -31,8 +33,9 @@ public:
         return rtl ? inner.adjusted(0, 0, -timeWidth, 0) : inner.adjusted(timeWidth, 0, 0, 0);
     }
     static int Flags(bool rtl) {
-        return int(Qt::TextWordWrap) | int(rtl ? Qt::AlignRight : Qt::AlignLeft) |
-               int(Qt::AlignTop);
+        // Absolute: the side is the line's own, not the pane's mirrored one.
+        return int(Qt::TextWordWrap) | int(Qt::AlignAbsolute) |
+               int(rtl ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignTop);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
@@ -52,18 +55,19 @@ public:
         const bool rtl = text.isRightToLeft();
         painter->save();
         if (spoken)
-            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+            painter->fillRect(option.rect, QColor(BuildProfile::currentRowColor));
         else if (option.state & QStyle::State_MouseOver)
             painter->fillRect(option.rect, QColor(255, 255, 255, 18));
         const QRect inner = option.rect.adjusted(pad, pad / 2, -pad, -pad / 2);
         QRect timeRect =
             rtl ? QRect(inner.right() - timeWidth + 1, inner.top(), timeWidth, inner.height())
                 : QRect(inner.left(), inner.top(), timeWidth, inner.height());
-        painter->setPen(spoken ? option.palette.color(QPalette::HighlightedText)
-                               : QColor(160, 160, 160));
-        painter->drawText(timeRect, int(Qt::AlignTop) | int(rtl ? Qt::AlignRight : Qt::AlignLeft),
+        painter->setPen(spoken ? QColor(BuildProfile::currentRowTextColor) : QColor(160, 160, 160));
+        painter->drawText(timeRect,
+                          int(Qt::AlignTop) | int(Qt::AlignAbsolute) |
+                              int(rtl ? Qt::AlignRight : Qt::AlignLeft),
                           TimeText(index.data(timeRole).toLongLong()));
-        painter->setPen(spoken ? option.palette.color(QPalette::HighlightedText)
+        painter->setPen(spoken ? QColor(BuildProfile::currentRowTextColor)
                                : option.palette.color(QPalette::Text));
         painter->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         painter->drawText(TextRect(option.rect, rtl), Flags(rtl), text);

@@ -7,6 +7,7 @@
 #include "CourseFixture.h"
 #include "SCourse.h"
 #include "SCourses.h"
+#include "SSettings.h"
 #include "Settings.h"
 #include "Startup.h"
 #include "Store.h"
@@ -19,9 +20,11 @@
 #include "Win.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTranslator>
@@ -70,6 +73,15 @@ void Play(Win &win, int second) {
     (void)QTest::qWaitFor([&] { return win.LastPosition() >= second; }, 20000);
     win.Play(0);
     win.Main()->ShowBars(true);
+}
+
+// The settings pane, scrolled to its caption settings.
+void ShowSettings(Win &win) {
+    SSettings *pane = win.Side()->findChild<SSettings *>();
+    if (!pane) return;
+    win.Side()->ShowPane(pane);
+    QTest::qWait(200);
+    pane->Scroll()->ensureWidgetVisible(pane->captionSize, 0, 120);
 }
 } // namespace
 
@@ -120,6 +132,8 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 3; ++i)
             win.Main()->ShowBars(false);
         Save(win, out.filePath("captions-en-nobars.png")) || ++failures;
+        ShowSettings(win);
+        Save(win, out.filePath("captions-en-settings.png")) || ++failures;
         win.Stop(true, true);
         win.close();
     }
@@ -132,6 +146,9 @@ int main(int argc, char **argv) {
         win.resize(1200, 700);
         Play(win, 7);
         Save(win, out.filePath("captions-fa.png")) || ++failures;
+        ShowSettings(win);
+        Save(win, out.filePath("captions-fa-settings.png")) || ++failures;
+        win.Side()->ShowPane(win.Side()->Course());
         win.resize(560, 900);
         Save(win, out.filePath("captions-fa-narrow.png")) || ++failures;
         win.Stop(true, true);
