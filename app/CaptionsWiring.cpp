@@ -4,14 +4,12 @@
 #include "MCaption.h"
 #include "PlaybackSession.h"
 #include "Settings.h"
-#include "WContent.h"
 #include "WMain.h"
 #include "WSide.h"
 #include "WTranscript.h"
 #include "Win.h"
 
 #include <QDir>
-#include <QTimer>
 
 int ChooseCaptionTrack(const QList<CaptionTrack> &tracks, const QString &lang) {
     for (int i = 0; i < tracks.size(); ++i)
@@ -63,18 +61,11 @@ WTranscript *WireCaptions(Win &win) {
     QObject::connect(transcript, &WTranscript::SeekAsked, playback, [playback](qint64 ms) {
         if (playback->HasItem()) playback->Seek(int(ms / 1000), 0);
     });
-    // Once the window has dealt with a row, a course closing or a failure,
-    // a transcript without its item goes.
-    const auto settle = [side, transcript, playback] {
-        QTimer::singleShot(0, transcript, [side, transcript, playback] {
-            if (playback->HasItem()) return;
-            transcript->SetCues({});
-            side->ShowAside(false);
-        });
-    };
-    QObject::connect(side, &WSide::OpenItemAsked, transcript, settle);
-    QObject::connect(side, &WSide::CloseCourseAsked, transcript, settle);
-    QObject::connect(playback, &PlaybackSession::Error, transcript, settle);
+    // The transcript belongs to the item on show.
+    QObject::connect(playback, &PlaybackSession::Closed, transcript, [side, transcript] {
+        transcript->SetCues({});
+        side->ShowAside(false);
+    });
     QObject::connect(&Settings::Instance(), &Settings::Changed, transcript,
                      [caption, load](const QString &key) {
                          const Settings &s = Settings::Instance();

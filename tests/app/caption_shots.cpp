@@ -134,6 +134,10 @@ int main(int argc, char **argv) {
         Save(win, out.filePath("captions-en-nobars.png")) || ++failures;
         ShowSettings(win);
         Save(win, out.filePath("captions-en-settings.png")) || ++failures;
+        // Leaving the item takes its transcript away.
+        win.Side()->ShowPane(win.Side()->Course());
+        win.Stop(false, false);
+        Save(win, out.filePath("captions-en-closed.png")) || ++failures;
         win.Stop(true, true);
         win.close();
     }
