@@ -57,6 +57,48 @@ QString PlainOfAss(const char *event) {
     return lines.join('\n');
 }
 
+// FFmpeg's WebVTT decoder turns the format's character references into
+// text; its SubRip decoder passes them through, though SubRip files carry
+// HTML's entities as often as its tags. The usual ones are read here, once.
+QString Entities(const QString &text) {
+    static const QPair<const char *, QChar> named[] = {
+        {"amp", '&'},           {"lt", '<'},           {"gt", '>'},
+        {"quot", '"'},          {"apos", '\''},        {"nbsp", QChar(0x00A0)},
+        {"lrm", QChar(0x200E)}, {"rlm", QChar(0x200F)}};
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const int end = text.at(i) == '&' ? text.indexOf(';', i) : -1;
+        if (end < 0 || end - i > 10) {
+            out += text.at(i);
+            continue;
+        }
+        const QString name = text.mid(i + 1, end - i - 1);
+        bool known = false;
+        if (name.startsWith('#')) {
+            bool number = false;
+            const uint code = name.startsWith("#x", Qt::CaseInsensitive)
+                                  ? name.mid(2).toUInt(&number, 16)
+                                  : name.mid(1).toUInt(&number, 10);
+            if (number && code > 0 && code <= 0x10FFFF && QChar::isPrint(code)) {
+                out += QString::fromUcs4(&code, 1);
+                known = true;
+            }
+        } else {
+            for (const auto &entity : named)
+                if (name == QLatin1String(entity.first)) {
+                    out += entity.second;
+                    known = true;
+                    break;
+                }
+        }
+        if (known)
+            i = end;
+        else
+            out += text.at(i);
+    }
+    return out;
+}
+
 struct Input {
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
@@ -115,6 +157,7 @@ Captions::Result Captions::Parse(const QString &path) {
         result.error = Words("Caption Unreadable.");
         return result;
     }
+    const bool subRip = decoder->id == AV_CODEC_ID_SUBRIP || decoder->id == AV_CODEC_ID_SRT;
     const AVRational base = in.format->streams[stream]->time_base;
     const AVRational ms{1, 1000};
     int r = 0;
@@ -140,7 +183,7 @@ Captions::Result Captions::Parse(const QString &path) {
                                                   : QString();
                 if (!text.isEmpty()) parts << text;
             }
-            cue.text = parts.join('\n');
+            cue.text = subRip ? Entities(parts.join('\n')) : parts.join('\n');
             if (!cue.text.isEmpty() && cue.endMs > cue.startMs) result.cues << cue;
             avsubtitle_free(&subtitle);
         }

@@ -78,6 +78,12 @@ private slots:
                    "1\n00:00:00,100 --> 00:00:00,900\n<b>Bold</b> <font color=\"red\">red</font>"
                    " \\ back\n")
             << Cues{{100, 900, "Bold red \\ back"}};
+        // SubRip files carry HTML's entities; each is read once.
+        QTest::newRow("srt entities")
+            << "e.srt"
+            << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nSalt &amp; pepper &lt;3 &#233;t&#xE9; "
+                          "&amp;lt; &bogus; & done\n")
+            << Cues{{1000, 2000, QString::fromUtf8("Salt & pepper <3 été &lt; &bogus; & done")}};
         QTest::newRow("srt out of order")
             << "c.srt"
             << QByteArray("2\n00:00:05,000 --> 00:00:06,000\nLater\n\n"
