@@ -3,6 +3,7 @@
 #include "Access.h"
 #include "BButton.h"
 #include "BuildProfile.h"
+#include "CaptionsWiring.h"
 #include "CourseSession.h"
 #include "Desktop.h"
 #include "DownloadsWiring.h"
@@ -105,6 +106,7 @@ Win::Win() : QFrame(nullptr) {
     WireSettings(*this);
     WireDownloads(this);
     main->Build();
+    WireCaptions(*this);
     ConnectSessions();
     playback->SetSize(Device(main->width()), Device(main->height()));
     main->installEventFilter(this);
@@ -689,6 +691,13 @@ bool Win::KeyPress(int key) {
     case PlayerAction::Quieter:
         StepVolume(-1);
         break;
+    case PlayerAction::ToggleCaptions: {
+        Settings &settings = Settings::Instance();
+        settings.csub = !settings.csub;
+        settings.SaveNumber("csub", settings.csub ? 1 : 0);
+        main->ShowValue(settings.csub ? tr("Captions On") : tr("Captions Off"));
+        break;
+    }
     case PlayerAction::None:
         return false;
     }

@@ -81,6 +81,22 @@ QStringList CourseFiles::PictureNames(const QJsonObject &info, const QJsonArray 
     return names;
 }
 
+bool CourseFiles::IsCaptionName(const QString &name) {
+    return IsPictureName(name) && (name.endsWith(".vtt", Qt::CaseInsensitive) ||
+                                   name.endsWith(".srt", Qt::CaseInsensitive));
+}
+
+QStringList CourseFiles::CaptionNames(const QJsonArray &data) {
+    QStringList names;
+    for (const QJsonValue &value : data) {
+        for (const QJsonValue &track : value.toObject().value("subs").toArray()) {
+            const QString name = track.toObject().value("file").toString();
+            if (IsCaptionName(name) && !names.contains(name)) names << name;
+        }
+    }
+    return names;
+}
+
 bool CourseFiles::Remove(const QString &folder, const QStringList &own, const QSet<QString> &others,
                          QStringList *removed) {
     if (folder.isEmpty()) return true;

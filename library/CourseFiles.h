@@ -32,6 +32,10 @@ public:
     // order), each once, plain names only, at most limit of them.
     static QStringList PictureNames(const QJsonObject &info, const QJsonArray &data,
                                     int limit = -1);
+    // The caption files a course's media items name ("subs"), each once,
+    // plain names ending in ".vtt" or ".srt" only.
+    static QStringList CaptionNames(const QJsonArray &data);
+    static bool IsCaptionName(const QString &name);
     // Removes what the program wrote for the course in its folder: the files
     // recorded as its own (own, absolute paths) in the folder and in its
     // "data" folder, and the media files named as the program names them

@@ -11,6 +11,13 @@ struct Mark {
     int time = 0; // seconds
 };
 
+// A caption file of a media item: its language code and its file's name in
+// the course's picture folder.
+struct CaptionTrack {
+    QString lang;
+    QString file;
+};
+
 // A video or audio item of a course's contents, as the player, the engine
 // and the download list need it, without its row.
 struct MediaEntry {
@@ -22,5 +29,6 @@ struct MediaEntry {
     QString name;
     QString picture; // "img": the picture shown while an audio item plays
     QList<Mark> marks;
+    QList<CaptionTrack> captions; // "subs", in the description's order
 };
 Q_DECLARE_METATYPE(MediaEntry)

@@ -3,6 +3,7 @@
 #include "RowInput.h"
 
 #include "Contents.h"
+#include "CourseFiles.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
@@ -28,6 +29,12 @@ WMedia::WMedia(int number, const QJsonObject &element, WSegment *rowSegment, WEx
         const QJsonObject mark = item.toObject();
         marks << Mark{mark.value("name").toString(), mark.value("time").toInt()};
     }
+    for (const QJsonValue &track : element.value("subs").toArray()) {
+        const QJsonObject caption = track.toObject();
+        const QString file = caption.value("file").toString();
+        if (CourseFiles::IsCaptionName(file))
+            captions << CaptionTrack{caption.value("lang").toString(), file};
+    }
     grabGesture(Qt::TapAndHoldGesture);
 }
 
@@ -47,6 +54,7 @@ MediaEntry WMedia::Entry() const {
     entry.name = name;
     entry.picture = picture;
     entry.marks = marks;
+    entry.captions = captions;
     return entry;
 }
 

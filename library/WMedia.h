@@ -37,6 +37,7 @@ public:
     QDir folder;
     // The seek bar keeps a pointer to this list while the item plays.
     QList<Mark> marks;
+    QList<CaptionTrack> captions;
 
 signals:
     void DownloadAsked(WMedia *row, bool low);

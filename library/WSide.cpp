@@ -66,7 +66,8 @@ void WSide::BuildPanes() {
 
 void WSide::AddPane(WPane *pane) {
     pane->hide();
-    layout->addWidget(pane);
+    // Panes stand above the aside, whenever they come.
+    layout->insertWidget(int(panes.size()), pane, 3);
     panes << pane;
 }
 
@@ -76,6 +77,7 @@ void WSide::ShowPane(WPane *pane) {
         if (p != pane) p->hide();
     pane->show();
     if (focused) FocusPane(pane);
+    ShowAside(asideWanted);
 }
 
 void WSide::ShowCourses() {
@@ -83,12 +85,25 @@ void WSide::ShowCourses() {
     for (WPane *p : panes)
         p->hide();
     if (courses && courses->Reload() && focused) FocusPane(courses);
+    ShowAside(asideWanted);
+}
+
+void WSide::SetAside(QWidget *widget) {
+    aside = widget;
+    aside->hide();
+    layout->addWidget(aside, 2);
+}
+
+void WSide::ShowAside(bool wanted) {
+    asideWanted = wanted;
+    if (aside) aside->setVisible(wanted && course && !course->isHidden());
 }
 
 void WSide::ShowCourse(const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
                        const QJsonObject &user) {
     if (courses) courses->Leave();
     if (course) course->Build(folder, info, contents, user);
+    ShowAside(asideWanted);
     if (course && keyboardOpened) FocusPane(course);
     keyboardOpened = false;
 }

@@ -35,6 +35,10 @@ public:
     // An opened course: the list steps aside for its contents.
     void ShowCourse(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
                     const QJsonObject &user);
+    // A widget that stands under the course's contents while they show
+    // (the transcript); wanted: it has something to show.
+    void SetAside(QWidget *widget);
+    void ShowAside(bool wanted);
     const QList<WPane *> &Panes() const { return panes; }
     SCourses *Courses() const { return courses; }
     SCourse *Course() const { return course; }
@@ -63,4 +67,6 @@ private:
     QList<WPane *> panes;
     SCourses *courses = nullptr;
     SCourse *course = nullptr;
+    QWidget *aside = nullptr;
+    bool asideWanted = false;
 };

@@ -21,6 +21,7 @@ constexpr Binding bindings[] = {
     {Qt::Key_Right, PlayerAction::Forward},
     {Qt::Key_Up, PlayerAction::Louder},
     {Qt::Key_Down, PlayerAction::Quieter},
+    {Qt::Key_C, PlayerAction::ToggleCaptions},
 };
 } // namespace
 

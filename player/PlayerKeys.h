@@ -14,6 +14,7 @@ enum class PlayerAction {
     Forward, // ten seconds forward
     Louder,
     Quieter,
+    ToggleCaptions,
 };
 
 // The action of a key (Qt::Key), None for keys the player leaves alone.

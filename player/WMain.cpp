@@ -4,6 +4,7 @@
 #include "BButton.h"
 #include "ExamItem.h"
 #include "Items.h"
+#include "MCaption.h"
 #include "MError.h"
 #include "MExam.h"
 #include "MImage.h"
@@ -32,6 +33,7 @@ constexpr int reservedGap = 6;
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/mathematics.h>
 }
 
 WMain::WMain(QWidget *parent) : QWidget(parent) {
@@ -48,6 +50,9 @@ void WMain::Build() {
     exam = new MExam(this);
     exam->hide();
     textView = new MText(this);
+    // Made before the bars and overlays that must stay above it.
+    caption = new MCaption(this);
+    caption->hide();
     sideButton = new BButton("side_on", tr("Toggle Sidebar"), 22, 34, 34, 0, this);
     sideButton->setObjectName("side");
     sideButton->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -97,6 +102,7 @@ void WMain::HideAll() {
     exam->hide();
     textView->hide();
     image->hide();
+    caption->hide();
     foot->hide();
     sideButton->hide();
     if (surface) surface->Reset(0, 0);
@@ -178,10 +184,13 @@ void WMain::OnStarted(const MediaEntry &item, int width, int height) {
         image->SetImage(item.picture.isEmpty() ? coursePicture : item.picture);
     else if (surface)
         surface->Reset(width, height);
+    audioItem = item.audio;
     idleTicks = 0;
     foot->show();
     if (head->isHidden()) head->show();
     setCursor(Qt::ArrowCursor);
+    caption->SetTime(0);
+    caption->show();
     Relayout();
 }
 
@@ -192,11 +201,17 @@ void WMain::OnLoading(double progress, const QString &text) {
 }
 
 void WMain::OnPaint(AVFrame *frame) {
+    // The caption follows the picture itself, not the coarser position.
+    qint64 ms = -1;
+    if (frame && frame->pts != AV_NOPTS_VALUE && frame->time_base.den > 0)
+        ms = av_rescale_q(frame->pts, frame->time_base, AVRational{1, 1000});
+    if (ms >= 0) caption->SetTime(ms);
     if (surface)
         surface->SetFrame(frame);
     else
         av_frame_free(&frame); // ours to free when there is nowhere to show it
     if (!loading->Stopped()) loading->Stop();
+    if (ms >= 0) emit FrameShown(ms);
 }
 
 void WMain::OnSilent() {
@@ -243,6 +258,7 @@ void WMain::ShowBars(bool activity) {
         if (n != 2) return;
     }
     foot->setVisible(mediaActive && c == 0);
+    PlaceCaption();
     if (head->isVisible() != (c == 0)) {
         head->setVisible(c == 0);
         setCursor(window()->isFullScreen() && c != 0 ? Qt::BlankCursor : Qt::ArrowCursor);
@@ -302,4 +318,16 @@ void WMain::Relayout() {
     textView->SetReserved(head->height(), bottom);
     foot->move(0, h - foot->height());
     foot->setFixedWidth(w);
+    PlaceCaption();
+}
+
+void WMain::PlaceCaption() {
+    if (!caption) return;
+    const QWidget *picture = SurfaceWidget();
+    const QRect over = audioItem || !picture ? rect() : picture->geometry();
+    caption->setGeometry(over);
+    // The bar's lower part holds the controls; the text stays above all of
+    // it while it shows.
+    const int barTop = height() - foot->height();
+    caption->SetBottomClear(foot->isVisible() ? qMax(0, over.bottom() + 1 - barTop) : 0);
 }

@@ -13,6 +13,7 @@ class MError;
 class QLabel;
 class QTimer;
 class MLoad;
+class MCaption;
 class MVideo;
 class WFoot;
 class WHead;
@@ -66,13 +67,19 @@ public:
     MImage *Image() const { return image; }
     BButton *SideButton() const { return sideButton; }
     MVideo *Surface() const { return surface; }
+    MCaption *Caption() const { return caption; }
     QWidget *SurfaceWidget() const;
     bool MediaActive() const { return mediaActive; }
+    // The open course's picture folder (its captions are there too).
+    const QString &CourseFolder() const { return courseFolder; }
 
 signals:
     // The OpenGL surface is about to be made: the window must be able to
     // compose it (it may have been made without OpenGL to start lighter).
     void OpenGlNeeded();
+    // A picture with this time (ms from the item's start) has just been
+    // handed to the surface.
+    void FrameShown(qint64 ms);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -80,6 +87,9 @@ protected:
 private:
     void Relayout();
     void SetSideIcons();
+    // Over the picture (the surface, or the whole area for audio), clear of
+    // the control bar while it shows.
+    void PlaceCaption();
 
     bool built = false;
     bool narrow = false;
@@ -97,6 +107,8 @@ private:
     int madeQuality = 0;
 
     MLoad *loading = nullptr;
+    MCaption *caption = nullptr;
+    bool audioItem = false;
     QLabel *notice = nullptr; // hidden again by noticeTimer or HideAll
     QTimer *noticeTimer = nullptr;
     QLabel *osd = nullptr; // a changed value; hidden again by osdTimer or HideAll

@@ -105,6 +105,16 @@ picture talk.png 720x720 "Audio lesson" 0x0f8a6e
 [ -s "$media/bars.png" ] || ffmpeg -loglevel error -y -f lavfi -i "smptebars=size=320x180:rate=1" \
     -frames:v 1 "$media/bars.png" >>"$log" 2>&1 || fail "ffmpeg could not make bars.png"
 
+# Captions of what the lessons say, in English (WebVTT) and Farsi (SubRip),
+# kept beside the clips for the packer; a changed file packs the course again.
+captions_changed=0
+for file in "$src"/scripts/demo-captions/*; do
+    if ! cmp -s "$file" "$media/${file##*/}"; then
+        cp "$file" "$media/"
+        captions_changed=1
+    fi
+done
+
 cat >"$media/outline.json.new" <<JSON
 {
   "name": "Orvella Demo", "desc": "<p>A short course of test patterns: three lessons, an audio lesson, a page to read and a quiz.</p>", "img": "cover.png",
@@ -112,10 +122,13 @@ cat >"$media/outline.json.new" <<JSON
     {"type": "seg", "name": "Getting started", "desc": "<p>Three lessons of a few minutes each.</p>"},
     {"type": "vid", "name": "Colour patterns", "media": "lesson1.mp4",
      "desc": "<p>What a test pattern shows.</p>",
+     "captions": {"en": "lesson1.en.vtt", "fa": "lesson1.fa.srt"},
      "marks": [{"name": "Welcome", "time": 0}, {"name": "Moving parts", "time": 45}, {"name": "Colours", "time": 100}]},
     {"type": "vid", "name": "Patterns that grow", "media": "lesson2.mp4",
+     "captions": {"en": "lesson2.en.vtt", "fa": "lesson2.fa.srt"},
      "marks": [{"name": "Rules", "time": 0}, {"name": "Growth", "time": 60}, {"name": "Decline", "time": 140}]},
-    {"type": "aud", "name": "Audio lesson", "media": "talk.m4a", "img": "talk.png"},
+    {"type": "aud", "name": "Audio lesson", "media": "talk.m4a", "img": "talk.png",
+     "captions": {"en": "talk.en.vtt", "fa": "talk.fa.srt"}},
     {"type": "seg", "name": "Reading and a quiz"},
     {"type": "txt", "name": "Colour bars", "time": 2,
      "text": "<p>Test patterns help to check a screen. These are colour bars:</p><img src=\"/img/bars.png\"><p>And this is the course picture:<br><img src=\"/img/cover.png\"></p><p>More on test cards: <a href=\"https://en.wikipedia.org/wiki/Test_card\">Test card</a>.</p>"},
@@ -126,6 +139,7 @@ cat >"$media/outline.json.new" <<JSON
                 "opts": ["Colour bars", "A chess board", "Noise"]},
                {"desc": "The audio lesson is", "opts": ["spoken", "silent"]}]},
     {"type": "vid", "name": "A deeper look", "media": "lesson3.mp4",
+     "captions": {"en": "lesson3.en.vtt", "fa": "lesson3.fa.srt"},
      "marks": [{"name": "Start", "time": 0}, {"name": "Closer", "time": 65}]},
     {"type": "seg", "name": "بخش فارسی", "desc": "<p>یک صفحهٔ کوتاه به فارسی.</p>"},
     {"type": "txt", "name": "الگوهای رنگی", "time": 1,
@@ -140,7 +154,7 @@ JSON
 # root/publish (what a content host would get) and root/private (the keys,
 # for the service only); a root packed before that split is taken over and
 # its old files, which held the keys beside the media, go.
-if ! cmp -s "$media/outline.json.new" "$media/outline.json" ||
+if [ "$captions_changed" = 1 ] || ! cmp -s "$media/outline.json.new" "$media/outline.json" ||
     [ ! -f "$demo/root/private/licences.json" ]; then
     step "Packing the demo course ..."
     mv "$media/outline.json.new" "$media/outline.json"

@@ -201,6 +201,13 @@ bool Service::IsPicture(const QByteArray &bytes) {
     return Pictures::Acceptable(bytes);
 }
 
+bool Service::IsCourseFile(const QString &name, const QByteArray &bytes) {
+    if (!CourseFiles::IsCaptionName(name)) return IsPicture(bytes);
+    // Text only: an error page or a picture under a caption's name is not
+    // kept. The parser decides later whether the text is captions.
+    return bytes.size() <= maxCaptionBytes && !bytes.contains('\0');
+}
+
 QByteArray Service::SyncBody(const QByteArray &did, const QByteArray &lid, const QByteArray &cid,
                              qint64 sync, const QByteArray &sec) {
     QByteArray body = Head(11) + did + lid + cid + BigEndian64(sync);

@@ -74,6 +74,11 @@ bool ReportRefused(int status);
 // The decoded picture in bytes, or false when they are not an image this
 // program can show.
 bool IsPicture(const QByteArray &bytes);
+// What may be kept under a name in a course's picture folder: a caption
+// file (".vtt", ".srt") as text of at most maxCaptionBytes, anything else
+// as a picture.
+constexpr qint64 maxCaptionBytes = 8 * 1024 * 1024;
+bool IsCourseFile(const QString &name, const QByteArray &bytes);
 
 // Development and test seams over the build settings: "address:port" of the
 // local stand-in for every service and content host (empty: real hosts),

@@ -70,14 +70,14 @@ void ServiceClient::Picture(const QString &name, const QString &path,
     }
     QNetworkReply *reply = network->get(Service::Request(Service::ImageAddress(name)));
     Watch(reply, qMin(Service::maxPictureBytes, *budget), Service::CurrentDeadlines().pictureMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path, budget, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, name, path, budget, done] {
         // Only the picture itself is kept: no error page, no redirect
         // body, no cut transfer.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->error() == QNetworkReply::NoError && status == 200
                                      ? reply->readAll()
                                      : QByteArray();
-        if (!bytes.isEmpty() && bytes.size() <= *budget && Service::IsPicture(bytes)) {
+        if (!bytes.isEmpty() && bytes.size() <= *budget && Service::IsCourseFile(name, bytes)) {
             QSaveFile file(path);
             // Unbuffered: a full disk fails the write; buffered, its refusal
             // came at the commit's flush, which took it for success and left

@@ -39,8 +39,8 @@ public:
 
     // Only an answer without a network error counts.
     void CheckVersion(std::function<void(const Service::Versions &)> done);
-    // Writes the named picture to path when the service answered 200 with
-    // an image no larger than budget (which it then takes from), then runs
+    // Writes the named picture (or caption file) to path when the service
+    // answered 200 with an image (text) no larger than budget (which it then takes from), then runs
     // done whatever happened. A picture is never left half-written.
     void Picture(const QString &name, const QString &path, const std::shared_ptr<qint64> &budget,
                  std::function<void()> done);

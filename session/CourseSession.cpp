@@ -141,7 +141,11 @@ void CourseSession::Pictures(const QJsonObject &info, const QJsonArray &data) {
     };
     // Names that are not plain file names never reach the disk: the list
     // holds only those, and only as many as a course may keep.
-    const QStringList names = CourseFiles::PictureNames(info, data, Service::maxCoursePictures);
+    // Captions come the same way as pictures and count against the same
+    // limits.
+    QStringList names = CourseFiles::PictureNames(info, data, Service::maxCoursePictures);
+    names += CourseFiles::CaptionNames(data).mid(
+        0, qMax(0, Service::maxCoursePictures - int(names.size())));
     auto budget = std::make_shared<qint64>(Service::maxCoursePictureBytes);
     for (const QString &name : names)
         *budget -= QFileInfo(pictures.filePath(name)).size();

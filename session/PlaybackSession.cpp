@@ -131,6 +131,7 @@ void PlaybackSession::Close(bool closing) {
     hasItem = false;
     UpdateAwake();
     emit DownloadsPaused(false, QByteArray());
+    emit Closed();
 }
 
 bool PlaybackSession::SetPlaying(int mode) {

@@ -67,6 +67,8 @@ signals:
     // A play job opens its item, or the item played to its end.
     void Opening();
     void Ended();
+    // The item was left (Close): what showed alongside it goes.
+    void Closed();
     void PositionChanged(int seconds);
     // The position moved by a seek rather than by playing; follows its
     // PositionChanged.

@@ -58,6 +58,7 @@ SSettings::SSettings(const QStringList &devices, QWidget *parent) : WPane(parent
     InitNetwork();
     InitVideo();
     InitAudio(devices);
+    InitCaptions();
     InitActions();
 }
 
@@ -296,6 +297,52 @@ void SSettings::InitAudio(const QStringList &devices) {
     });
     mono = Check(tr("Mono Audio"), "amono", settings.amono);
     amplify = Check(tr("Amplify Audio"), "aamp", settings.aamp);
+}
+
+void SSettings::InitCaptions() {
+    Settings &settings = Settings::Instance();
+    Section(tr("Caption Settings"));
+    captions = Combo(tr("Captions"), {}, QString());
+    captions->setObjectName("captions");
+    captions->addItem(tr("Off"), QString());
+    // Each language under its own name, as a learner looks for it.
+    const QPair<QString, QString> languages[] = {{"en", "English"},
+                                                 {"fa", QString::fromUtf8("فارسی")},
+                                                 {"ar", QString::fromUtf8("العربية")},
+                                                 {"ku", QString::fromUtf8("کوردی")}};
+    for (const auto &offered : languages)
+        captions->addItem(offered.second, offered.first);
+    const auto show = [this] {
+        const Settings &s = Settings::Instance();
+        const QString code = s.CaptionLanguage();
+        int at = s.csub ? captions->findData(code) : 0;
+        if (at < 0) {
+            captions->addItem(code, code);
+            at = captions->count() - 1;
+        }
+        const QSignalBlocker quiet(captions);
+        captions->setCurrentIndex(at);
+    };
+    show();
+    connect(captions, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        Settings &s = Settings::Instance();
+        const QString code = captions->itemData(index).toString();
+        if (!code.isEmpty()) s.SetText(s.clang, "clang", code);
+        s.csub = !code.isEmpty();
+        s.SaveNumber("csub", s.csub ? 1 : 0);
+    });
+    // "c" switches captions from the player: the control follows.
+    connect(&settings, &Settings::Changed, captions, [show](const QString &key) {
+        if (key == "csub" || key == "clang") show();
+    });
+
+    captionSize = Combo(tr("Caption Size"), {tr("Small"), tr("Medium"), tr("Large")}, QString());
+    captionSize->setObjectName("captionSize");
+    captionSize->setCurrentIndex(settings.csize);
+    connect(captionSize, QOverload<int>::of(&QComboBox::activated), this, [](int index) {
+        Settings::Instance().csize = index;
+        Settings::Instance().SaveNumber("csize", index);
+    });
 }
 
 void SSettings::InitActions() {

@@ -44,6 +44,8 @@ public:
     QComboBox *rate;
     QCheckBox *mono;
     QCheckBox *amplify;
+    QComboBox *captions;    // Off, or a language (its code as the item's data)
+    QComboBox *captionSize; // small, medium, large
     QPushButton *reset;
 
 signals:
@@ -63,6 +65,7 @@ private:
     void InitNetwork();
     void InitVideo();
     void InitAudio(const QStringList &devices);
+    void InitCaptions();
     void InitActions();
 
     QLabel *Section(const QString &text, bool first = false);

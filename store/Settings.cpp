@@ -31,8 +31,9 @@ void Settings::Install(Settings *settings) {
 }
 
 void Settings::Apply(const QString &key, const QByteArray &value) {
-    std::atomic<bool> *const flags[] = {&vgpu, &vhwd, &vlow, &ppause, &pcont, &pratea};
-    static const char *const flagKeys[] = {"vgpu", "vhwd", "vlow", "ppause", "pcont", "pratea"};
+    std::atomic<bool> *const flags[] = {&vgpu, &vhwd, &vlow, &ppause, &pcont, &pratea, &csub};
+    static const char *const flagKeys[] = {"vgpu",  "vhwd",   "vlow", "ppause",
+                                           "pcont", "pratea", "csub"};
     std::atomic<int> *const numbers[] = {&prate, &pgain, &dlfrom, &dltill, &arate, &amono, &aamp};
     static const char *const numberKeys[] = {"prate", "pgain", "dlfrom", "dltill",
                                              "arate", "amono", "aamp"};
@@ -62,6 +63,10 @@ void Settings::Apply(const QString &key, const QByteArray &value) {
         adevice = QString::fromUtf8(value);
     } else if (key == "asample") {
         asample = QString::fromUtf8(value);
+    } else if (key == "csize") {
+        csize = qBound(0, Number(value), 2);
+    } else if (key == "clang") {
+        clang = QString::fromUtf8(value);
     } else if (key == "plang") {
         plang = QString::fromUtf8(value);
     } else if (key == "precs") {
@@ -93,6 +98,16 @@ void Settings::SetText(QString &field, const QString &key, const QString &value)
         field = value;
     }
     Save(key, value.toUtf8());
+}
+
+QString Settings::CaptionLanguage() const {
+    const QString chosen = Text(clang);
+    if (!chosen.isEmpty()) return chosen;
+    const QString program = Text(plang);
+    if (program.startsWith("Farsi")) return "fa";
+    if (program.startsWith("Arabic")) return "ar";
+    if (program.startsWith("Kurd")) return "ku";
+    return "en";
 }
 
 QString Settings::Text(const QString &field) const {

@@ -29,6 +29,8 @@ public:
     // Assigns a text field under the lock that worker threads read it with.
     void SetText(QString &field, const QString &key, const QString &value);
     QString Text(const QString &field) const;
+    // The captions' language code: the one chosen, else the program's.
+    QString CaptionLanguage() const;
 
     std::atomic<bool> vgpu{false};
     std::atomic<bool> vhwd{false};
@@ -36,6 +38,7 @@ public:
     std::atomic<bool> ppause{false};
     std::atomic<bool> pcont{true};
     std::atomic<bool> pratea{false};
+    std::atomic<bool> csub{true}; // captions shown ("c" switches them)
     std::atomic<bool> ltr{false}; // from the catalogue at start-up, never stored
     std::atomic<int> prate{5};
     std::atomic<int> pgain{50};
@@ -46,10 +49,12 @@ public:
     std::atomic<int> arate{0};
     std::atomic<int> amono{0};
     std::atomic<int> aamp{0};
+    std::atomic<int> csize{1}; // captions: 0 small, 1 medium, 2 large
     QString vapi = "Auto";
     QString adevice = "Default Output Device";
     QString asample = "Auto";
     QString plang;
+    QString clang; // the captions' language code; empty: the program's language
     QByteArray precs;
 
 signals:

@@ -439,6 +439,30 @@
         <source>Reset DB</source>
         <translation>إعادة تعيين البرنامج</translation>
     </message>
+    <message>
+        <source>Caption Settings</source>
+        <translation>إعدادات الترجمة</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>الترجمة</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>Caption Size</source>
+        <translation>حجم الترجمة</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>صغير</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>كبير</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -779,6 +803,14 @@
     <message>
         <source>Reports Unsent %1.</source>
         <translation>%1 من التقارير لخدمة الدورات لم تُرسل بعد وتعذّر حفظها. الإغلاق الآن يُضيّعها. حرّر بعض المساحة أو اجعل مجلد البيانات قابلًا للكتابة، ثم حاول مجددًا.</translation>
+    </message>
+    <message>
+        <source>Captions On</source>
+        <translation>الترجمة مفعّلة</translation>
+    </message>
+    <message>
+        <source>Captions Off</source>
+        <translation>الترجمة متوقفة</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1163,32 @@
     <message>
         <source>Close this list</source>
         <translation>إغلاق هذه القائمة</translation>
+    </message>
+</context>
+<context>
+    <name>Captions</name>
+    <message>
+        <source>Caption Missing.</source>
+        <translation>ملف الترجمة مفقود أو لا يمكن فتحه.</translation>
+    </message>
+    <message>
+        <source>Caption Too Large.</source>
+        <translation>ملف الترجمة أكبر من أن يكون ترجمة.</translation>
+    </message>
+    <message>
+        <source>Caption Unreadable.</source>
+        <translation>ملف الترجمة ليس نص WebVTT أو SubRip قابلًا للقراءة.</translation>
+    </message>
+    <message>
+        <source>Caption Empty.</source>
+        <translation>ملف الترجمة لا يحتوي على أي ترجمة.</translation>
+    </message>
+</context>
+<context>
+    <name>WTranscript</name>
+    <message>
+        <source>Transcript</source>
+        <translation>النص المكتوب</translation>
     </message>
 </context>
 </TS>

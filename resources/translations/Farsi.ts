@@ -439,6 +439,30 @@
         <source>Reset DB</source>
         <translation>بازنشانی برنامه</translation>
     </message>
+    <message>
+        <source>Caption Settings</source>
+        <translation>تنظیمات زیرنویس</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>زیرنویس</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>خاموش</translation>
+    </message>
+    <message>
+        <source>Caption Size</source>
+        <translation>اندازهٔ زیرنویس</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>کوچک</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>بزرگ</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -780,6 +804,14 @@
         <source>Reports Unsent %1.</source>
         <translation>%1 گزارش برای سرویس دوره هنوز فرستاده نشده و ذخیره هم نشد. بستن برنامه در این لحظه آن‌ها را از بین می‌برد. کمی فضا آزاد کنید یا پوشه داده‌ها را قابل نوشتن کنید، سپس دوباره تلاش کنید.</translation>
     </message>
+    <message>
+        <source>Captions On</source>
+        <translation>زیرنویس روشن</translation>
+    </message>
+    <message>
+        <source>Captions Off</source>
+        <translation>زیرنویس خاموش</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
@@ -1111,6 +1143,32 @@
     <message>
         <source>Close this list</source>
         <translation>بستن این فهرست</translation>
+    </message>
+</context>
+<context>
+    <name>Captions</name>
+    <message>
+        <source>Caption Missing.</source>
+        <translation>فایل زیرنویس وجود ندارد یا باز نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>Caption Too Large.</source>
+        <translation>فایل زیرنویس بزرگ‌تر از آن است که زیرنویس باشد.</translation>
+    </message>
+    <message>
+        <source>Caption Unreadable.</source>
+        <translation>فایل زیرنویس متن WebVTT یا SubRip خوانا نیست.</translation>
+    </message>
+    <message>
+        <source>Caption Empty.</source>
+        <translation>فایل زیرنویس هیچ زیرنویسی ندارد.</translation>
+    </message>
+</context>
+<context>
+    <name>WTranscript</name>
+    <message>
+        <source>Transcript</source>
+        <translation>متن گفتار</translation>
     </message>
 </context>
 </TS>

@@ -439,6 +439,30 @@
         <source>Reset DB</source>
         <translation>ڕێکخستنەوەی بەرنامە</translation>
     </message>
+    <message>
+        <source>Caption Settings</source>
+        <translation>Caption Settings</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Captions</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Caption Size</source>
+        <translation>Caption Size</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Large</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -780,6 +804,14 @@
         <source>Reports Unsent %1.</source>
         <translation>%1 ڕاپۆرت بۆ خزمەتگوزاریی خولەکان هێشتا نەنێردراون و پاشەکەوت نەکران. داخستن ئێستا لەدەستیان دەدات. هەندێک شوێن بەتاڵ بکەرەوە یان بوخچەی داتاکان بکە بە نووسراو، پاشان دووبارە هەوڵ بدەرەوە.</translation>
     </message>
+    <message>
+        <source>Captions On</source>
+        <translation>Captions on</translation>
+    </message>
+    <message>
+        <source>Captions Off</source>
+        <translation>Captions off</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
@@ -1111,6 +1143,32 @@
     <message>
         <source>Close this list</source>
         <translation>داخستنی ئەم لیستە</translation>
+    </message>
+</context>
+<context>
+    <name>Captions</name>
+    <message>
+        <source>Caption Missing.</source>
+        <translation>The caption file is missing or cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Caption Too Large.</source>
+        <translation>The caption file is too large to be captions.</translation>
+    </message>
+    <message>
+        <source>Caption Unreadable.</source>
+        <translation>The caption file is not WebVTT or SubRip text that can be read.</translation>
+    </message>
+    <message>
+        <source>Caption Empty.</source>
+        <translation>The caption file holds no captions.</translation>
+    </message>
+</context>
+<context>
+    <name>WTranscript</name>
+    <message>
+        <source>Transcript</source>
+        <translation>Transcript</translation>
     </message>
 </context>
 </TS>

@@ -4,11 +4,15 @@
 // folder a publisher uploads is checked to hold no key, and the real server
 // and a plain nginx then serve exactly those files.
 
+#include "Captions.h"
 #include "CourseCommand.h"
+#include "CourseFiles.h"
 #include "Kavo.h"
 #include "MediaFixtures.h"
 #include "NginxLauncher.h"
 #include "ServerLauncher.h"
+#include "Service.h"
+#include "ServiceClient.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -110,6 +114,12 @@ private slots:
             {"licences", QJsonArray{QJsonObject{{"code", "PACK-0001"}},
                                     QJsonObject{{"code", "PACK-0002"},
                                                 {"limit", QJsonArray{QJsonArray{1, 2}}}}}}};
+        Write(sources.filePath("talk.en.vtt"),
+              "WEBVTT\n\n00:00:00.200 --> 00:00:01.000\nHello &amp; welcome\n\n"
+              "00:00:01.000 --> 00:00:01.900\nSecond line\n");
+        Write(sources.filePath("talk.fa.srt"),
+              "1\n00:00:00,200 --> 00:00:01,500\n\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\n");
+        Write(sources.filePath("broken.vtt"), "not captions at all\n");
         outline = sources.filePath("outline.json");
         Write(outline, QJsonDocument(document).toJson());
     }
@@ -298,6 +308,19 @@ private slots:
                                          {"media", "song.m4a"},
                                          {"marks", QJsonArray{QJsonObject{{"time", 99}}}}}}}}
             << QStringList();
+        const auto captioned = [](const QJsonObject &captions) {
+            return QJsonObject{
+                {"name", "x"},
+                {"items", QJsonArray{QJsonObject{
+                              {"type", "aud"}, {"media", "song.m4a"}, {"captions", captions}}}}};
+        };
+        QTest::newRow("captions that do not read")
+            << captioned({{"en", "broken.vtt"}}) << QStringList();
+        QTest::newRow("captions of another kind")
+            << captioned({{"en", "cover.png"}}) << QStringList();
+        QTest::newRow("captions under no language")
+            << captioned({{"../en", "talk.en.vtt"}}) << QStringList();
+        QTest::newRow("missing captions") << captioned({{"en", "none.vtt"}}) << QStringList();
         QTest::newRow("bad version") << good << QStringList{"--version", "7"};
         QTest::newRow("unknown option") << good << QStringList{"--fast"};
     }
@@ -308,6 +331,60 @@ private slots:
         const QString path = sources.filePath("bad.json");
         Write(path, QJsonDocument(document).toJson());
         QCOMPARE(Run(QStringList{path, "--out", out.path()} + extra), 1);
+    }
+
+    // Caption files go with the pictures: the description names them per
+    // language, the server hands them out where it hands out pictures, and
+    // the player's client keeps them in the course's folder, where they
+    // read as they were written.
+    void captionsReachTheCourseFolder() {
+        QTemporaryDir out, course;
+        const QJsonObject document{
+            {"name", "Captioned"},
+            {"items", QJsonArray{QJsonObject{{"type", "vid"},
+                                             {"name", "Talk"},
+                                             {"media", "talk.mp4"},
+                                             {"captions", QJsonObject{{"fa", "talk.fa.srt"},
+                                                                      {"en", "talk.en.vtt"}}}}}},
+            {"licences", QJsonArray{QJsonObject{{"code", "CAPT-0001"}}}}};
+        const QString path = sources.filePath("captioned.json");
+        Write(path, QJsonDocument(document).toJson());
+        QCOMPARE(Run({path, "--out", out.path()}), 0);
+        const QJsonArray data = Read(Description(out.path()))["data"].toArray();
+        const QString id = data[0]["_id"].toString();
+        QCOMPARE(data[0]["subs"].toArray(),
+                 (QJsonArray{QJsonObject{{"lang", "en"}, {"file", id + ".en.vtt"}},
+                             QJsonObject{{"lang", "fa"}, {"file", id + ".fa.srt"}}}));
+        const QStringList names = CourseFiles::CaptionNames(data);
+        QCOMPARE(names, (QStringList{id + ".en.vtt", id + ".fa.srt"}));
+
+        ServerLauncher server;
+        QTemporaryDir state;
+        QVERIFY(server.Start(QDir(out.path()).filePath("private"), state.path(),
+                             {"--content", QDir(out.path()).filePath("publish")}));
+        Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        Service::SetTrustedCa(ServerLauncher::CaFolder() + "/ca.pem");
+        ServiceClient client;
+        const QDir folder(course.filePath("data"));
+        QVERIFY(QDir().mkpath(folder.path()));
+        auto budget = std::make_shared<qint64>(Service::maxCoursePictureBytes);
+        int done = 0;
+        for (const QString &name : names)
+            client.Picture(name, folder.filePath(name), budget, [&done] { ++done; });
+        QTRY_COMPARE_WITH_TIMEOUT(done, 2, 20000);
+        for (const QString &source : {QString("talk.en.vtt"), QString("talk.fa.srt")}) {
+            const QString name = id + "." + source.section('.', 1);
+            QCOMPARE(FileBytes(folder.filePath(name)), FileBytes(sources.filePath(source)));
+        }
+        const Captions::Result english = Captions::Parse(folder.filePath(id + ".en.vtt"));
+        QVERIFY2(english.Ok(), qPrintable(english.error));
+        QCOMPARE(english.cues.size(), 2);
+        QCOMPARE(english.cues[0].text, QString("Hello & welcome"));
+        QCOMPARE(english.cues[1].startMs, qint64(1000));
+        const Captions::Result farsi = Captions::Parse(folder.filePath(id + ".fa.srt"));
+        QVERIFY2(farsi.Ok(), qPrintable(farsi.error));
+        QCOMPARE(farsi.cues[0].text, QString::fromUtf8("سلام"));
+        QCOMPARE(farsi.cues[0].endMs, qint64(1500));
     }
 
     void theServerServesThePackedCourse_data() {

@@ -281,6 +281,49 @@ private slots:
         QCOMPARE(reloaded.value(key), QString::fromUtf8(value));
     }
 
+    // The caption controls: a language (which switches captions on) or
+    // off, and the size; each choice is stored and read back by a fresh
+    // load. A switch from the player's "c" shows in the control.
+    void captionChoices_data() {
+        QTest::addColumn<bool>("sizeControl");
+        QTest::addColumn<QString>("choice"); // the item's data (language) or index (size)
+        QTest::addColumn<QByteArray>("csub");
+        QTest::addColumn<QByteArray>("clang");
+        QTest::addColumn<QByteArray>("csize");
+        QTest::newRow("Farsi") << false << "fa" << QByteArray("1") << QByteArray("fa")
+                               << QByteArray();
+        QTest::newRow("off") << false << "" << QByteArray("0") << QByteArray() << QByteArray();
+        QTest::newRow("large") << true << "2" << QByteArray() << QByteArray() << QByteArray("2");
+    }
+    void captionChoices() {
+        QFETCH(bool, sizeControl);
+        QFETCH(QString, choice);
+        QFETCH(QByteArray, csub);
+        QFETCH(QByteArray, clang);
+        QFETCH(QByteArray, csize);
+        Build();
+        QCOMPARE(pane->captions->currentData().toString(), QString("en")); // the program's
+        QCOMPARE(pane->captionSize->currentIndex(), 1);
+        QComboBox *combo = sizeControl ? pane->captionSize : pane->captions;
+        const int index = sizeControl ? choice.toInt() : combo->findData(choice);
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index); // as a user's choice does
+        const QMap<QString, QByteArray> stored = Stored();
+        QCOMPARE(stored.value("csub"), csub);
+        QCOMPARE(stored.value("clang"), clang);
+        QCOMPARE(stored.value("csize"), csize);
+        const Settings loaded;
+        if (!csub.isEmpty()) QCOMPARE(loaded.csub.load(), csub == "1");
+        if (!clang.isEmpty()) QCOMPARE(loaded.CaptionLanguage(), QString::fromUtf8(clang));
+        if (!csize.isEmpty()) QCOMPARE(loaded.csize.load(), csize.toInt());
+
+        Settings &settings = Settings::Instance();
+        settings.csub = !settings.csub;
+        settings.SaveNumber("csub", settings.csub ? 1 : 0);
+        QCOMPARE(pane->captions->currentIndex() == 0, !settings.csub);
+    }
+
     // The start-hour rule: the end stays above the start and never passes midnight.
     void startHour_data() {
         QTest::addColumn<int>("storedTill");

@@ -1,5 +1,6 @@
 #include "CourseCommand.h"
 
+#include "Captions.h"
 #include "Packer.h"
 
 #include <QCryptographicHash>
@@ -164,6 +165,39 @@ private:
         pictures.insert(name);
     }
 
+    // Captions travel with the pictures (the same folder, the same
+    // address), named by their item and language so that two items' files
+    // never meet. Each is read through the player's own parser first: a
+    // file the player would refuse is refused here.
+    QJsonArray CaptionsOf(const QJsonValue &value, const QByteArray &itemId, int position) {
+        static const QRegularExpression language("^[a-z]{2,3}(-[A-Za-z0-9]{2,8})?$");
+        QJsonArray out;
+        const QJsonObject files = value.toObject();
+        if (!value.isObject())
+            throw CourseError{
+                QString("element %1: \"captions\" maps a language to a file").arg(position)};
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            const QString lang = it.key(), file = it.value().toString();
+            if (!language.match(lang).hasMatch())
+                throw CourseError{
+                    QString("element %1: \"%2\" is no language code").arg(position).arg(lang)};
+            const QString ending = file.section('.', -1).toLower();
+            if (!*Captions::FormatOf(file))
+                throw CourseError{QString("element %1: captions are .vtt or .srt files: %2")
+                                      .arg(position)
+                                      .arg(file)};
+            const Captions::Result parsed = Captions::Parse(Source(file));
+            if (!parsed.Ok()) throw CourseError{file + ": " + parsed.error};
+            const QString name = QString::fromLatin1(itemId.toHex()) + "." + lang + "." + ending;
+            const QString target = pictureFolder + "/" + name;
+            QFile::remove(target);
+            if (!QFile::copy(Source(file), target)) throw CourseError{"cannot copy " + file};
+            pictures.insert(name);
+            out.append(QJsonObject{{"lang", lang}, {"file", name}});
+        }
+        return out;
+    }
+
     void PicturesOfText(const QString &html) {
         static const QRegularExpression reference("/img/([^\"'\\s)<>?#]+)");
         for (auto it = reference.globalMatch(html); it.hasNext();)
@@ -240,6 +274,7 @@ private:
                     QJsonObject{{"name", m["name"].toString()}, {"time", m["time"].toInt()}});
             }
             if (!marks.isEmpty()) out["items"] = marks;
+            if (in.contains("captions")) out["subs"] = CaptionsOf(in["captions"], id, position);
         } else if (type == "txt" || type == "dls") {
             QString text = in["text"].toString();
             if (in.contains("file")) {

@@ -282,6 +282,7 @@ protected:
         case PlayerAction::Quieter:
             area->Foot()->gain->SetValue(-1, true);
             break;
+        case PlayerAction::ToggleCaptions: // one file, no captions
         case PlayerAction::None:
             QWidget::keyPressEvent(event);
         }
