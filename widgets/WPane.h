@@ -22,6 +22,8 @@ public:
     QScrollArea *Scroll() const { return scroll; }
 
 protected:
+    void changeEvent(QEvent *event) override;
+
     QWidget *head;    // the header row
     QWidget *content; // inside the scroll area
     QVBoxLayout *layout;
@@ -30,4 +32,7 @@ protected:
     QLabel *title;
     BButton *back;
     QScrollArea *scroll;
+
+private:
+    QString BackArrow() const;
 };

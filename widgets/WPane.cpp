@@ -1,8 +1,8 @@
 #include "WPane.h"
 
 #include "BButton.h"
-#include "Settings.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +27,7 @@ WPane::WPane(QWidget *parent) : QWidget(parent) {
     row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // The arrow points back toward where the reading starts.
-    back = new BButton(Settings::Instance().ltr ? "a1l" : "a1r", tr("Back to Courses"), 18, 30);
+    back = new BButton(BackArrow(), tr("Back to Courses"), 18, 30);
     back->setObjectName("back");
     title = new QLabel(head);
     title->setContentsMargins(0, 0, 0, 0);
@@ -56,4 +55,16 @@ WPane::WPane(QWidget *parent) : QWidget(parent) {
 
     layout->addWidget(frame);
     layout->addWidget(scroll);
+}
+
+// The arrow points back toward where the reading starts, which the pane
+// learns from the side bar it is put in.
+QString WPane::BackArrow() const {
+    return layoutDirection() == Qt::LeftToRight ? "a1l" : "a1r";
+}
+
+void WPane::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        back->setIcon(QIcon(":/img/" + BackArrow() + ".svg"));
+    QWidget::changeEvent(event);
 }
