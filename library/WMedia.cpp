@@ -3,6 +3,7 @@
 #include "RowInput.h"
 
 #include "Contents.h"
+#include "MediaFiles.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
@@ -51,7 +52,7 @@ MediaEntry WMedia::Entry() const {
 }
 
 QString WMedia::FilePath(bool low) const {
-    return folder.filePath(QString::fromLatin1(id.toHex()) + (low ? "L" : "") + ".kavo");
+    return folder.filePath(MediaFiles::Name(id, low));
 }
 
 QMenu *WMedia::MakeMenu() {

@@ -71,9 +71,6 @@ int NetworkError(QNetworkReply *reply);
 // report itself caused: park it), or anything else (try again later).
 bool ReportTaken(int status, int error);
 bool ReportRefused(int status);
-// The decoded picture in bytes, or false when they are not an image this
-// program can show.
-bool IsPicture(const QByteArray &bytes);
 
 // Development and test seams over the build settings: "address:port" of the
 // local stand-in for every service and content host (empty: real hosts),
@@ -122,10 +119,6 @@ Versions ParseVersions(const QByteArray &body);
 
 // The "x-wait" header as whole seconds; 0 when absent or not a number.
 int WaitSeconds(const QByteArray &header);
-
-// A picture name the service may ask us to write: a plain file name, never
-// a path that could leave the course's folder.
-bool PlainName(const QString &name);
 
 struct Course {
     QByteArray cid;
