@@ -1,6 +1,7 @@
 #include "DownloadsWiring.h"
 
 #include "BButton.h"
+#include "DownloadStore.h"
 #include "SCourses.h"
 #include "SDownloads.h"
 #include "Service.h"
@@ -35,6 +36,9 @@ SDownloads *WireDownloads(Win *win) {
     QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);
     QObject::connect(win, &Win::DownloadAsked, pane, &SDownloads::AddItem);
     QObject::connect(win, &Win::DownloadsPaused, pane, &SDownloads::Hold);
+    // Before a course leaves or the store is reset, the worker stops.
+    QObject::connect(&DownloadHalts::Instance(), &DownloadHalts::Halting, pane, &SDownloads::Halt,
+                     Qt::DirectConnection);
     QObject::connect(&Settings::Instance(), &Settings::Changed, pane, [pane](const QString &key) {
         if (key == "dlfrom" || key == "dltill") ApplyWindow(pane);
     });
