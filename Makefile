@@ -4,7 +4,7 @@ BUILD ?= build
 DEMO_BUILD ?= build-demo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test package install demo demo-reset windows windows-sdk windows-check format clean
+.PHONY: all deps configure build test tsan package install demo demo-reset windows windows-sdk windows-check format clean
 
 all: build
 
@@ -21,6 +21,11 @@ build: configure
 
 test: build
 	bash scripts/run-tests.sh $(BUILD)
+
+# The engine, the fetcher and the download worker under ThreadSanitizer,
+# in build-tsan/.
+tsan: deps
+	bash scripts/tsan.sh
 
 # build/orvella_<version>_amd64.deb, checked as CI checks it.
 package: build

@@ -1,6 +1,7 @@
 #include "DownloadsWiring.h"
 
 #include "BButton.h"
+#include "DownloadStore.h"
 #include "SCourses.h"
 #include "SDownloads.h"
 #include "Service.h"
@@ -40,6 +41,9 @@ SDownloads *WireDownloads(Win *win) {
     QObject::connect(pane, &SDownloads::Confirmed, side,
                      [side](const QString &words) { WToast::Show(side, words); });
     QObject::connect(win, &Win::DownloadsPaused, pane, &SDownloads::Hold);
+    // Before a course leaves or the store is reset, the worker stops.
+    QObject::connect(&DownloadHalts::Instance(), &DownloadHalts::Halting, pane, &SDownloads::Halt,
+                     Qt::DirectConnection);
     QObject::connect(&Settings::Instance(), &Settings::Changed, pane, [pane](const QString &key) {
         if (key == "dlfrom" || key == "dltill") ApplyWindow(pane);
     });

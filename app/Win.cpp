@@ -7,6 +7,7 @@
 #include "CourseSession.h"
 #include "Desktop.h"
 #include "DownloadsWiring.h"
+#include "ErrorCodes.h"
 #include "ExamItem.h"
 #include "FolderDialog.h"
 #include "MError.h"
@@ -54,11 +55,9 @@ namespace {
 constexpr int wideAbove = 650;
 constexpr int sideWidth = 350;
 // Error overlay codes of the window's own.
-constexpr int offlineNotice = 18;
-constexpr int newVersionCode = 1;
-constexpr int updateRequiredCode = 550;
-constexpr int lockedItem = 584;
-constexpr int examFirst = 5;
+constexpr int offlineNotice = ErrorCode::Offline;
+constexpr int newVersionCode = ErrorCode::NewVersion;
+constexpr int updateRequiredCode = ErrorCode::UpdateRequired;
 
 int Device(int logical) {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -398,7 +397,7 @@ void Win::AddCourse() {
         }
         dialog->setEnabled(false);
         Activate(code, [dialog, edit, problem](int result, const QString &message) {
-            if (result == Added) {
+            if (result == CourseSession::Added) {
                 dialog->Dismiss();
                 return;
             }
@@ -544,27 +543,15 @@ void Win::Upload(int kind, const QByteArray &payload, bool sendLater) {
     course->Upload(kind, payload, sendLater);
 }
 
-void Win::ExamResult(WExam *row, const QByteArray &record) {
-    course->ExamResult(row ? row->id : QByteArray(), row && row->passed, record);
-}
-
-void Win::AskWait(const QByteArray &payload, const std::function<void(int, int)> &handler) {
-    course->AskWait(payload, handler);
-}
-
 // ---- Content items ----
 
 void Win::Open(WContent *row) {
     if (!row || row == current || playback->Busy() || ExamActive()) return;
     Stop(false, false);
     main->OnLoading(0, QString());
-    if (!row->accessible) {
-        main->ShowError(lockedItem, 0, QString());
-        return;
-    }
     gateExam = row->gate;
-    if (gateExam && !gateExam->passed) {
-        main->ShowError(examFirst, 0, QString());
+    if (const int refused = CourseSession::Gate(row->accessible, !gateExam || gateExam->passed)) {
+        main->ShowError(refused, 0, QString());
         return;
     }
     current = row;

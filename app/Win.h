@@ -65,16 +65,8 @@ public:
     // Queues a report for the course service: kind -1 a watch report, -2 an
     // exam result. With sendLater it waits for the next start.
     void Upload(int kind, const QByteArray &payload, bool sendLater);
-    // Reports an exam attempt and, when it passed, keeps the exam among the
-    // user's passed ones.
-    void ExamResult(WExam *row, const QByteArray &record);
-    // Asks the service how long the user must still wait before retaking an
-    // online exam; handler gets the network error (0 on success) and the
-    // seconds.
-    void AskWait(const QByteArray &payload, const std::function<void(int, int)> &handler);
-    // Adds the courses of a licence code to the library. done gets 0, or
-    // the code of the message shown.
-    enum ActivationResult { Added, WrongCode, UsedCode, NoNetwork, Refused, StoreFailed };
+    // Adds the courses of a licence code to the library. done gets a
+    // CourseSession::ActivationResult.
     void Activate(const QString &code, const std::function<void(int)> &done = {});
     // Where a new course's files go; by default a folder dialog that starts
     // at suggested. Tests answer it themselves.

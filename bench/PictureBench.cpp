@@ -12,7 +12,7 @@
 #include "LImage.h"
 #include "MImage.h"
 #include "MText.h"
-#include "Service.h"
+#include "Pictures.h"
 #include "Settings.h"
 #include "WCourse.h"
 
@@ -127,7 +127,7 @@ int Child(const QString &place, const QString &folder) {
         if (place == "check") {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            Service::IsPicture(file.readAll());
+            Pictures::Acceptable(file.readAll());
         } else if (place == "card") {
             CourseRow row;
             row.lid = QByteArray(12, 'l');

@@ -82,12 +82,9 @@ SDownloads::SDownloads(SDownloader::Addresser addresser, QWidget *parent) : WPan
 
     worker = new SDownloader(std::move(addresser));
     connect(worker, &SDownloader::Reported, this, &SDownloads::OnReported, Qt::QueuedConnection);
-    DownloadStore::SetHalt(
-        [this](const QByteArray &lid, const QByteArray &cid) { Halt(lid, cid); });
 }
 
 SDownloads::~SDownloads() {
-    DownloadStore::SetHalt({});
     delete worker;
 }
 
@@ -258,12 +255,7 @@ void SDownloads::StartNext() {
 void SDownloads::OnReported(qint64 job, double progress, int state, int detail, bool last) {
     WDownload *item = made.value(job);
     if (!item) return;
-    if (last && item == current) {
-        awaiting = false;
-        // The worker clears busy just after its final report; the next job
-        // must not have it cleared behind its back.
-        worker->WaitIdle();
-    }
+    if (last && item == current) awaiting = false;
     if (progress < 1) {
         item->SetProgress(progress);
         if (state != SDownloader::Waiting) item->SetError(state, detail);

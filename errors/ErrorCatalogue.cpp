@@ -1,5 +1,7 @@
 #include "ErrorCatalogue.h"
 
+#include "ErrorCodes.h"
+
 #include <QCoreApplication>
 
 using namespace ButtonSet;
@@ -19,27 +21,35 @@ struct Row {
 
 // Messages whose only number is the detail.
 const Row kRows[] = {
-    {3, QT_TRANSLATE_NOOP("MError", "App Net %1."), QT_TRANSLATE_NOOP("MError", "Net Help"),
-     "errors#net%1", 0},
-    {4, QT_TRANSLATE_NOOP("MError", "App Aduio %1."), QT_TRANSLATE_NOOP("MError", "Err Help"),
-     "settings#aud-err", 0},
-    {5, QT_TRANSLATE_NOOP("MError", "App Exam."), nullptr, nullptr, GoExam},
-    {11, QT_TRANSLATE_NOOP("MError", "File Open %1."), "Err Help", "errors#fopen", Retry},
-    {12, QT_TRANSLATE_NOOP("MError", "File Read %1."), "Err Help", "errors#fread", Retry},
-    {13, QT_TRANSLATE_NOOP("MError", "File Write %1."), "Err Help", "errors#fwrite", Retry},
-    {15, QT_TRANSLATE_NOOP("MError", "File Parse."), "Err Help", "errors#fparse",
+    {ErrorCode::Network, QT_TRANSLATE_NOOP("MError", "App Net %1."),
+     QT_TRANSLATE_NOOP("MError", "Net Help"), "errors#net%1", 0},
+    {ErrorCode::SoundOutput, QT_TRANSLATE_NOOP("MError", "App Aduio %1."),
+     QT_TRANSLATE_NOOP("MError", "Err Help"), "settings#aud-err", 0},
+    {ErrorCode::ExamFirst, QT_TRANSLATE_NOOP("MError", "App Exam."), nullptr, nullptr, GoExam},
+    {ErrorCode::FileOpen, QT_TRANSLATE_NOOP("MError", "File Open %1."), "Err Help", "errors#fopen",
+     Retry},
+    {ErrorCode::FileRead, QT_TRANSLATE_NOOP("MError", "File Read %1."), "Err Help", "errors#fread",
+     Retry},
+    {ErrorCode::FileWrite, QT_TRANSLATE_NOOP("MError", "File Write %1."), "Err Help",
+     "errors#fwrite", Retry},
+    {ErrorCode::FileParse, QT_TRANSLATE_NOOP("MError", "File Parse."), "Err Help", "errors#fparse",
      Retry | Redownload},
-    {18, QT_TRANSLATE_NOOP("MError", "Lcn Offline %1."), "Net Help", "errors#net%1", CourseRetry},
+    {ErrorCode::Offline, QT_TRANSLATE_NOOP("MError", "Lcn Offline %1."), "Net Help", "errors#net%1",
+     CourseRetry},
     // The licence's key on this computer no longer opens: its code is added
     // again, which the service allows the same computer.
-    {19, QT_TRANSLATE_NOOP("MError", "Lcn Key."), nullptr, nullptr, 0},
-    {580, QT_TRANSLATE_NOOP("MError", "DL Unknown."), nullptr, nullptr, 0},
-    {582, QT_TRANSLATE_NOOP("MError", "DL Incomplete."), nullptr, nullptr, 0},
-    {583, QT_TRANSLATE_NOOP("MError", "DL Expired."), nullptr, nullptr, Support},
-    {584, QT_TRANSLATE_NOOP("MError", "DL Limited."), nullptr, nullptr, Support},
+    {ErrorCode::LicenceKeyLost, QT_TRANSLATE_NOOP("MError", "Lcn Key."), nullptr, nullptr, 0},
+    {ErrorCode::HostUnknownFile, QT_TRANSLATE_NOOP("MError", "DL Unknown."), nullptr, nullptr, 0},
+    {ErrorCode::HostIncomplete, QT_TRANSLATE_NOOP("MError", "DL Incomplete."), nullptr, nullptr, 0},
+    {ErrorCode::AccessExpired, QT_TRANSLATE_NOOP("MError", "DL Expired."), nullptr, nullptr,
+     Support},
+    {ErrorCode::AccessLimited, QT_TRANSLATE_NOOP("MError", "DL Limited."), nullptr, nullptr,
+     Support},
     // The host's own status is the detail: support asks for it.
-    {585, QT_TRANSLATE_NOOP("MError", "DL Missing %1."), "Err Help", "errors#dlmissing", Retry},
-    {586, QT_TRANSLATE_NOOP("MError", "DL Refused %1."), "Err Help", "errors#dlrefused", Retry},
+    {ErrorCode::HostMissing, QT_TRANSLATE_NOOP("MError", "DL Missing %1."), "Err Help",
+     "errors#dlmissing", Retry},
+    {ErrorCode::HostRefused, QT_TRANSLATE_NOOP("MError", "DL Refused %1."), "Err Help",
+     "errors#dlrefused", Retry},
 };
 
 // Messages that send the user to the download page of the program.
@@ -47,16 +57,16 @@ const struct {
     int code;
     const char *message;
 } kUpdateRows[] = {
-    {1, QT_TRANSLATE_NOOP("MError", "App UpNew.")},
-    {550, QT_TRANSLATE_NOOP("MError", "App UpReq.")},
-    {581, QT_TRANSLATE_NOOP("MError", "DL UpReq.")},
+    {ErrorCode::NewVersion, QT_TRANSLATE_NOOP("MError", "App UpNew.")},
+    {ErrorCode::UpdateRequired, QT_TRANSLATE_NOOP("MError", "App UpReq.")},
+    {ErrorCode::NeedsNewer, QT_TRANSLATE_NOOP("MError", "DL UpReq.")},
 };
 } // namespace
 
 ErrorView DescribeError(int code, int detail, const QString &text) {
     ErrorView view;
-    view.warning = code == 1 || code == 18;
-    if (code == 0) return view;
+    view.warning = code == ErrorCode::NewVersion || code == ErrorCode::Offline;
+    if (code == ErrorCode::Stopped) return view;
 
     for (const auto &row : kUpdateRows)
         if (row.code == code) {
@@ -84,7 +94,7 @@ ErrorView DescribeError(int code, int detail, const QString &text) {
         }
 
     view.kind = ErrorView::Plain;
-    if (code == 14) {
+    if (code == ErrorCode::NoSpace) {
         // The volume name goes in as one argument so that a "%" in it is
         // never taken for a place holder.
         view.kind = ErrorView::Help;
@@ -93,7 +103,7 @@ ErrorView DescribeError(int code, int detail, const QString &text) {
         view.buttons = Retry | BarOnly;
         view.helpLabel = Tr("Err Help");
         view.helpAnchor = "errors#fspace";
-    } else if (code >= 600) {
+    } else if (code >= ErrorCode::PipelineFirst) {
         view.message = Tr(QT_TRANSLATE_NOOP("MError", "App Play %1."))
                            .arg(QString("%1-%2").arg(code).arg(-qint64(detail)));
         view.buttons = Retry | Redownload;

@@ -1,9 +1,9 @@
 #include "WQuestion.h"
 
+#include "CourseFiles.h"
 #include "ExamRules.h"
 #include "LImage.h"
 #include "RichText.h"
-#include "Service.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -61,7 +61,7 @@ WQuestion::WQuestion(int number, const ExamQuestion &question, const QVector<int
     layout->addWidget(text);
     if (!question.image.isEmpty()) {
         // Only a plain name inside the picture folder is read.
-        const QString path = Service::PlainName(question.image) && !folder.isEmpty()
+        const QString path = CourseFiles::IsPictureName(question.image) && !folder.isEmpty()
                                  ? QDir(folder).filePath(question.image)
                                  : QString();
         layout->addWidget(new LImage(path, this), 0, Qt::AlignHCenter);

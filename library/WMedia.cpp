@@ -4,6 +4,7 @@
 
 #include "Contents.h"
 #include "CourseFiles.h"
+#include "MediaFiles.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
@@ -59,7 +60,7 @@ MediaEntry WMedia::Entry() const {
 }
 
 QString WMedia::FilePath(bool low) const {
-    return folder.filePath(QString::fromLatin1(id.toHex()) + (low ? "L" : "") + ".kavo");
+    return folder.filePath(MediaFiles::Name(id, low));
 }
 
 QMenu *WMedia::MakeMenu() {

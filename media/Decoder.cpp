@@ -3,6 +3,7 @@
 #include "AudioPipeline.h"
 #include "Downloader.h"
 #include "EX.h"
+#include "ErrorCodes.h"
 #include "Formats.h"
 #include "PacketStream.h"
 #include "Player.h"
@@ -221,9 +222,9 @@ void Decoder::Job(const MediaItem &item, const PlaybackOptions &options, unsigne
     emit StateChanged(Opening);
     try {
         reader->OpenMediaFile(item, options);
-        if (stop) throw EX(0);
+        if (stop) throw EX(ErrorCode::Stopped);
         Open(options);
-        if (stop) throw EX(0);
+        if (stop) throw EX(ErrorCode::Stopped);
         {
             // The fetcher's thread reports Downloading only once Started is
             // on its way, so the window never resets the downloaded part
@@ -250,7 +251,7 @@ void Decoder::Open(const PlaybackOptions &options) {
     duration = int(format->duration / 1000000);
     player->frameSeconds = 0;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
-        if (stop) throw EX(0);
+        if (stop) throw EX(ErrorCode::Stopped);
         AVStream *s = format->streams[i];
         if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !video) {
             video = std::make_unique<VideoPipeline>(s, options.gpu, targetWidth, targetHeight,

@@ -1,8 +1,8 @@
 #include "Downloader.h"
 
-#include "BuildProfile.h"
 #include "ContentHosts.h"
 #include "EX.h"
+#include "ErrorCodes.h"
 #include "Kavo.h"
 #include "LocalFetcher.h"
 
@@ -30,9 +30,9 @@ constexpr int mebibyte = 1048576;
 constexpr int headerPresent = 185;
 // Codes the overlay explains: the file is missing on the host, or the host
 // refuses it; their detail is the host's status.
-constexpr int codeMissing = 585;
-constexpr int codeRefused = 586;
-constexpr int codeNoHost = 580;
+constexpr int codeMissing = ErrorCode::HostMissing;
+constexpr int codeRefused = ErrorCode::HostRefused;
+constexpr int codeNoHost = ErrorCode::HostUnknownFile;
 constexpr int codeWrite = 13;
 constexpr int codeSpace = 14;
 } // namespace
@@ -155,7 +155,7 @@ bool Downloader::Prepare(QFile &target, const QString &name, int64_t size, int h
     const int64_t free = volume.bytesAvailable();
     if (volume.isValid() && free >= 0 && free < needed) {
         const QString volumeName = volume.name().isEmpty() ? volume.rootPath() : volume.name();
-        throw EX(14, int((needed - free) / mebibyte), volumeName + QChar(0x200E));
+        throw EX(ErrorCode::NoSpace, int((needed - free) / mebibyte), volumeName + QChar(0x200E));
     }
 
     hosts = ContentHosts::FromMask(hostMask);
@@ -196,12 +196,7 @@ void Downloader::Request() {
     hostText = QString("%1://dl%2")
                    .arg(Secure(a, n, secureFirst) ? "https" : "http")
                    .arg(ContentHosts::Number(hosts, a));
-    asked = QUrl(QString("%1%2?bytes=%3&r=%4&f=%5&v=%6")
-                     .arg(hostText, requestPath)
-                     .arg(qint64(written))
-                     .arg(a)
-                     .arg(version)
-                     .arg(BuildProfile::release));
+    asked = QUrl(hostText + requestPath + ContentHosts::FetchQuery(qint64(written), a, version));
     transfer->SetFile(file, &fileLock);
     transfer->SetTotal(total);
     transfer->Start(

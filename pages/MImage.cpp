@@ -1,7 +1,7 @@
 #include "MImage.h"
 
+#include "CourseFiles.h"
 #include "Pictures.h"
-#include "Service.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -48,7 +48,7 @@ void MImage::SetImage(const QString &name) {
     const unsigned asked = ++request;
     // The name comes from the course description: a plain name in the
     // picture folder, never a path elsewhere.
-    if (name.isEmpty() || !hasFolder || !Service::PlainName(name)) return;
+    if (name.isEmpty() || !hasFolder || !CourseFiles::IsPictureName(name)) return;
     // Decoded no larger than the screen: the picture fills two thirds of
     // the view's smaller side at most. A large one arrives later; until
     // then the view stays hidden.

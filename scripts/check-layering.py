@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
 """Checks that dependencies run one way, from the #include lines of our
-sources and the link lines of our CMake files:
-  - a core library (a target named *_core) neither includes a widget header
-    (Qt Widgets or one of our *_ui libraries) nor links Qt5::Widgets or a
+sources and the link lines of our CMake files.
+
+A folder is one layer. Its targets are all core (*_core) or all UI (*_ui);
+app/ is the shell above both.
+  - a core folder's files include no widget header (Qt Widgets or a header
+    of a *_ui target), and its targets link neither Qt5::Widgets nor a
     *_ui target;
-  - media/ neither includes a store/ header nor links store_core;
-  - no UI library (*_ui) below app/ links a session library;
-  - no library outside app/ includes a header of app/.
+  - a UI folder's files include no header of store/ or session/ (values
+    come from app/ and the sessions, intents go up as signals), and its
+    targets link no session;
+  - the media file format (format/) links, even through our own targets,
+    none of Qt Gui, Widgets, Multimedia or Network: the packer and the
+    server are built on it;
+  - media/ and format/ include no store/ header and link no store_core;
+  - nothing outside app/ includes a header of app/.
 Prints every breach and exits 1 when there is one."""
 import os
 import re
@@ -14,23 +22,51 @@ import subprocess
 import sys
 
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
-libraries = ['profile', 'errors', 'store', 'widgets', 'fetch', 'media', 'service', 'session', 'player',
-             'library', 'exam', 'downloads', 'settings', 'pages']
+
+# Folders with a CMakeLists.txt that hold no library of the program.
+not_layers = {'tests', 'tools', 'bench', 'resources', 'packaging', 'cmake', 'scripts', 'build'}
+shell = 'app'
+format_folder = 'format'
+format_forbidden = {'Qt5::Gui', 'Qt5::Widgets', 'Qt5::Multimedia', 'Qt5::Network', 'Qt5::OpenGL',
+                    'Qt5::Svg'}
+
+# Views that still read the store themselves. Each entry goes when its view
+# is handed values instead; a new include of store/ or session/ in a UI
+# folder is a breach, and so is an entry here that is no longer needed.
+known_store_readers = {
+    ('library/SCourses.cpp', 'CourseStore.h'),
+    ('library/WContent.cpp', 'Settings.h'),
+    ('library/WCourse.cpp', 'CourseAccess.h'),
+    ('library/WCourse.cpp', 'CourseStore.h'),
+    ('library/WCourse.cpp', 'OwnFiles.h'),
+    ('library/WCourse.cpp', 'Settings.h'),
+    ('library/WMedia.cpp', 'Settings.h'),
+    ('library/WSegHead.cpp', 'Settings.h'),
+    ('library/WSegment.cpp', 'Settings.h'),
+    ('library/WSide.cpp', 'Settings.h'),
+    ('downloads/SDownloads.h', 'DownloadStore.h'),
+    ('downloads/WDownload.h', 'DownloadStore.h'),
+    ('player/MVideoG.cpp', 'Settings.h'),
+    ('player/WMain.cpp', 'Settings.h'),
+    ('settings/SSettings.cpp', 'Settings.h'),
+}
+
+folders = sorted(d for d in os.listdir(root)
+                 if d not in not_layers and not d.startswith('.')
+                 and os.path.exists(os.path.join(root, d, 'CMakeLists.txt')))
 
 # Targets and their files, from add_library / target_sources; links from
 # target_link_libraries.
 files_of, links_of, folder_of = {}, {}, {}
-for folder in libraries + ['app']:
-    path = os.path.join(root, folder, 'CMakeLists.txt')
-    if not os.path.exists(path):
-        continue
-    text = re.sub(r'#.*', '', open(path).read())
+for folder in folders:
+    text = re.sub(r'#.*', '', open(os.path.join(root, folder, 'CMakeLists.txt')).read())
     for kind, body in re.findall(r'(add_library|target_sources|target_link_libraries)\s*\(([^)]*)\)', text):
         words = body.split()
         if not words:
             continue
-        folder_of.setdefault(words[0], folder)
         target, rest = words[0], [w for w in words[1:] if w not in ('STATIC', 'PUBLIC', 'PRIVATE', 'INTERFACE', 'OBJECT', 'SHARED')]
+        if kind == 'add_library':
+            folder_of.setdefault(target, folder)
         if kind == 'target_link_libraries':
             links_of.setdefault(target, []).extend(rest)
         else:
@@ -60,38 +96,90 @@ if not qt_widgets:
 include_line = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 breaches = []
 
+
 def includes(name):
     path = os.path.join(root, name)
     return include_line.findall(open(path, errors='replace').read()) if os.path.exists(path) else []
 
-for target, names in files_of.items():
-    core = target.endswith('_core')
-    for name in names:
+
+def sources(folder):
+    """Every C++ file on disk in a folder, listed in CMake or not."""
+    found = []
+    for here, _, names in os.walk(os.path.join(root, folder)):
+        found += [os.path.relpath(os.path.join(here, n), root) for n in names if re.search(r'\.(h|cpp)$', n)]
+    return sorted(found)
+
+
+# What each folder is.
+kind_of = {}
+for folder in folders:
+    targets = [t for t, f in folder_of.items() if f == folder]
+    kinds = {'core' if t.endswith('_core') else 'ui' if t.endswith('_ui') else 'other' for t in targets}
+    if folder == shell:
+        kind_of[folder] = 'shell'
+    elif len(kinds) > 1:
+        breaches.append(f'{folder}/: mixes layers ({", ".join(sorted(targets))}); '
+                        'put the widget-free part in a folder of its own')
+    elif kinds == {'other'}:
+        breaches.append(f'{folder}/: targets {", ".join(sorted(targets))} name no layer (*_core or *_ui)')
+    elif kinds:
+        kind_of[folder] = kinds.pop()
+
+used_known = set()
+for folder in folders:
+    kind = kind_of.get(folder)
+    for name in sources(folder):
         for inc in includes(name):
             base = os.path.basename(inc)
             owner = header_owner.get(base)
-            if core and (inc.split('/')[0] in qt_widgets or base in qt_widgets):
-                breaches.append(f'{name}: core library {target} includes the widget header <{inc}>')
-            if core and owner and owner[0].endswith('_ui'):
-                breaches.append(f'{name}: core library {target} includes {owner[1]} of {owner[0]}')
-            if name.startswith('media' + os.sep) and owner and owner[1].startswith('store' + os.sep):
-                breaches.append(f'{name}: media includes {owner[1]}')
-            if not name.startswith('app' + os.sep) and owner and owner[1].startswith('app' + os.sep):
+            owner_folder = folder_of.get(owner[0]) if owner else None
+            if kind == 'core' and (inc.split('/')[0] in qt_widgets or base in qt_widgets):
+                breaches.append(f'{name}: core folder {folder}/ includes the widget header <{inc}>')
+            if kind == 'core' and owner and owner[0].endswith('_ui'):
+                breaches.append(f'{name}: core folder {folder}/ includes {owner[1]} of {owner[0]}')
+            if kind == 'ui' and owner_folder in ('store', 'session'):
+                if (name, base) in known_store_readers:
+                    used_known.add((name, base))
+                else:
+                    breaches.append(f'{name}: UI folder {folder}/ includes {owner[1]}; '
+                                    'hand the view values and let it emit signals')
+            if folder in ('media', format_folder) and owner_folder == 'store':
+                breaches.append(f'{name}: {folder}/ includes {owner[1]}')
+            if folder != shell and owner_folder == shell:
                 breaches.append(f'{name}: includes {owner[1]} of the application shell')
 
+for name, base in sorted(known_store_readers - used_known):
+    if os.path.exists(os.path.join(root, name)):
+        breaches.append(f'{name} no longer includes {base}: strike it from known_store_readers')
+
+
+def reach(target, seen=None):
+    """Everything a target links, through our own targets."""
+    seen = set() if seen is None else seen
+    for dep in links_of.get(target, []):
+        if dep not in seen:
+            seen.add(dep)
+            reach(dep, seen)
+    return seen
+
+
 for target, deps in links_of.items():
-    if target.endswith('_core'):
+    folder = folder_of.get(target)
+    if target.endswith('_core') or kind_of.get(folder) == 'core':
         for dep in deps:
             if dep == 'Qt5::Widgets' or dep.endswith('_ui'):
                 breaches.append(f'{target}: core library links {dep}')
-    if target.startswith('media') and 'store_core' in deps:
-        breaches.append(f'{target}: media links store_core')
-    if target.endswith('_ui') and folder_of.get(target) != 'app':
+    if folder in ('media', format_folder) and 'store_core' in reach(target):
+        breaches.append(f'{target}: {folder}/ links store_core')
+    if folder == format_folder:
+        for dep in sorted(reach(target) & format_forbidden):
+            breaches.append(f'{target}: the media format links {dep}')
+    if target.endswith('_ui') and folder != shell:
         for dep in deps:
-            if dep.startswith('session'):
+            if dep.startswith('session') or folder_of.get(dep) == 'session':
                 breaches.append(f'{target}: UI library links {dep}')
 
 for line in breaches:
     print(line)
-print(f'check-layering: {len(files_of)} targets, {len(breaches)} breaches')
+print(f'check-layering: {len(folders)} folders, {len(files_of)} targets, {len(breaches)} breaches')
 sys.exit(1 if breaches else 0)

@@ -1,6 +1,7 @@
 #include "ContentRequest.h"
 
 #include "BuildProfile.h"
+#include "MediaFiles.h"
 
 namespace {
 QString Hex(const QByteArray &id) {
@@ -15,17 +16,7 @@ QString ContentRequest::ContentPath(const QByteArray &lid, const QString &segmen
 }
 
 QString ContentRequest::FileName(const QByteArray &itemId, bool low) {
-    return Hex(itemId) + (low ? "L" : "") + ".kavo";
-}
-
-QString ContentRequest::FetchAddress(int host, const QString &contentPath, const QString &fileName,
-                                     qint64 written, int attempt, int version) {
-    return "http://dl" + QString::number(host) + contentPath + fileName +
-           QString("?bytes=%1&r=%2&f=%3&v=%4")
-               .arg(written)
-               .arg(attempt)
-               .arg(version)
-               .arg(BuildProfile::release);
+    return MediaFiles::Name(itemId, low);
 }
 
 QString ContentRequest::ListTemplate(const QByteArray &lid, const QString &segment,

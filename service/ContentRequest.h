@@ -15,10 +15,6 @@ QString ContentPath(const QByteArray &lid, const QString &segment, const QByteAr
 // A media file's name on the hosts: the item id in lowercase hexadecimal,
 // "L" for the low-complexity variant, ".kavo".
 QString FileName(const QByteArray &itemId, bool low);
-// The fetcher's address for a file: "http://dl" + host number + content
-// path + file name, with the query of the attempt.
-QString FetchAddress(int host, const QString &contentPath, const QString &fileName, qint64 written,
-                     int attempt, int version);
 // The download list's template, "http%1://dl%2." + content domain + "/" +
 // the course folder and file name: %1 takes "" or "s", %2 the host number.
 QString ListTemplate(const QByteArray &lid, const QString &segment, const QByteArray &cid,

@@ -1,8 +1,7 @@
 #include "Service.h"
 
 #include "BuildProfile.h"
-#include "CourseFiles.h"
-#include "Pictures.h"
+#include "RequestKinds.h"
 #include "ServiceProfile.h"
 
 #include <QBuffer>
@@ -35,7 +34,7 @@ QByteArray BigEndian64(qint64 value) {
     return QByteArray(bytes, 8);
 }
 
-QByteArray Head(int kind) {
+QByteArray Head(RequestKind kind) {
     QByteArray body;
     body.append(char(kind));
     body.append(char(1)); // format
@@ -195,37 +194,24 @@ bool Service::ReportRefused(int status) {
     return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
-bool Service::IsPicture(const QByteArray &bytes) {
-    // The header only: a picture is decoded where it is shown, no larger
-    // than it is shown, and one beyond the limits never is.
-    return Pictures::Acceptable(bytes);
-}
-
-bool Service::IsCourseFile(const QString &name, const QByteArray &bytes) {
-    if (!CourseFiles::IsCaptionName(name)) return IsPicture(bytes);
-    // Text only: an error page or a picture under a caption's name is not
-    // kept. The parser decides later whether the text is captions.
-    return bytes.size() <= maxCaptionBytes && !bytes.contains('\0');
-}
-
 QByteArray Service::SyncBody(const QByteArray &did, const QByteArray &lid, const QByteArray &cid,
                              qint64 sync, const QByteArray &sec) {
-    QByteArray body = Head(11) + did + lid + cid + BigEndian64(sync);
+    QByteArray body = Head(RequestKind::Sync) + did + lid + cid + BigEndian64(sync);
     body += sec.isEmpty() ? QByteArray(4, '\0') : sec.mid(8, 4).leftJustified(4, '\0');
     return body;
 }
 
 QByteArray Service::WaitBody(const QByteArray &lid, const QByteArray &payload) {
-    return Head(50) + lid + payload;
+    return Head(RequestKind::Wait) + lid + payload;
 }
 
 QByteArray Service::ReportBody(int kind, const QByteArray &did, const QByteArray &lid,
                                const QByteArray &cid, const QByteArray &payload) {
-    return Head(109 - kind) + did + lid + cid + payload;
+    return Head(kind == -1 ? RequestKind::Watch : RequestKind::Exam) + did + lid + cid + payload;
 }
 
 QByteArray Service::ActivationBody(const QString &code) {
-    return Head(20) + code.toUtf8();
+    return Head(RequestKind::Activate) + code.toUtf8();
 }
 
 Service::SyncAnswer Service::ParseSync(const QByteArray &body, qint64 nowMs) {
@@ -274,10 +260,6 @@ int Service::WaitSeconds(const QByteArray &header) {
     bool ok = false;
     const int seconds = header.trimmed().toInt(&ok, 10);
     return ok ? seconds : 0;
-}
-
-bool Service::PlainName(const QString &name) {
-    return CourseFiles::IsPictureName(name);
 }
 
 Service::Activation Service::ParseActivation(const QByteArray &body) {

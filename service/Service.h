@@ -71,14 +71,6 @@ int NetworkError(QNetworkReply *reply);
 // report itself caused: park it), or anything else (try again later).
 bool ReportTaken(int status, int error);
 bool ReportRefused(int status);
-// The decoded picture in bytes, or false when they are not an image this
-// program can show.
-bool IsPicture(const QByteArray &bytes);
-// What may be kept under a name in a course's picture folder: a caption
-// file (".vtt", ".srt") as text of at most maxCaptionBytes, anything else
-// as a picture.
-constexpr qint64 maxCaptionBytes = 8 * 1024 * 1024;
-bool IsCourseFile(const QString &name, const QByteArray &bytes);
 
 // Development and test seams over the build settings: "address:port" of the
 // local stand-in for every service and content host (empty: real hosts),
@@ -127,10 +119,6 @@ Versions ParseVersions(const QByteArray &body);
 
 // The "x-wait" header as whole seconds; 0 when absent or not a number.
 int WaitSeconds(const QByteArray &header);
-
-// A picture name the service may ask us to write: a plain file name, never
-// a path that could leave the course's folder.
-bool PlainName(const QString &name);
 
 struct Course {
     QByteArray cid;

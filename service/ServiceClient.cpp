@@ -1,5 +1,8 @@
 #include "ServiceClient.h"
 
+#include "CourseFiles.h"
+#include "Pictures.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -77,7 +80,7 @@ void ServiceClient::Picture(const QString &name, const QString &path,
         const QByteArray bytes = reply->error() == QNetworkReply::NoError && status == 200
                                      ? reply->readAll()
                                      : QByteArray();
-        if (!bytes.isEmpty() && bytes.size() <= *budget && Service::IsCourseFile(name, bytes)) {
+        if (!bytes.isEmpty() && bytes.size() <= *budget && CourseFiles::Keepable(name, bytes)) {
             QSaveFile file(path);
             // Unbuffered: a full disk fails the write; buffered, its refusal
             // came at the commit's flush, which took it for success and left

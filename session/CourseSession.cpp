@@ -21,6 +21,12 @@ CourseSession::CourseSession(ServiceClient &service, PlaybackSession &player, QO
     connect(&reports, &ReportSender::StoreFailed, this, &CourseSession::ReportNotStored);
 }
 
+int CourseSession::Gate(bool accessible, bool gatePassed) {
+    if (!accessible) return ErrorCode::AccessLimited;
+    if (!gatePassed) return ErrorCode::ExamFirst;
+    return ErrorCode::Stopped;
+}
+
 bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCid) {
     if (open) return false;
     open = true;
@@ -241,7 +247,7 @@ void CourseSession::FetchCover(const QByteArray &courseLid, const QByteArray &co
                                const QString &folder, const QString &name) {
     // The name comes from the service and becomes a file name: anything but
     // a plain name is refused unwritten.
-    if (name.isEmpty() || !Service::PlainName(name)) return;
+    if (name.isEmpty() || !CourseFiles::IsPictureName(name)) return;
     const QDir dir(folder);
     dir.mkpath("data");
     const QString path = dir.filePath("data/" + name);

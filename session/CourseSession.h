@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CourseStore.h"
+#include "ErrorCodes.h"
 #include "ReportSender.h"
 #include "ServiceClient.h"
 
@@ -24,10 +25,14 @@ public:
     // Opening ends with these when the store no longer holds the course, or
     // when the licence holds no content key for it.
     static constexpr int courseMissing = 404;
-    static constexpr int accessUnusable = 583;
+    static constexpr int accessUnusable = ErrorCode::AccessExpired;
     // ... when the licence's key on this computer cannot be unwrapped (the
     // installation key was renewed or cannot be read).
-    static constexpr int licenceKeyLost = 19;
+    static constexpr int licenceKeyLost = ErrorCode::LicenceKeyLost;
+
+    // Whether an item of the open course may open: 0, or the error to show
+    // (the licence does not reach it, or an exam before it is not passed).
+    static int Gate(bool accessible, bool gatePassed);
 
     // Starts opening the course; false when one is open or opening.
     bool Open(const QByteArray &lid, const QByteArray &cid);

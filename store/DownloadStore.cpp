@@ -3,11 +3,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-// Set and called on the GUI thread only.
-std::function<void(const QByteArray &, const QByteArray &)> halter;
-} // namespace
-
 QList<DownloadRow> DownloadStore::All(bool *ok) {
     QList<DownloadRow> rows;
     QSqlQuery query;
@@ -47,11 +42,11 @@ bool DownloadStore::Remove(qint64 id) {
     return query.exec();
 }
 
-void DownloadStore::SetHalt(
-    const std::function<void(const QByteArray &, const QByteArray &)> &halt) {
-    halter = halt;
+void DownloadStore::Halt(const QByteArray &lid, const QByteArray &cid) {
+    emit DownloadHalts::Instance().Halting(lid, cid);
 }
 
-void DownloadStore::Halt(const QByteArray &lid, const QByteArray &cid) {
-    if (halter) halter(lid, cid);
+DownloadHalts &DownloadHalts::Instance() {
+    static DownloadHalts halts;
+    return halts;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -23,9 +24,21 @@ QList<DownloadRow> All(bool *ok);
 qint64 Add(const DownloadRow &row);
 bool Remove(qint64 id);
 
-// The writer of queued files registers here; the store calls it before a
-// course leaves the library or the store is reset, so no file is written
-// for a course that is gone. Empty lid and cid: everything stops.
-void SetHalt(const std::function<void(const QByteArray &lid, const QByteArray &cid)> &halt);
+// Called before a course leaves the library or the store is reset: emits
+// DownloadHalts::Halting.
 void Halt(const QByteArray &lid, const QByteArray &cid);
 } // namespace DownloadStore
+
+// What the store tells the writer of queued files, which app/ connects
+// (directly: the store goes on only once the writer has stopped), so no
+// file is written for a course that is gone. GUI thread.
+class DownloadHalts : public QObject {
+    Q_OBJECT
+public:
+    static DownloadHalts &Instance();
+
+signals:
+    // A course leaves the library; empty lid and cid: the store is reset and
+    // everything stops.
+    void Halting(const QByteArray &lid, const QByteArray &cid);
+};

@@ -6,6 +6,7 @@
 // "queued <row> <body hex>". In the final mode it stops once a play has
 // reached two seconds and every waiting report has been delivered.
 //   kill_child ENDPOINT CONTENT_ENDPOINT CA CODE LID CID FOLDER SEED run|final
+#include "CourseSession.h"
 #include "Decoder.h"
 #include "PlaybackSession.h"
 #include "SCourse.h"
@@ -76,7 +77,7 @@ int main(int argc, char **argv) {
         win.Activate(code, [&result](int r) { result = r; });
         if (!QTest::qWaitFor([&] { return result >= 0; }, 30000)) return 4;
         Say(QString("activated %1").arg(result));
-        if (result != Win::Added) return 5;
+        if (result != CourseSession::Added) return 5;
     }
     Say("syncing");
     win.Course(lid, cid, false);

@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -82,24 +81,6 @@ void Collect(QtMsgType type, const QMessageLogContext &, const QString &msg) {
 class TestTheme : public QObject {
     Q_OBJECT
 private slots:
-    // The sheet is part of the product's look; every piece and every
-    // palette value in between must stand where it stands.
-    void matchesReference() {
-        QFile reference(TestPaths::Source() + "/tests/app/theme.qss");
-        QVERIFY(reference.open(QIODevice::ReadOnly));
-        const QString expected = QString::fromUtf8(reference.readAll());
-        const QString sheet = Theme();
-        if (sheet != expected) {
-            int i = 0;
-            while (i < sheet.size() && i < expected.size() && sheet[i] == expected[i])
-                ++i;
-            QFAIL(qPrintable(QString("differs at %1: ...%2... instead of ...%3...")
-                                 .arg(i)
-                                 .arg(sheet.mid(qMax(0, i - 30), 60))
-                                 .arg(expected.mid(qMax(0, i - 30), 60))));
-        }
-    }
-
     // Every text of the theme on the ground it stands on reads at 4.5 to 1
     // or better: each (text rule, ground rule) pair the interface puts
     // together, from the sheet's own values.

@@ -5,6 +5,7 @@
 
 #include "AccessMaterial.h"
 #include "BLoad.h"
+#include "CourseSession.h"
 #include "Decoder.h"
 #include "ExamRules.h"
 #include "ExamRunner.h"
@@ -307,7 +308,7 @@ private slots:
     // A code becomes a stored licence with its key wrapped, the course is
     // listed, opens through a real sync and fetches its pictures.
     void activationThenOpening() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         QCOMPARE(Value("SELECT hex(lid) FROM licenses").toString().toLower(), Hex(lid));
         const QByteArray stored = Value("SELECT key FROM licenses").toByteArray();
         QVERIFY(!stored.contains(licenceKey));
@@ -351,7 +352,7 @@ private slots:
     // The second sync sends the kept marker and session bytes and gets no
     // description: info, data and sync stay, sec and user are renewed.
     void syncWithoutDescription() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         const QByteArray sec = Value("SELECT sec FROM licenses").toByteArray();
         win->CloseCourse(0, 0, QString());
@@ -378,14 +379,14 @@ private slots:
     }
 
     void refusedCodes() {
-        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(CourseSession::WrongCode));
         QTRY_VERIFY(!win->findChildren<WDialog *>().isEmpty());
         QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 0);
-        QCOMPARE(Activate(code), int(Win::Added));
-        QCOMPARE(Activate(code), int(Win::UsedCode));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
+        QCOMPARE(Activate(code), int(CourseSession::UsedCode));
         QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
         Service::SetEndpoint("127.0.0.1:9");
-        QCOMPARE(Activate(secondCode), int(Win::NoNetwork));
+        QCOMPARE(Activate(secondCode), int(CourseSession::NoNetwork));
         QCOMPARE(Value("SELECT count(*) FROM licenses").toInt(), 1);
     }
 
@@ -429,7 +430,7 @@ private slots:
     }
 
     void statusEndsOpening() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         QCOMPARE(Control("POST", "/faults", {{"route", "sync"}, {"status", 404}}), 200);
         OpenCourse();
         QVERIFY(!win->CourseOpen());
@@ -449,7 +450,7 @@ private slots:
     void offlineNoticeAndRetry() {
         QFETCH(bool, wrongCertificate);
         QFETCH(int, detail);
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         win->CloseCourse(0, 0, QString());
         const QByteArray sec = Value("SELECT sec FROM licenses").toByteArray();
@@ -499,7 +500,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Requests("version").size(), 1, 20000);
         if (message.isEmpty()) {
             // The answer has arrived once a later request has been answered.
-            QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+            QCOMPARE(Activate("NO-SUCH-CODE"), int(CourseSession::WrongCode));
             QVERIFY(!OverlayShown());
         } else {
             QTRY_VERIFY(OverlayShown());
@@ -512,7 +513,7 @@ private slots:
     // Pictures come once, and names that are not plain file names are
     // neither asked for nor written.
     void picturesOnceAndPlainNamesOnly() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         const QDir pictures(QDir(videos).filePath("chosen/data"));
         QTRY_VERIFY(pictures.exists("page.png"));
@@ -521,7 +522,7 @@ private slots:
         OpenCourse();
         QTRY_COMPARE_WITH_TIMEOUT(Received("sync").size(), 2, 20000);
         // A later request proves the pictures would have been asked by now.
-        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(CourseSession::WrongCode));
         QCOMPARE(Requests("image").size(), 3);
         for (const QJsonObject &r : Requests("image"))
             QVERIFY2(!r["path"].toString().contains("evil"), qPrintable(r["path"].toString()));
@@ -533,7 +534,7 @@ private slots:
     // A watch report leaves the queue once the server took it; its body is
     // the one the server logged.
     void watchReportDelivered() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QByteArray payload = videoId;
         payload += QByteArray::fromHex("00000014");
@@ -553,7 +554,7 @@ private slots:
     // A refused post keeps its row for the next start, which posts it
     // again and deletes it once accepted.
     void failedPostKeptForNextStart() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
         win->Upload(-1, videoId + QByteArray::fromHex("00010003"), false);
@@ -570,7 +571,7 @@ private slots:
     // A report queued while closing is not posted; the next start posts
     // it and deletes it only after the server accepted it.
     void queuedWhileClosingDeliveredNextStart() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         win->Upload(-1, videoId + QByteArray::fromHex("00020004"), true);
         win->Upload(-2, QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e300"), true);
@@ -597,7 +598,7 @@ private slots:
     // attempt time keeps the server's answer so that exactly those seconds
     // remain.
     void retakeWaitFromServer() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         MExam *view = TakeExam(1);
         QVERIFY(view);
@@ -629,7 +630,7 @@ private slots:
     // A pass whose report the server refused stays queued; once the fault
     // is gone the next start delivers it, and the server counts the pass.
     void examResultAfterFaultClears() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
         MExam *view = TakeExam(0);
@@ -659,7 +660,7 @@ private slots:
     // A player killed right after an exam's pass showed still has the
     // result queued; the next start delivers it.
     void examResultSurvivesKill() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         Close();
         QSqlDatabase::database().close();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"delayMs", 20000}}), 200);
@@ -694,7 +695,7 @@ private slots:
     // store with the row still queued; the next start delivers it and
     // deletes it only after the server accepted it.
     void reportSurvivesKill() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         Close();
         QSqlDatabase::database().close();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"delayMs", 20000}}), 200);
@@ -741,12 +742,12 @@ private slots:
     void picturesKeptOnlyWhole() {
         QFETCH(QJsonObject, fault);
         QCOMPARE(Control("POST", "/faults", fault), 200);
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         // The cover asked for at activation, then the three of the opening.
         QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 4, 20000);
         // A later request proves the answers have been handled.
-        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode));
+        QCOMPARE(Activate("NO-SUCH-CODE"), int(CourseSession::WrongCode));
         const QDir pictures(QDir(videos).filePath("chosen/data"));
         QCOMPARE(pictures.entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(Control("DELETE", "/faults", {{"all", true}}), 200);
@@ -762,7 +763,7 @@ private slots:
     // for ever: the deadline ends the sync and the course opens from the
     // store with the offline notice.
     void tricklingSyncEndsAtDeadline() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         Service::SetDeadlines({1500, 1500});
         QCOMPARE(Control("POST", "/faults", {{"route", "sync"}, {"rate", 2}}), 200);
         QElapsedTimer clock;
@@ -782,7 +783,7 @@ private slots:
     // The sync's renewals are stored together or not at all, and a store
     // that refuses them is reported instead of passing in silence.
     void syncStoredWholeOrReported() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE UPDATE ON licenses "
                                  "BEGIN SELECT RAISE(ABORT, 'licences are read-only'); END"));
         win->Course(lid, cid, false);
@@ -801,7 +802,7 @@ private slots:
     // in the store, never sent again, counted in the log; the queue moves
     // on to the next.
     void refusedReportParked() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 403}, {"count", 1}}),
                  200);
@@ -823,7 +824,7 @@ private slots:
     // Reports go out oldest first and one at a time, each named by its
     // row so that the service can tell a re-send from a new report.
     void reportsInOrderOneAtATime() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QList<QByteArray> payloads;
         for (int i = 0; i < 3; ++i) {
@@ -854,7 +855,7 @@ private slots:
 
     // A failed post is tried again in the same run after pauses that grow.
     void failedPostRetriedWithBackoff() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         Service::SetRetryPauses({400, 5000});
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 503}, {"count", 2}}),
@@ -875,7 +876,7 @@ private slots:
     // A report the store cannot keep shows the database error, and is
     // still sent in this run.
     void unstoredReportShownAndSent() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE INSERT ON uploads "
                                  "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
@@ -919,7 +920,7 @@ private slots:
             QVERIFY(OpenStore());
             Start();
         }
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         ObeyFileModes asUser;
         if (how == "file") {
             Close();
@@ -976,7 +977,7 @@ private slots:
     // not lost in silence at close: the user is asked, may mend the cause
     // and try again, which stores them.
     void unkeptReportsAskBeforeClosing() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 503}}), 200);
         const QString folder = data->storeFolder();
@@ -1009,7 +1010,7 @@ private slots:
     // out with the next start, under the did they were made with; the same
     // device adds its licence code again.
     void resetLosesNeitherReportsNorLicence() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         const QByteArray did = Value("SELECT did FROM licenses").toByteArray();
         QCOMPARE(Control("POST", "/faults", {{"route", "report"}, {"status", 500}}), 200);
@@ -1032,7 +1033,7 @@ private slots:
         }
         QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
         QVERIFY(ReportQueue::Kept().isEmpty());
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         QCOMPARE(Value("SELECT did FROM licenses").toByteArray(), did);
         OpenCourse();
         QVERIFY(win->CourseOpen());
@@ -1043,7 +1044,7 @@ private slots:
     // to add the code again (not that downloads are limited), and adding it
     // again works for this device.
     void renewedKeyAsksForTheCodeAgain() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         Close();
         QFile key(data->storeFolder() + "/access.key");
         QVERIFY(key.open(QIODevice::WriteOnly));
@@ -1055,9 +1056,9 @@ private slots:
         QVERIFY(!win->CourseOpen());
         QTRY_VERIFY(OverlayShown());
         QCOMPARE(OverlayText(), QString("Lcn Key."));
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         // With a key that opens, the code is used.
-        QCOMPARE(Activate(code), int(Win::UsedCode));
+        QCOMPARE(Activate(code), int(CourseSession::UsedCode));
         OpenCourse();
         QVERIFY(win->CourseOpen());
         QVERIFY(!OverlayShown());
@@ -1067,7 +1068,7 @@ private slots:
     // outlives the run in the side file (owner-only); the next start takes
     // it back into the database and delivers it.
     void refusedReportOutlivesTheRun() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QVERIFY(QSqlQuery().exec("CREATE TRIGGER refuse BEFORE INSERT ON uploads "
                                  "BEGIN SELECT RAISE(ABORT, 'no room for reports'); END"));
@@ -1099,7 +1100,7 @@ private slots:
     // as they are written), and media files named as it names them; a
     // learner's files stay, also one the description names as a picture.
     void deleteFilesTakesOnlyWhatTheProgramWrote() {
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         const QDir folder(QDir(videos).filePath("chosen"));
         QTRY_VERIFY(folder.exists("data/page.png") && folder.exists("data/seg.png") &&
@@ -1145,10 +1146,11 @@ private slots:
         SmallDisk full(chosen, 256 << 10);
         if (!full.isMounted()) QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
-        QCOMPARE(Activate(code), int(Win::Added));
+        QCOMPARE(Activate(code), int(CourseSession::Added));
         OpenCourse();
         QTRY_COMPARE_WITH_TIMEOUT(Requests("image").size(), 4, 20000);
-        QCOMPARE(Activate("NO-SUCH-CODE"), int(Win::WrongCode)); // the answers are handled
+        QCOMPARE(Activate("NO-SUCH-CODE"),
+                 int(CourseSession::WrongCode)); // the answers are handled
         const QDir pictures(chosen + "/data");
         QCOMPARE(pictures.entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(OwnFiles::Of(lid, cid).isEmpty());

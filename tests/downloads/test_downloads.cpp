@@ -176,6 +176,9 @@ private:
     // A pane inside an all-day window, as at noon.
     void MakePane() {
         pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        // As app/ wires it: the store's halt reaches the worker.
+        QObject::connect(&DownloadHalts::Instance(), &DownloadHalts::Halting, pane.get(),
+                         &SDownloads::Halt, Qt::DirectConnection);
         pane->Worker()->SetRetryPause(300);
         pane->Worker()->SetTransferTimeout(1000);
         pane->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };

@@ -206,6 +206,10 @@ private slots:
                  5);
         QCOMPARE(retry.count(), 1);
         QCOMPARE(courseRetry.count(), 1);
+        // Each button its own signal: a swapped connection shows here.
+        QCOMPARE(redownload.count(), 1);
+        QCOMPARE(exam.count(), 1);
+        QCOMPARE(support.count(), 1);
     }
 
     // With the English catalogue the user reads sentences, not keys.

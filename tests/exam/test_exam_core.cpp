@@ -91,7 +91,7 @@ private slots:
         QFETCH(int, percent);
         QFETCH(bool, passes);
         QCOMPARE(ExamRules::Percent(correct, questions), percent);
-        QCOMPARE(ExamRules::Percent(correct, questions) >= mark, passes);
+        QCOMPARE(ExamRules::Passes(correct, questions, mark), passes);
     }
 
     // Unanswered questions count as wrong and stay out of the record.

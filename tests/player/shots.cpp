@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "Store.h"
 #include "TestSupport.h"
+#include "Theme.h"
 #include "WFoot.h"
 #include "WMain.h"
 #include "WSPane.h"
@@ -140,8 +141,7 @@ int main(int argc, char **argv) {
         QFontDatabase::addApplicationFont(font);
     QApplication::setApplicationName("Orvella");
     QApplication::setApplicationVersion("5.3.3.33");
-    QFile theme(TestPaths::Source() + "/tests/app/theme.qss");
-    if (theme.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(theme.readAll()));
+    app.setStyleSheet(Theme());
 
     TempDataDir data;
     if (!OpenStore()) return 1;

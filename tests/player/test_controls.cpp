@@ -3,6 +3,7 @@
 #include "PlayerKeys.h"
 #include "SVGIconEngine.h"
 #include "TestSupport.h"
+#include "Theme.h"
 #include "WGain.h"
 #include "WRate.h"
 #include "WSlider.h"
@@ -40,9 +41,7 @@ private slots:
     // Under the program's own style sheet, which wraps every widget's style.
     void initTestCase() {
         QLocale::setDefault(QLocale::c());
-        QFile theme(TestPaths::Source() + "/tests/app/theme.qss");
-        QVERIFY(theme.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+        qApp->setStyleSheet(Theme());
     }
 
     // A seek bar 200 pixels wide over 100 seconds, half downloaded.

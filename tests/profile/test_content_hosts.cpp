@@ -1,3 +1,4 @@
+#include "BuildProfile.h"
 #include "ContentHosts.h"
 
 #include <QtTest>
@@ -35,6 +36,23 @@ private slots:
         QFETCH(QList<int>, numbers);
         for (int attempt = 0; attempt < numbers.size(); ++attempt)
             QCOMPARE(ContentHosts::Number(hosts, attempt), numbers[attempt]);
+    }
+
+    // The two fetchers' queries name the same bytes, attempt, header version
+    // and release; the hosts tell the download list's by its first field and
+    // answer it in the list's own terms, so that order is part of the rule.
+    void queries() {
+        const QString release = QString::number(BuildProfile::release);
+        QCOMPARE(ContentHosts::FetchQuery(1024, 2, 3), "?bytes=1024&r=2&f=3&v=" + release);
+        const QString list = ContentHosts::ListQuery(1024, 2, 3);
+        QCOMPARE(list, "?r=2&f=3&v=" + release + "&bytes=1024");
+        QVERIFY(list.mid(1).startsWith(ContentHosts::listQueryStart));
+        QVERIFY(!ContentHosts::FetchQuery(0, 0, 0).mid(1).startsWith(ContentHosts::listQueryStart));
+    }
+
+    // The release sent with every request is the last part of the version.
+    void releaseIsTheVersionsLast() {
+        QCOMPARE(QString(BuildProfile::version).section('.', -1).toInt(), BuildProfile::release);
     }
 };
 

@@ -12,16 +12,14 @@ class TestContentRequest : public QObject {
     const QString domain = QString::fromLatin1(BuildProfile::contentDomain);
 
 private slots:
-    // The fetcher's address and the download list's template name the same
-    // file on the same host.
+    // The course folder and file names the fetcher asks for, and the download
+    // list's template over the same folder. (The query both add is
+    // ContentHosts', tested with it.)
     void addresses() {
         const QString path = ContentRequest::ContentPath(lid, segment, cid);
         QCOMPARE(path, "." + domain + "/aaaaaaaaaaaaaaaaaaaaaaaa/" + segment +
                            "/0102030405060708090a0b0c/");
-        QCOMPARE(
-            ContentRequest::FetchAddress(5, path, ContentRequest::FileName(mid, true), 1024, 2, 3),
-            "http://dl5" + path + "64a0b1c2d3e4f50617283940L.kavo?bytes=1024&r=2&f=3&v=" +
-                QString::number(BuildProfile::release));
+        QCOMPARE(ContentRequest::FileName(mid, true), "64a0b1c2d3e4f50617283940L.kavo");
         const QString listed = ContentRequest::ListTemplate(lid, segment, cid, mid, false);
         QCOMPARE(listed.arg("s").arg(4), "https://dl4" + path + "64a0b1c2d3e4f50617283940.kavo");
     }

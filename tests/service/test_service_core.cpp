@@ -169,36 +169,6 @@ private slots:
         QTEST(Service::WaitSeconds(header), "seconds");
     }
 
-    void pictureNames_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("plain");
-        QTest::newRow("plain") << "cover.png" << true;
-        QTest::newRow("dots inside") << "a..b.png" << true;
-        QTest::newRow("parent") << ".." << false;
-        QTest::newRow("up and over") << "../evil.png" << false;
-        QTest::newRow("absolute") << "/etc/passwd" << false;
-        QTest::newRow("subfolder") << "a/b.png" << false;
-        QTest::newRow("backslash") << "..\\evil.png" << false;
-        QTest::newRow("drive") << "C:evil.png" << false;
-        QTest::newRow("control") << QString("a\nb.png") << false;
-        QTest::newRow("empty") << "" << false;
-        // Names that Windows cannot make, refused everywhere.
-        QTest::newRow("device") << "con.png" << false;
-        QTest::newRow("device, no ending") << "NUL" << false;
-        QTest::newRow("numbered device") << "Lpt9.jpg" << false;
-        QTest::newRow("device-like word") << "console.png" << true;
-        QTest::newRow("port ten") << "com10.png" << true;
-        QTest::newRow("trailing dot") << "cover.png." << false;
-        QTest::newRow("trailing space") << "cover.png " << false;
-        QTest::newRow("wildcard") << "a*.png" << false;
-        QTest::newRow("quote") << "a\"b.png" << false;
-        QTest::newRow("too long") << QString(252, 'a') + ".png" << false;
-    }
-    void pictureNames() {
-        QFETCH(QString, name);
-        QTEST(Service::PlainName(name), "plain");
-    }
-
     void activationAnswer() {
         const QByteArray enc = cid + QByteArray(31, 'k');
         const QByteArray good =

@@ -100,7 +100,7 @@ private:
 
 void Verifier::Verify(const VerifyOptions &options, const QString &output) {
     const QFileInfo where(options.file);
-    const QRegularExpression naming("^([0-9a-f]{24})(L?)\\.kavo$");
+    const QRegularExpression naming(MediaFiles::namePattern);
     const auto name = naming.match(where.fileName());
     if (!name.hasMatch()) throw PackError{options.file + " is not named <24 hex digits>[L].kavo"};
     if (!where.isFile()) throw PackError{"cannot open " + options.file};

@@ -304,7 +304,7 @@ private:
 // from the file's length less its header.
 bool ItemOf(const QString &path, MediaItem &item, bool &low) {
     const QFileInfo info(path);
-    const QRegularExpression name("^([0-9a-f]{24})(L?)\\.kavo$");
+    const QRegularExpression name(MediaFiles::namePattern);
     const auto match = name.match(info.fileName());
     if (!match.hasMatch()) return false;
     QFile file(path);

@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 
 #include "Access.h"
+#include "MediaFiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -186,7 +187,7 @@ QJsonObject Catalogue::UserRecord(const ::Licence &licence) const {
 
 QString Catalogue::MediaFile(const ServedCourse &course, const QByteArray &mid, bool low) const {
     if (!course.media.contains(mid)) return {};
-    const QString name = QString::fromLatin1(mid.toHex()) + (low ? "L" : "") + ".kavo";
+    const QString name = MediaFiles::Name(mid, low);
     const QString path = QDir(course.mediaFolder).filePath(name);
     return QFileInfo::exists(path) ? path : QString();
 }

@@ -2,8 +2,12 @@
 
 #include "Access.h"
 #include "Catalogue.h"
+#include "ContentHosts.h"
+#include "ErrorCodes.h"
 #include "Faults.h"
 #include "Journal.h"
+#include "MediaFiles.h"
+#include "RequestKinds.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -18,23 +22,18 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <chrono>
+#include <cstring>
 
 namespace {
-// Request kinds of the course service: the first byte of a posted body.
-constexpr uint8_t kindSync = 11;
-constexpr uint8_t kindActivate = 20;
-constexpr uint8_t kindWait = 50;
-constexpr uint8_t kindWatch = 110;
-constexpr uint8_t kindExam = 111;
 constexpr uint8_t formatByte = 1;
 // Content-host refusals.
 constexpr int statusRestart = 500;
-constexpr int statusUnknownFile = 580;
-constexpr int statusNeedsNewer = 581;
-constexpr int statusIncomplete = 582;
-constexpr int statusExpired = 583;
-constexpr int statusNoAccess = 584;
-constexpr int statusUnsupported = 550;
+constexpr int statusUnknownFile = ErrorCode::HostUnknownFile;
+constexpr int statusNeedsNewer = ErrorCode::NeedsNewer;
+constexpr int statusIncomplete = ErrorCode::HostIncomplete;
+constexpr int statusExpired = ErrorCode::AccessExpired;
+constexpr int statusNoAccess = ErrorCode::AccessLimited;
+constexpr int statusUnsupported = ErrorCode::UpdateRequired;
 // The download list's names for three of them.
 constexpr int listRestart = 400;
 constexpr int listExpired = 498;
@@ -64,20 +63,6 @@ QString Hex(const QByteArray &bytes) {
 
 QByteArray Bytes(const std::string &text) {
     return QByteArray(text.data(), int(text.size()));
-}
-
-// Header length of a media file by its version byte.
-int HeaderLength(int version) {
-    switch (version) {
-    case 1:
-    case 3:
-        return 184;
-    case 0:
-    case 2:
-        return 186;
-    default:
-        return -1;
-    }
 }
 
 bool InRanges(const QJsonArray &ranges, int position) {
@@ -262,15 +247,15 @@ int CourseServer::HostNumber(const httplib::Request &req) const {
 
 QString CourseServer::RouteOfBody(const std::string &body) {
     if (body.empty()) return "service";
-    switch (uint8_t(body[0])) {
-    case kindSync:
+    switch (RequestKind(uint8_t(body[0]))) {
+    case RequestKind::Sync:
         return "sync";
-    case kindActivate:
+    case RequestKind::Activate:
         return "activate";
-    case kindWait:
+    case RequestKind::Wait:
         return "wait";
-    case kindWatch:
-    case kindExam:
+    case RequestKind::Watch:
+    case RequestKind::Exam:
         return "report";
     default:
         return "service";
@@ -484,15 +469,15 @@ Answer CourseServer::Post(const httplib::Request &req, Arrival &arrival) {
     if (brand.compare(options.brand, Qt::CaseInsensitive) != 0) return Error(403, "unknown brand");
     const QByteArray body = Bytes(req.body);
     if (body.size() < 2 || uint8_t(body[1]) != formatByte) return Error(400, "unknown body format");
-    switch (uint8_t(body[0])) {
-    case kindSync:
+    switch (RequestKind(uint8_t(body[0]))) {
+    case RequestKind::Sync:
         return Sync(body, arrival);
-    case kindActivate:
+    case RequestKind::Activate:
         return Activate(body, QByteArray::fromStdString(req.get_header_value("x-device")), arrival);
-    case kindWait:
+    case RequestKind::Wait:
         return Wait(body, arrival);
-    case kindWatch:
-    case kindExam:
+    case RequestKind::Watch:
+    case RequestKind::Exam:
         return Report(body, QByteArray::fromStdString(req.get_header_value("x-report")));
     default:
         return Error(400, "unknown request kind");
@@ -502,7 +487,7 @@ Answer CourseServer::Post(const httplib::Request &req, Arrival &arrival) {
 Answer CourseServer::Sync(const QByteArray &body, Arrival &arrival) {
     // kind, format, did, lid, cid, sync marker, 4 session bytes.
     constexpr int length = 2 + Access::didLength + 2 * Access::idLength + 8 + 4;
-    QJsonObject entry{{"route", "sync"}, {"kind", kindSync}};
+    QJsonObject entry{{"route", "sync"}, {"kind", int(RequestKind::Sync)}};
     const auto answer = [&](Answer a) {
         entry["status"] = a.status;
         journal.Received(entry);
@@ -551,7 +536,8 @@ Answer CourseServer::Activate(const QByteArray &body, const QByteArray &device, 
     const QString code = QString::fromUtf8(body.mid(2));
     const QString normal = Catalogue::NormaliseCode(code);
     // Only the code's tail enters the record: the code is a bearer secret.
-    QJsonObject entry{{"route", "activate"}, {"kind", kindActivate}, {"codeTail", normal.right(4)}};
+    QJsonObject entry{
+        {"route", "activate"}, {"kind", int(RequestKind::Activate)}, {"codeTail", normal.right(4)}};
     const auto answer = [&](Answer a) {
         entry["status"] = a.status;
         journal.Received(entry);
@@ -586,7 +572,7 @@ Answer CourseServer::Activate(const QByteArray &body, const QByteArray &device, 
 }
 
 Answer CourseServer::Wait(const QByteArray &body, Arrival &) {
-    QJsonObject entry{{"route", "wait"}, {"kind", kindWait}};
+    QJsonObject entry{{"route", "wait"}, {"kind", int(RequestKind::Wait)}};
     const auto answer = [&](Answer a) {
         entry["status"] = a.status;
         journal.Received(entry);
@@ -632,7 +618,7 @@ Answer CourseServer::Report(const QByteArray &body, const QByteArray &reportId) 
     if (!licence.courses.contains(cid)) return answer(Error(404, "the licence has no such course"));
 
     QJsonObject parsed;
-    if (kind == kindWatch) {
+    if (kind == int(RequestKind::Watch)) {
         // The item's id, then start and end pairs in units of 5 seconds.
         if (payload.size() < Access::idLength || (payload.size() - Access::idLength) % 4 != 0)
             return answer(Error(400, "a watch report is an item id and 4-byte intervals"));
@@ -670,7 +656,7 @@ Answer CourseServer::Report(const QByteArray &body, const QByteArray &reportId) 
     if (named) entry["report"] = QString::fromLatin1(reportId);
     const bool first = !named || catalogue.FirstSight(did + lid + '#' + reportId);
     entry["dup"] = !first;
-    if (first && kind == kindExam) {
+    if (first && kind == int(RequestKind::Exam)) {
         entry["passed"] = catalogue.ExamResult(lid, cid, payload.left(Access::idLength),
                                                uint8_t(payload[Access::idLength]));
     }
@@ -723,7 +709,9 @@ namespace {
 // account may download no more, 499 when the item is closed to the user.
 bool FromList(const httplib::Request &req) {
     const size_t query = req.target.find('?');
-    return query != std::string::npos && req.target.compare(query + 1, 2, "r=") == 0;
+    return query != std::string::npos &&
+           req.target.compare(query + 1, std::strlen(ContentHosts::listQueryStart),
+                              ContentHosts::listQueryStart) == 0;
 }
 
 Answer InDialect(Answer answer, bool list) {
@@ -792,7 +780,7 @@ Answer CourseServer::ContentAnswer(const httplib::Request &req, Arrival &arrival
     if (!file.open(QIODevice::ReadOnly)) return Error(statusUnknownFile, "no such file");
     const qint64 size = file.size();
     char version = 0;
-    const int header = file.getChar(&version) ? HeaderLength(uchar(version)) : -1;
+    const int header = file.getChar(&version) ? MediaFiles::HeaderLength(uchar(version)) : -1;
     if (header < 0 || size < header + item.size[low ? 1 : 0])
         return Error(statusIncomplete, "the file is not completely uploaded");
     // A partial file of another version, or longer than ours, cannot be

@@ -1,6 +1,7 @@
 #include "MediaReader.h"
 
 #include "EX.h"
+#include "ErrorCodes.h"
 #include "Fetcher.h"
 #include "Kavo.h"
 #include "ReaderHost.h"
@@ -41,7 +42,7 @@ void MediaReader::SetCourse(const QByteArray &id, const QString &storage, const 
 }
 
 QString MediaReader::FileName(const QByteArray &itemId, bool low) {
-    return QString::fromLatin1(itemId.toHex()) + (low ? "L" : "") + ".kavo";
+    return MediaFiles::Name(itemId, low);
 }
 
 void MediaReader::OpenMediaFile(const MediaItem &item, const PlaybackOptions &options) {
@@ -58,11 +59,11 @@ void MediaReader::OpenMediaFile(const MediaItem &item, const PlaybackOptions &op
     // Unbuffered: the fetcher appends through this very object, and a read
     // must see the disk, not a buffer filled before the append.
     const QIODevice::OpenMode mode = append ? QIODevice::ReadWrite : QIODevice::ReadOnly;
-    if (!file.open(mode | QIODevice::Unbuffered)) throw EX(11, file.error());
+    if (!file.open(mode | QIODevice::Unbuffered)) throw EX(ErrorCode::FileOpen, file.error());
 
     if (!fetcher.Prepare(file, name, payloadSize, item.cdn[low ? 1 : 0])) {
         while (!fetcher.FirstData()) {
-            if (host.Stopping()) throw EX(0);
+            if (host.Stopping()) throw EX(ErrorCode::Stopped);
             if (fetcher.Error()) throw fetcher.Failure(file);
             host.Loading(0, fetcher.Message());
             QThread::msleep(pollMs);
@@ -73,11 +74,11 @@ void MediaReader::OpenMediaFile(const MediaItem &item, const PlaybackOptions &op
     qint64 got;
     {
         QMutexLocker locked(&fetcher.FileLock());
-        if (!file.seek(0)) throw EX(12, file.error());
+        if (!file.seek(0)) throw EX(ErrorCode::FileRead, file.error());
         got = file.read(header.data(), header.size());
     }
-    if (got < 0) throw EX(12, file.error());
-    if (got < Kavo::shortHeader) throw EX(12, 99);
+    if (got < 0) throw EX(ErrorCode::FileRead, file.error());
+    if (got < Kavo::shortHeader) throw EX(ErrorCode::FileRead, 99);
     header.truncate(int(got));
 
     version = Kavo::CheckHeader(header, courseId, item.id);
@@ -87,7 +88,7 @@ void MediaReader::OpenMediaFile(const MediaItem &item, const PlaybackOptions &op
     totalSize = payloadSize + headerLength;
     position = 0;
     // Waiting would never end: say at once that the file is broken.
-    if (!fetcher.Fetches() && fetcher.Written() < totalSize) throw EX(15);
+    if (!fetcher.Fetches() && fetcher.Written() < totalSize) throw EX(ErrorCode::FileParse);
 }
 
 int64_t MediaReader::ReachableSize() const {
@@ -103,7 +104,7 @@ void MediaReader::Close() {
 }
 
 int MediaReader::Read(uint8_t *buffer, int size) {
-    if (host.Stopping()) throw EX(0);
+    if (host.Stopping()) throw EX(ErrorCode::Stopped);
     const int64_t P = position;
     int64_t D = fetcher.Written();
     // D counts the header and P does not: compared as they stand, the wait
@@ -117,7 +118,7 @@ int MediaReader::Read(uint8_t *buffer, int size) {
                                      std::max(double(P - D), 0.0) + cache);
         const int64_t D0 = D;
         for (;;) {
-            if (host.Stopping()) throw EX(0);
+            if (host.Stopping()) throw EX(ErrorCode::Stopped);
             if (host.SeekRequested()) break;
             D = fetcher.Written();
             const double got = double(D - D0);
@@ -135,9 +136,9 @@ int MediaReader::Read(uint8_t *buffer, int size) {
     qint64 n;
     {
         QMutexLocker locked(&fetcher.FileLock());
-        if (!file.seek(headerLength + P)) throw EX(12, file.error());
+        if (!file.seek(headerLength + P)) throw EX(ErrorCode::FileRead, file.error());
         n = file.read(reinterpret_cast<char *>(buffer), wanted);
-        if (n < 0) throw EX(12, file.error());
+        if (n < 0) throw EX(ErrorCode::FileRead, file.error());
     }
     scrambler->Apply(P, buffer, n);
     position = P + n;
@@ -145,7 +146,7 @@ int MediaReader::Read(uint8_t *buffer, int size) {
 }
 
 int64_t MediaReader::Seek(int64_t offset, int whence) {
-    if (host.Stopping()) throw EX(0);
+    if (host.Stopping()) throw EX(ErrorCode::Stopped);
     // The declared size while the file still grows; what it holds when it
     // will not.
     if (whence & AVSEEK_SIZE) return ReachableSize();

@@ -1,6 +1,7 @@
 #include "PacketStream.h"
 
 #include "EX.h"
+#include "ErrorCodes.h"
 #include "Kavo.h"
 #include "PayloadSource.h"
 
@@ -35,7 +36,7 @@ void PacketStream::Open() {
     format.reset(raw);
     source.RethrowKept();
     // A table of implausibly small packets is a broken file, said as such.
-    if (r == Kavo::implausibleTable) throw EX(15);
+    if (r == Kavo::implausibleTable) throw EX(ErrorCode::FileParse);
     if (r < 0) throw EX(602, r);
     r = avformat_find_stream_info(format.get(), nullptr);
     source.RethrowKept();

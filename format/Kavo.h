@@ -9,17 +9,17 @@ extern "C" {
 }
 
 #include "Formats.h"
+#include "MediaFiles.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
 
 namespace Kavo {
-constexpr int newestVersion = 3;
-// Header lengths: versions 1 and 3, and version 2 with its two spare bytes.
-constexpr int shortHeader = 184;
-constexpr int longHeader = 186;
 using Formats::idLength;
+using MediaFiles::longHeader;
+using MediaFiles::newestVersion;
+using MediaFiles::shortHeader;
 constexpr int maskLength = 127;
 constexpr int digestLength = 32;
 using Formats::contentKeyLength;
@@ -43,7 +43,7 @@ constexpr int implausibleTable = FFERRTAG('K', 'V', 'T', 'B');
 
 // Header length by version byte (0 to 3), or -1 for a version beyond the
 // table.
-int HeaderLength(int version);
+using MediaFiles::HeaderLength;
 
 // The version-specific checks of a header whose first HeaderLength bytes are
 // present: ids against the course and item, the SHA-256 digest. Returns the

@@ -100,7 +100,7 @@ void ExamRunner::End() {
     limit->Stop();
     correct = ExamRules::Correct(chosen);
     const int count = exam.questions.size();
-    const bool pass = ExamRules::Percent(correct, count) >= exam.mark;
+    const bool pass = ExamRules::Passes(correct, count, exam.mark);
     resultShown = true;
     const bool wasPassed = exam.passed;
     if (!wasPassed && (pass || exam.online)) {

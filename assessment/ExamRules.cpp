@@ -26,6 +26,10 @@ int Percent(int correct, int questions) {
     return static_cast<int>(std::floor(correct * 100.0 / questions + 0.5));
 }
 
+bool Passes(int correct, int questions, int mark) {
+    return Percent(correct, questions) >= mark;
+}
+
 int Correct(const QVector<int> &chosen) {
     int correct = 0;
     for (int option : chosen)

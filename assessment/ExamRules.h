@@ -15,6 +15,8 @@ namespace ExamRules {
 // Percentage of right answers, halves rounded up; 0 for an exam without
 // questions.
 int Percent(int correct, int questions);
+// Whether an attempt passes: its percentage reaches the exam's mark.
+bool Passes(int correct, int questions, int mark);
 // The right answers among the choices: option 0 is the right one, -1 is no
 // choice.
 int Correct(const QVector<int> &chosen);

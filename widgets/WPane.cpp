@@ -2,9 +2,9 @@
 
 #include "Access.h"
 #include "BButton.h"
-#include "Settings.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,8 +30,7 @@ WPane::WPane(QWidget *parent) : QWidget(parent) {
     row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // The arrow points back toward where the reading starts.
-    back = new BButton(Settings::Instance().ltr ? "a1l" : "a1r", tr("Back to Courses"), 18, 30);
+    back = new BButton(BackArrow(), tr("Back to Courses"), 18, 30);
     back->setObjectName("back");
     title = new QLabel(head);
     title->setContentsMargins(0, 0, 0, 0);
@@ -124,4 +123,16 @@ void WPane::FocusFirst() {
             button->setFocus(Qt::OtherFocusReason);
             return;
         }
+}
+
+// The arrow points back toward where the reading starts, which the pane
+// learns from the side bar it is put in.
+QString WPane::BackArrow() const {
+    return layoutDirection() == Qt::LeftToRight ? "a1l" : "a1r";
+}
+
+void WPane::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        back->setIcon(QIcon(":/img/" + BackArrow() + ".svg"));
+    QWidget::changeEvent(event);
 }

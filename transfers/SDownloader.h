@@ -36,7 +36,6 @@ public:
         MovedAway = 6,     // the hosts sent the download elsewhere again and again
         FileGone = 7,      // the file was deleted while it downloaded
     };
-    static constexpr int release = 33;
     static constexpr int transferTimeoutMs = 30000;
 
     // addresser turns a content address into the request to send (the
@@ -44,16 +43,14 @@ public:
     explicit SDownloader(Addresser addresser, QObject *parent = nullptr);
     ~SDownloader() override;
 
-    // Header length of a media file by its first byte; -1 for none known.
-    static int HeaderSize(int format);
-
     // GUI thread: set busy and running, then post the job. hostMask names the
     // hosts the item allows.
     void PostFetch(qint64 job, const QString &addressTemplate, const QString &path, qint64 size,
                    int hostMask = 1);
     // GUI thread: clear running and abort the request in flight.
     void PostStop();
-    // GUI thread: polls busy every 10 ms until the worker has closed its file.
+    // GUI thread: polls busy every 10 ms until the worker has closed its file
+    // (after PostStop, when a course leaves or the store is reset).
     void WaitIdle();
     // How long a failed request waits before the next attempt (15 s; tests
     // shorten it). Set before the first job.
@@ -67,13 +64,13 @@ public:
     // both schemes of one name, then the next name.
     static int HostNumber(const QList<int> &hosts, int attempt);
 
-    std::atomic<bool> busy{false};    // set by the GUI with a job, cleared by the worker after it
+    std::atomic<bool> busy{false};    // set by the GUI with a job, cleared by the worker when done
     std::atomic<bool> running{false}; // set by the GUI with a job, cleared to ask for a stop
 
 signals:
     // Progress reports, then one last report per job (state -1 when
-    // stopped, progress 1 or more when the file is complete), after which
-    // the worker clears busy.
+    // stopped, progress 1 or more when the file is complete), which the
+    // worker sends once it has closed the file and cleared busy.
     void Reported(qint64 job, double progress, int state, int detail, bool last);
 
 protected:

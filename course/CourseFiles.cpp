@@ -1,5 +1,7 @@
 #include "CourseFiles.h"
 
+#include "Pictures.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -135,4 +137,11 @@ bool CourseFiles::Remove(const QString &folder, const QStringList &own, const QS
     // rmdir fails on its own when anything else is left.
     if (Empty(dir)) dir.rmdir(dir.absolutePath());
     return ok;
+}
+
+bool CourseFiles::Keepable(const QString &name, const QByteArray &bytes) {
+    if (!IsCaptionName(name)) return Pictures::Acceptable(bytes);
+    // Text only: an error page or a picture under a caption's name is not
+    // kept. The parser decides later whether the text is captions.
+    return bytes.size() <= kMaxCaptionBytes && !bytes.contains('\0');
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -36,6 +37,10 @@ public:
     // plain names ending in ".vtt" or ".srt" only.
     static QStringList CaptionNames(const QJsonArray &data);
     static bool IsCaptionName(const QString &name);
+    // What may be kept under a name in the "data" folder: a caption file as
+    // text of at most kMaxCaptionBytes, anything else as a picture.
+    static constexpr qint64 kMaxCaptionBytes = 8 * 1024 * 1024;
+    static bool Keepable(const QString &name, const QByteArray &bytes);
     // Removes what the program wrote for the course in its folder: the files
     // recorded as its own (own, absolute paths) in the folder and in its
     // "data" folder, and the media files named as the program names them

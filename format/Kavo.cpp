@@ -6,6 +6,7 @@
 #include "Kavo.h"
 
 #include "EX.h"
+#include "ErrorCodes.h"
 #include "PayloadSource.h"
 
 #include <QCryptographicHash>
@@ -154,27 +155,22 @@ uint32_t KavoIndex::AudioPlace(uint32_t k) const {
     return place;
 }
 
-int Kavo::HeaderLength(int version) {
-    static const int lengths[] = {longHeader, shortHeader, longHeader, shortHeader};
-    return version >= 0 && version <= newestVersion ? lengths[version] : -1;
-}
-
 int Kavo::CheckHeader(const QByteArray &header, const QByteArray &courseId,
                       const QByteArray &itemId) {
-    if (header.isEmpty()) throw EX(12, 99);
+    if (header.isEmpty()) throw EX(ErrorCode::FileRead, 99);
     const int version = uint8_t(header[0]);
     const int length = HeaderLength(version);
-    if (length < 0) throw EX(581);
-    if (header.size() < length) throw EX(12, 99);
+    if (length < 0) throw EX(ErrorCode::NeedsNewer);
+    if (header.size() < length) throw EX(ErrorCode::FileRead, 99);
     // Version 0 has no checks that could pass.
-    if (version == 0) throw EX(15);
+    if (version == 0) throw EX(ErrorCode::FileParse);
     const int id = IdOffset(version);
     if (header.mid(id, idLength) != courseId || header.mid(id + idLength, idLength) != itemId)
-        throw EX(15);
+        throw EX(ErrorCode::FileParse);
     const QByteArray digest = header.mid(DigestOffset(version), digestLength);
     const QByteArray covered = version == 1 ? header.mid(MaskOffset(version), maskLength)
                                             : header.left(DigestOffset(version));
-    if (Sha256(covered) != digest) throw EX(15);
+    if (Sha256(covered) != digest) throw EX(ErrorCode::FileParse);
     return version;
 }
 

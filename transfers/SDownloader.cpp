@@ -1,6 +1,7 @@
 #include "SDownloader.h"
 
 #include "ContentHosts.h"
+#include "MediaFiles.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -39,7 +40,7 @@ void SDownloader::run() {
     pause->setSingleShot(true);
     transfer = new RangeFetch;
     transfer->SetTotalFromFirstByte([this](uchar first) -> qint64 {
-        const int header = HeaderSize(first);
+        const int header = MediaFiles::HeaderLength(first);
         return header < 0 ? -1 : payload + header;
     });
     connect(transfer, &RangeFetch::Wrote, context, [this](qint64 written) {
@@ -56,19 +57,6 @@ void SDownloader::run() {
     delete pause;
     delete file;
     delete manager;
-}
-
-int SDownloader::HeaderSize(int format) {
-    switch (format) {
-    case 0:
-    case 2:
-        return 186;
-    case 1:
-    case 3:
-        return 184;
-    default:
-        return -1;
-    }
 }
 
 int SDownloader::HostNumber(const QList<int> &allowed, int a) {
@@ -119,8 +107,10 @@ void SDownloader::End(double progress, int state, int detail) {
     file->close();
     shownPercent = -1;
     sinceReport.invalidate();
-    emit Reported(job, progress, state, detail, true);
+    // Idle before the last report leaves: the GUI thread that takes it may
+    // post the next job at once, without waiting.
     busy = false;
+    emit Reported(job, progress, state, detail, true);
 }
 
 void SDownloader::Fetch(qint64 id, const QString &tmpl, const QString &path, qint64 size,
@@ -147,7 +137,7 @@ void SDownloader::Fetch(qint64 id, const QString &tmpl, const QString &path, qin
         char first = 0;
         format = file->getChar(&first) ? uchar(first) : 0;
     }
-    const int header = HeaderSize(format);
+    const int header = MediaFiles::HeaderLength(format);
     if (header < 0) {
         // Not a media file this program writes: leave it as it is.
         End(0, UnknownFormat, format);
@@ -178,9 +168,8 @@ void SDownloader::Request() {
         End(Progress(), error, 0);
         return;
     }
-    asked =
-        QUrl(addressTemplate.arg(attempt % 2 ? "s" : "", QString::number(host)) +
-             QString("?r=%1&f=%2&v=%3&bytes=%4").arg(attempt).arg(format).arg(release).arg(have));
+    asked = QUrl(addressTemplate.arg(attempt % 2 ? "s" : "", QString::number(host)) +
+                 ContentHosts::ListQuery(have, attempt, format));
     transfer->SetTotal(total);
     transfer->Start(manager, RangeFetch::Prepare(addresser(asked), have, timeoutMs), have);
 }
@@ -234,7 +223,7 @@ void SDownloader::OnEnded(const RangeFetch::Result &r) {
             }
             have = 0;
             format = 0;
-            total = HeaderSize(format) + payload;
+            total = MediaFiles::HeaderLength(format) + payload;
             attempt = 0;
             Request();
             return;

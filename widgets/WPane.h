@@ -28,6 +28,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     QWidget *head;    // the header row
     QWidget *content; // inside the scroll area
@@ -37,4 +38,7 @@ protected:
     QLabel *title;
     BButton *back;
     QScrollArea *scroll;
+
+private:
+    QString BackArrow() const;
 };
