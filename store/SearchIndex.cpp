@@ -275,8 +275,10 @@ QVector<SearchIndex::Hit> SearchIndex::Find(const QByteArray &cid, const QString
     QSqlQuery q;
     q.setForwardOnly(true);
     // The user's words reach SQLite only as a bound value.
+    // The full-text match drives the join (CROSS JOIN keeps the order):
+    // driven from the course's lines, each line would run the match anew.
     q.prepare("SELECT lines.item, lines.lang, lines.start, lines.line FROM words.spoken "
-              "JOIN words.lines ON lines.id = spoken.rowid "
+              "CROSS JOIN words.lines ON lines.id = spoken.rowid "
               "WHERE spoken MATCH ? AND lines.cid = ? LIMIT ?");
     q.addBindValue(match);
     q.addBindValue(cid);
