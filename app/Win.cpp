@@ -9,9 +9,11 @@
 #include "FolderDialog.h"
 #include "MError.h"
 #include "MExam.h"
+#include "MNext.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ReportQueue.h"
+#include "SCourse.h"
 #include "SCourses.h"
 #include "ServiceClient.h"
 #include "Settings.h"
@@ -102,6 +104,11 @@ Win::Win() : QFrame(nullptr) {
     WireSettings(*this);
     WireDownloads(this);
     main->Build();
+    next = new MNext(main);
+    next->setLayoutDirection(Settings::Instance().ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    connect(next, &MNext::Accepted, this, [this] {
+        if (offered) Open(offered);
+    });
     ConnectSessions();
     playback->SetSize(Device(main->width()), Device(main->height()));
     main->installEventFilter(this);
@@ -176,7 +183,13 @@ void Win::ConnectSessions() {
         main->SetSideOpen(true);
     };
     connect(playback, &PlaybackSession::Opening, this, [reopen] { reopen(true); });
-    connect(playback, &PlaybackSession::Ended, this, [reopen] { reopen(false); });
+    connect(playback, &PlaybackSession::Ended, this, [this, reopen] {
+        reopen(false);
+        OfferNext();
+    });
+    connect(
+        playback, &PlaybackSession::Progressed, this,
+        [this](const QByteArray &id, int seconds) { side->Course()->ShowWatched(id, seconds); });
     connect(playback, &PlaybackSession::Error, this,
             [this](int code, int detail, const QString &text) {
                 Stop(false, false);
@@ -214,7 +227,12 @@ void Win::ConnectSessions() {
                 // The views need the picture folder before the course
                 // picture arrives, which may take a while.
                 main->SetCourseFolder(folder.filePath("data"));
+                side->Course()->SetProgress(course->Progress());
                 side->ShowCourse(folder, info, contents, user);
+                if (continuePending) {
+                    continuePending = false;
+                    side->Course()->Continue();
+                }
             });
     connect(course, &CourseSession::Finished, this, &Win::Finish);
     connect(course, &CourseSession::PictureReady, main, &WMain::OpenCourse);
@@ -235,6 +253,9 @@ void Win::ConnectSessions() {
     connect(side, &WSide::CloseCourseAsked, this, [this] { CloseCourse(0, 0, {}); });
     connect(side, &WSide::AddCourseAsked, this, &Win::AddCourse);
     connect(side, &WSide::OpenItemAsked, this, &Win::Open);
+    connect(side, &WSide::OpenItemAtAsked, this, &Win::OpenAt);
+    connect(side, &WSide::ContinueCourseAsked, this, &Win::ContinueCourse);
+    side->Course()->findWords = [this](const QString &text) { return course->FindWords(text); };
     connect(side, &WSide::DownloadAsked, this, &Win::AddDownload);
     connect(side, &WSide::DeleteFilesAsked, this, &Win::DeleteFiles);
     ConnectExam();
@@ -252,7 +273,10 @@ void Win::ConnectExam() {
     });
     connect(exam, &MExam::Reported, this,
             [this](const QByteArray &examId, const QByteArray &record, bool passed) {
-                if (gateExam && gateExam->id == examId) gateExam->passed = passed;
+                if (gateExam && gateExam->id == examId) {
+                    gateExam->passed = passed;
+                    if (passed) gateExam->ShowDone(true);
+                }
                 course->ExamResult(examId, passed, record);
             });
 }
@@ -336,7 +360,14 @@ void Win::Course(const QByteArray &lid, const QByteArray &cid, bool) {
     course->Open(lid, cid);
 }
 
+void Win::ContinueCourse(const QByteArray &lid, const QByteArray &cid) {
+    if (course->IsOpen()) return;
+    continuePending = true;
+    Course(lid, cid, false);
+}
+
 void Win::Finish(int code) {
+    if (code != 0) continuePending = false;
     QApplication::processEvents();
     if (code != 0) main->ShowError(code, 0, QString());
     setCursor(Qt::ArrowCursor);
@@ -543,7 +574,17 @@ void Win::AskWait(const QByteArray &payload, const std::function<void(int, int)>
 // ---- Content items ----
 
 void Win::Open(WContent *row) {
-    if (!row || row == current || playback->Busy() || ExamActive()) return;
+    OpenAt(row, -1);
+}
+
+void Win::OpenAt(WContent *row, qint64 ms) {
+    if (!row || playback->Busy() || ExamActive()) return;
+    if (row == current) {
+        // A moment in the item on show is a seek within it.
+        if (ms >= 0 && current->kind == WContent::Media && playback->HasItem())
+            playback->Seek(int((ms + 500) / 1000), 0);
+        return;
+    }
     Stop(false, false);
     main->OnLoading(0, QString());
     if (!row->accessible) {
@@ -557,9 +598,12 @@ void Win::Open(WContent *row) {
     }
     current = row;
     row->SetCurrent(true);
+    course->Visited(row->id, row->kind == WContent::Text);
+    side->Course()->SetLast(row->id, row->kind == WContent::Media && ms >= 0 ? int(ms / 1000) : 0);
+    if (row->kind == WContent::Text) side->Course()->ShowRead(row->id);
     if (row->kind == WContent::Media) {
         currentMedia = static_cast<WMedia *>(row);
-        playback->Open(currentMedia->Entry());
+        playback->Open(currentMedia->Entry(), ms);
         return;
     }
     if (row->kind == WContent::Exam) {
@@ -572,11 +616,16 @@ void Win::Open(WContent *row) {
 }
 
 void Win::Stop(bool keepView, bool closing) {
+    next->Withdraw();
     Play(0);
     if (!keepView) main->ShowCoursePicture();
     if (current) {
         current->SetCurrent(false);
-        if (current->kind == WContent::Media) playback->Close(closing);
+        if (current->kind == WContent::Media) {
+            const int left = playback->Position();
+            playback->Close(closing);
+            side->Course()->SetLast(current->id, left);
+        }
     }
     current = nullptr;
     gateExam = nullptr;
@@ -631,6 +680,18 @@ bool Win::ExamActive() {
     if (!gateExam || !gateExam->active) return false;
     Message(this, tr("Exam Active."));
     return true;
+}
+
+WContent *Win::Offered() const {
+    return offered;
+}
+
+void Win::OfferNext() {
+    if (!current || !course->IsOpen()) return;
+    offered = side->Course()->NextAfter(current);
+    if (!offered) return;
+    next->Offer(side->Course()->Title(offered),
+                Settings::Instance().pnext ? MNext::countdownSeconds : 0);
 }
 
 // ---- Input ----

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+class QHBoxLayout;
 class QLabel;
 class WExam;
 class WSegment;
@@ -22,6 +23,14 @@ public:
 
     void SetCurrent(bool current);
     bool Search(const QString &text) override;
+    // A media item counts as watched once this share of it has been seen.
+    static constexpr double doneShare = 0.9;
+    // Media: how many seconds of it were watched, as a line under the
+    // title, and the done mark once it is watched.
+    void ShowWatched(int seconds);
+    // Text page read, exam passed: the done mark.
+    void ShowDone(bool done);
+    bool Done() const { return doneShown; }
 
     int kind = Media;
     bool accessible = false;
@@ -29,8 +38,11 @@ public:
     QByteArray id;    // 12 bytes
     WExam *gate = nullptr;
     WSegment *segment = nullptr;
-    QLabel *desc = nullptr; // only when the description has visible text
-    QLabel *time = nullptr; // only when the duration is not 0
+    QLabel *desc = nullptr;         // only when the description has visible text
+    QLabel *time = nullptr;         // only when the duration is not 0
+    QLabel *doneMark = nullptr;     // once done
+    QWidget *watchedLine = nullptr; // media, once some of it was watched
+    int watchedSeconds = 0;
 
 signals:
     // The row was clicked: the user wants its item on show.
@@ -42,4 +54,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
     bool interactive = false; // false for the bare rows of tools and tests
+
+private:
+    QHBoxLayout *titleRow = nullptr;
+    bool doneShown = false;
 };

@@ -25,9 +25,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <functional>
 
 WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     setObjectName("course");
@@ -91,6 +93,38 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     OpenWebLinks(desc);
     desc->setWordWrap(true);
     layout->addWidget(desc);
+    texts = layout;
+}
+
+namespace {
+// The card's "Continue": its click is its own, not the card's.
+class ContinueButton : public QLabel {
+public:
+    ContinueButton(const QString &text, QWidget *parent, std::function<void()> clicked)
+        : QLabel(text, parent), onClick(std::move(clicked)) {
+        setObjectName("continue");
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton) onClick();
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    std::function<void()> onClick;
+};
+} // namespace
+
+void WCourse::SetContinue(const QString &item) {
+    delete continueRow;
+    const QString text = QString(QChar(0x25B6)) + ' ' + tr("Continue %1").arg(item);
+    continueRow = new ContinueButton(RichText::Safe(RowArt::Elide(text)), this,
+                                     [this] { emit ContinueAsked(lid, cid); });
+    continueRow->setToolTip(RichText::Safe(item));
+    texts->addWidget(continueRow);
 }
 
 bool WCourse::event(QEvent *event) {

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 struct CourseRow;
 
 // A course of the course list: its name and description. A left click
@@ -24,9 +25,12 @@ public:
     void ChangeStorage();
     void AskDeleteFiles();
     void AskDeleteCourse();
+    // Offers to go on with the item last on, named by text.
+    void SetContinue(const QString &item);
 
     QLabel *name;
-    QLabel *picture = nullptr; // the course's picture, when it is on disk
+    QLabel *picture = nullptr;      // the course's picture, when it is on disk
+    QWidget *continueRow = nullptr; // only when the learner was on an item
     QString searchName;
     QString searchDesc;
     QString path; // the storage folder
@@ -35,9 +39,13 @@ public:
 
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    void ContinueAsked(const QByteArray &lid, const QByteArray &cid);
     // The course left the store; the list must be rebuilt.
     void Removed();
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    QVBoxLayout *texts = nullptr; // name, description, continue
 };

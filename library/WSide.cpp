@@ -24,6 +24,7 @@ void WSide::BuildPanes() {
     courses = new SCourses;
     AddPane(courses);
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenCourseAsked);
+    connect(courses, &SCourses::ContinueAsked, this, &WSide::ContinueCourseAsked);
     connect(courses, &SCourses::AddAsked, this, &WSide::AddCourseAsked);
     connect(courses, &SCourses::StoreFailed, this, &WSide::StoreFailed);
     courses->Reload();
@@ -31,6 +32,7 @@ void WSide::BuildPanes() {
     AddPane(course);
     connect(course->Back(), &QPushButton::clicked, this, &WSide::CloseCourseAsked);
     connect(course, &SCourse::OpenAsked, this, &WSide::OpenItemAsked);
+    connect(course, &SCourse::OpenAtAsked, this, &WSide::OpenItemAtAsked);
     connect(course, &SCourse::DownloadAsked, this, &WSide::DownloadAsked);
     connect(course, &SCourse::DeleteAsked, this, &WSide::DeleteFilesAsked);
 }

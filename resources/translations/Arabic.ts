@@ -403,6 +403,10 @@
         <source>Reset DB</source>
         <translation>إعادة تعيين البرنامج</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>العد التنازلي للدرس التالي</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -449,6 +453,10 @@
     <message>
         <source>Support Page</source>
         <translation>صفحة دعم الحزمة</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>متابعة: %1</translation>
     </message>
 </context>
 <context>
@@ -681,6 +689,58 @@
     <message>
         <source>DL Retrying %1 %2.</source>
         <translation>تعذر الوصول إلى خادم التنزيل حتى الآن (الخطأ %1 من %2). ما زلنا نحاول…</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Watched %1%</source>
+        <translation>تمت مشاهدة %1٪</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>تمت المشاهدة</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>تمت القراءة</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>ناجح</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>في نصوص الدروس وكلامها (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>متابعة: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>التالي</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>تشغيل الآن</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>البقاء هنا</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>يبدأ خلال %1 ث</translation>
     </message>
 </context>
 </TS>

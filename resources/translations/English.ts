@@ -407,6 +407,10 @@
         <source>Reset DB</source>
         <translation>Reset the Program</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>Count Down to the Next Lesson</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -453,6 +457,10 @@
     <message>
         <source>Support Page</source>
         <translation>Package Support Page</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>Continue: %1</translation>
     </message>
 </context>
 <context>
@@ -685,6 +693,58 @@
     <message>
         <source>DL Retrying %1 %2.</source>
         <translation>Cannot reach the download server yet (error %1 from %2). Still trying…</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Watched %1%</source>
+        <translation>Watched %1%</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>Watched</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Passed</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>Said or written in the lessons (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>Continue: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>Up next</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>Play now</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>Stay here</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>Starts in %1 s</translation>
     </message>
 </context>
 </TS>

@@ -407,6 +407,10 @@
         <source>Reset DB</source>
         <translation>ڕێکخستنەوەی بەرنامە</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>ژماردنی پێچەوانە بۆ وانەی داهاتوو</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -453,6 +457,10 @@
     <message>
         <source>Support Page</source>
         <translation>پەڕەی پشتگیری پاکێج</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>بەردەوامبوون: %1</translation>
     </message>
 </context>
 <context>
@@ -685,6 +693,58 @@
     <message>
         <source>DL Retrying %1 %2.</source>
         <translation>هێشتا ناتوانرێت بگاتە ڕاژەکاری داگرتن (هەڵەی %1 لە %2). هەوڵدان بەردەوامە…</translation>
+    </message>
+</context>
+<context>
+    <name>WContent</name>
+    <message>
+        <source>Watched %1%</source>
+        <translation>%1٪ بینراوە</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>بینراوە</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>خوێندراوەتەوە</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>دەرچووە</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>لە دەق و قسەی وانەکاندا (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>بەردەوامبوون: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>دواتر</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>ئێستا لێبدە</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>لێرە بمێنەوە</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>دەستپێدەکات لە %1 چرکەدا</translation>
     </message>
 </context>
 </TS>
