@@ -136,7 +136,8 @@ private slots:
         QTest::newRow("caption") << "compiler" << 1
                                  << "1. Welcome \u00B7 \u20660:12\u2069 \u00B7 EN\nThe "
                                     "<b>compiler</b> turns source into code.";
-        QTest::newRow("page") << "too" << 1 << "3. Reading list\nand <b>too</b>.";
+        QTest::newRow("page, and the start of a caption's word")
+            << "too" << 2 << "3. Reading list\nand <b>too</b>.";
         QTest::newRow("both words of a line") << "tools welcome" << 1 << "<b>Welcome</b> to the";
         QTest::newRow("operators and quotes") << "\"compiler\" AND -code NEAR(" << 0 << "";
         QTest::newRow("column filter") << "line:compiler" << 0 << "";
@@ -151,10 +152,10 @@ private slots:
             Pane()->Hits()->Count() == hits && Pane()->findChild<QLineEdit *>()->isVisible(), 5000);
         QTRY_COMPARE(Pane()->Hits()->isVisible(), hits > 0);
         if (hits) QVERIFY2(HitTexts().contains(shown), qPrintable(HitTexts()));
-        // The contents stay usable: clearing the search shows every row.
-        Search(QString());
-        QTest::keyClick(Pane()->findChild<QLineEdit *>(), Qt::Key_Backspace);
+        // Closing the search takes the hits away and shows every row.
+        Pane()->findChild<QPushButton *>("closeSearch")->click();
         QTRY_VERIFY(!Pane()->Hits()->isVisible());
+        QVERIFY(!Row<WMedia>("welcome")->isHidden());
     }
 
     // Choosing a caption's hit opens its item at that moment.
