@@ -4,6 +4,7 @@
 #include "Contents.h"
 #include "RichText.h"
 #include "RowArt.h"
+#include "Settings.h"
 #include "WHits.h"
 #include "WMedia.h"
 
@@ -36,8 +37,13 @@ private:
     std::function<void()> onClick;
 };
 
+// The row's title as the row shows it, isolated so that it keeps its own
+// direction inside a sentence of the other.
 QString Numbered(const ContentEntry &entry) {
-    return QString("%1. %2").arg(entry.number).arg(entry.element.value("name").toString());
+    return QChar(0x2068) +
+           Contents::NumberedTitle(entry.number, entry.element.value("name").toString(),
+                                   !Settings::Instance().ltr) +
+           QChar(0x2069);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Contents.h"
 #include "CourseStore.h"
 #include "ProgressStore.h"
+#include "Settings.h"
 #include "WCourse.h"
 
 #include <QApplication>
@@ -90,8 +91,10 @@ void SCourses::ShowContinue(WCourse *entry, const CourseRow &course) {
         if (item.kind == ContentEntry::Segment || item.kind == ContentEntry::Other ||
             Contents::Id(item.element) != last)
             continue;
-        QString text =
-            QString("%1. %2").arg(item.number).arg(item.element.value("name").toString());
+        QString text = QChar(0x2068) +
+                       Contents::NumberedTitle(item.number, item.element.value("name").toString(),
+                                               !Settings::Instance().ltr) +
+                       QChar(0x2069);
         const int position = ProgressStore::Position(last);
         if (item.kind == ContentEntry::Media && position > 0)
             text +=

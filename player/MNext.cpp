@@ -20,7 +20,9 @@ MNext::MNext(QWidget *area) : QFrame(area) {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet("#next {background: rgba(0, 0, 0, 0.75); border-radius: 4px}"
                   "#next QLabel {color: white} #nextHeading {font-size: 11px; color: #bbb}"
-                  "#nextName {font-size: 14px; font-weight: bold}");
+                  "#nextName {font-size: 14px; font-weight: bold}"
+                  "#next QPushButton {padding: 5px 14px; border-radius: 3px; border: none}"
+                  "#nextStay {background: rgba(255, 255, 255, 0.15); color: white}");
     setFixedWidth(boxWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
@@ -39,7 +41,7 @@ MNext::MNext(QWidget *area) : QFrame(area) {
     play->setObjectName("submit");
     play->setCursor(Qt::PointingHandCursor);
     stay = new QPushButton(tr("Stay"), this);
-    stay->setObjectName("reset");
+    stay->setObjectName("nextStay");
     stay->setCursor(Qt::PointingHandCursor);
     buttons->addWidget(play);
     buttons->addWidget(stay);
@@ -69,7 +71,10 @@ void MNext::Offer(const QString &title, int seconds) {
         timer->start();
     else
         timer->stop();
-    adjustSize();
+    // The wrapped title makes the height depend on the width.
+    QLayout *column = layout();
+    resize(boxWidth, column->hasHeightForWidth() ? column->totalHeightForWidth(boxWidth)
+                                                 : column->totalSizeHint().height());
     Place();
     show();
     raise();

@@ -41,6 +41,7 @@ void Shot(const QDir &out, const QString &name) {
     const QString path = out.filePath(name);
     const bool ok = QProcess::execute("import", {"-window", "root", path}) == 0;
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    std::fflush(stdout);
     if (!ok) ++failures;
 }
 
@@ -62,8 +63,9 @@ void Search(Win &win, const QString &words) {
     SCourse *pane = win.Side()->Course();
     pane->findChild<QPushButton *>("find")->click();
     auto *field = pane->findChild<QLineEdit *>();
-    field->clear();
-    QTest::keyClicks(field, words);
+    // Typed as a whole: the test's key events know Latin letters only.
+    field->setText(words);
+    emit field->textEdited(words);
     (void)QTest::qWaitFor([&] { return pane->Hits()->isVisible(); }, 5000);
 }
 
@@ -123,8 +125,12 @@ int main(int argc, char **argv) {
     ProgressStore::SaveLast(CourseFixture::Lid(), cid, CourseFixture::VideoId());
     Settings::Install(new Settings);
 
-    Settings::Instance().ltr = true;
-    Round(out, "en", "compiler", "too");
+    {
+        QTranslator english;
+        Startup::InstallCatalogue(english, "English");
+        Settings::Instance().ltr = true;
+        Round(out, "en", "compiler", "too");
+    }
     {
         QTranslator farsi;
         Startup::InstallCatalogue(farsi, "Farsi");

@@ -42,6 +42,13 @@ namespace {
 // seconds are put to the test.
 constexpr qint64 cueMs = 12600;
 constexpr qint64 slackMs = 500;
+
+// A text without the marks that hold its parts in their directions.
+QString Plain(QString text) {
+    for (const ushort mark : {0x200E, 0x200F, 0x2066, 0x2067, 0x2068, 0x2069})
+        text.remove(QChar(mark));
+    return text;
+}
 } // namespace
 
 class TestLearning : public QObject {
@@ -134,10 +141,10 @@ private slots:
         QTest::addColumn<int>("hits");
         QTest::addColumn<QString>("shown");
         QTest::newRow("caption") << "compiler" << 1
-                                 << "1. Welcome \u00B7 \u20660:12\u2069 \u00B7 EN\nThe "
+                                 << "Welcome\u2069 \u00B7 \u20660:12\u2069 \u00B7 EN\nThe "
                                     "<b>compiler</b> turns source into code.";
         QTest::newRow("page, and the start of a caption's word")
-            << "too" << 2 << "3. Reading list\nand <b>too</b>.";
+            << "too" << 2 << "Reading list\u2069\nand <b>too</b>.";
         QTest::newRow("both words of a line") << "tools welcome" << 1 << "<b>Welcome</b> to the";
         QTest::newRow("operators and quotes") << "\"compiler\" AND -code NEAR(" << 0 << "";
         QTest::newRow("column filter") << "line:compiler" << 0 << "";
@@ -219,7 +226,7 @@ private slots:
 
         WCourse *card = CourseRow("intro course");
         QVERIFY(card && card->continueRow);
-        const QString cardText = qobject_cast<QLabel *>(card->continueRow)->text();
+        const QString cardText = Plain(qobject_cast<QLabel *>(card->continueRow)->text());
         QVERIFY2(cardText.contains("1. Welcome") &&
                      cardText.contains(QString("0:%1").arg(left, 2, 10, QChar('0'))),
                  qPrintable(cardText));
@@ -257,7 +264,8 @@ private slots:
         win->OpenAt(video, 26000);
         QTRY_VERIFY_WITH_TIMEOUT(win->Next()->Offered(), 20000);
         QCOMPARE(win->Offered(), static_cast<WContent *>(quiz));
-        QCOMPARE(win->Next()->findChild<QLabel *>("nextName")->text(), QString("2. Entry quiz"));
+        QCOMPARE(Plain(win->Next()->findChild<QLabel *>("nextName")->text()),
+                 QString("2. Entry quiz"));
         QCOMPARE(win->Current(), static_cast<WContent *>(video));
         if (countdown) {
             QCOMPARE(win->Next()->Remaining(), MNext::countdownSeconds);
