@@ -690,7 +690,7 @@ void Win::OfferNext() {
     if (!current || !course->IsOpen()) return;
     offered = side->Course()->NextAfter(current);
     if (!offered) return;
-    next->Offer(side->Course()->Title(offered),
+    next->Offer(side->Course()->ItemTitle(offered),
                 Settings::Instance().pnext ? MNext::countdownSeconds : 0);
 }
 

@@ -122,7 +122,7 @@ WContent *SCourse::NextAfter(const WContent *item) {
     return index < 0 ? nullptr : rows->Row(rows->NextOpen(index));
 }
 
-QString SCourse::Title(const WContent *item) const {
+QString SCourse::ItemTitle(const WContent *item) const {
     const int index = rows && item ? rows->IndexOf(item->id) : -1;
     return index < 0 ? QString() : Numbered(rows->Entry(index));
 }

@@ -41,7 +41,7 @@ public:
     // null when none follows.
     WContent *NextAfter(const WContent *item);
     // The row's numbered title, as the contents show it.
-    QString Title(const WContent *item) const;
+    QString ItemTitle(const WContent *item) const;
     // Opens the item the learner was last on, at its place: what "Continue"
     // does. False when there is none.
     bool Continue();
