@@ -160,8 +160,8 @@ bool SearchIndex::Attach(QSqlDatabase &db, const QString &folder, bool fresh) {
     if (fresh) RemoveFile(path);
     const QString home = QFileInfo(path).path();
     QDir().mkpath(home);
-    QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(home,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!QFile::exists(path)) {
         // Owner-only like every file of the store's folder, before SQLite
         // makes it with its own mode.
