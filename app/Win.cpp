@@ -13,9 +13,11 @@
 #include "MError.h"
 #include "MExam.h"
 #include "MediaControlsWiring.h"
+#include "MNext.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ReportQueue.h"
+#include "SCourse.h"
 #include "SCourses.h"
 #include "ServiceClient.h"
 #include "Settings.h"
@@ -106,6 +108,11 @@ Win::Win() : QFrame(nullptr) {
     WireDownloads(this);
     main->Build();
     WireCaptions(*this);
+    next = new MNext(main);
+    next->setLayoutDirection(Settings::Instance().ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    connect(next, &MNext::Accepted, this, [this] {
+        if (offered) Open(offered);
+    });
     ConnectSessions();
     playback->SetSize(Device(main->width()), Device(main->height()));
     main->installEventFilter(this);
@@ -187,7 +194,13 @@ void Win::ConnectSessions() {
         main->SetSideOpen(true);
     };
     connect(playback, &PlaybackSession::Opening, this, [reopen] { reopen(true); });
-    connect(playback, &PlaybackSession::Ended, this, [reopen] { reopen(false); });
+    connect(playback, &PlaybackSession::Ended, this, [this, reopen] {
+        reopen(false);
+        OfferNext();
+    });
+    connect(
+        playback, &PlaybackSession::Progressed, this,
+        [this](const QByteArray &id, int seconds) { side->Course()->ShowWatched(id, seconds); });
     connect(playback, &PlaybackSession::Error, this,
             [this](int code, int detail, const QString &text) {
                 Stop(false, false);
@@ -225,7 +238,12 @@ void Win::ConnectSessions() {
                 // The views need the picture folder before the course
                 // picture arrives, which may take a while.
                 main->SetCourseFolder(folder.filePath("data"));
+                side->Course()->SetProgress(course->Progress());
                 side->ShowCourse(folder, info, contents, user);
+                if (continuePending) {
+                    continuePending = false;
+                    side->Course()->Continue();
+                }
             });
     connect(course, &CourseSession::Finished, this, &Win::Finish);
     connect(course, &CourseSession::PictureReady, main, &WMain::OpenCourse);
@@ -246,6 +264,9 @@ void Win::ConnectSessions() {
     connect(side, &WSide::CloseCourseAsked, this, [this] { CloseCourse(0, 0, {}); });
     connect(side, &WSide::AddCourseAsked, this, &Win::AddCourse);
     connect(side, &WSide::OpenItemAsked, this, &Win::Open);
+    connect(side, &WSide::OpenItemAtAsked, this, &Win::OpenAt);
+    connect(side, &WSide::ContinueCourseAsked, this, &Win::ContinueCourse);
+    side->Course()->findWords = [this](const QString &text) { return course->FindWords(text); };
     connect(side, &WSide::DownloadAsked, this, &Win::AddDownload);
     connect(side, &WSide::DeleteFilesAsked, this, &Win::DeleteFiles);
     ConnectExam();
@@ -263,7 +284,10 @@ void Win::ConnectExam() {
     });
     connect(exam, &MExam::Reported, this,
             [this](const QByteArray &examId, const QByteArray &record, bool passed) {
-                if (gateExam && gateExam->id == examId) gateExam->SetPassed(passed);
+                if (gateExam && gateExam->id == examId) {
+                    gateExam->SetPassed(passed);
+                    if (passed) gateExam->ShowDone(true);
+                }
                 course->ExamResult(examId, passed, record);
             });
 }
@@ -347,7 +371,14 @@ void Win::Course(const QByteArray &lid, const QByteArray &cid, bool) {
     course->Open(lid, cid);
 }
 
+void Win::ContinueCourse(const QByteArray &lid, const QByteArray &cid) {
+    if (course->IsOpen()) return;
+    continuePending = true;
+    Course(lid, cid, false);
+}
+
 void Win::Finish(int code) {
+    if (code != 0) continuePending = false;
     QApplication::processEvents();
     if (code != 0) main->ShowError(code, 0, QString());
     setCursor(Qt::ArrowCursor);
@@ -546,7 +577,17 @@ void Win::Upload(int kind, const QByteArray &payload, bool sendLater) {
 // ---- Content items ----
 
 void Win::Open(WContent *row) {
-    if (!row || row == current || playback->Busy() || ExamActive()) return;
+    OpenAt(row, -1);
+}
+
+void Win::OpenAt(WContent *row, qint64 ms) {
+    if (!row || playback->Busy() || ExamActive()) return;
+    if (row == current) {
+        // A moment in the item on show is a seek within it.
+        if (ms >= 0 && current->kind == WContent::Media && playback->HasItem())
+            playback->Seek(int((ms + 500) / 1000), 0);
+        return;
+    }
     Stop(false, false);
     main->OnLoading(0, QString());
     gateExam = row->gate;
@@ -556,9 +597,12 @@ void Win::Open(WContent *row) {
     }
     current = row;
     row->SetCurrent(true);
+    course->Visited(row->id, row->kind == WContent::Text);
+    side->Course()->SetLast(row->id, row->kind == WContent::Media && ms >= 0 ? int(ms / 1000) : 0);
+    if (row->kind == WContent::Text) side->Course()->ShowRead(row->id);
     if (row->kind == WContent::Media) {
         currentMedia = static_cast<WMedia *>(row);
-        playback->Open(currentMedia->Entry());
+        playback->Open(currentMedia->Entry(), ms);
         emit CurrentChanged();
         return;
     }
@@ -573,11 +617,16 @@ void Win::Open(WContent *row) {
 }
 
 void Win::Stop(bool keepView, bool closing) {
+    next->Withdraw();
     Play(0);
     if (!keepView) main->ShowCoursePicture();
     if (current) {
         current->SetCurrent(false);
-        if (current->kind == WContent::Media) playback->Close(closing);
+        if (current->kind == WContent::Media) {
+            const int left = playback->Position();
+            playback->Close(closing);
+            side->Course()->SetLast(current->id, left);
+        }
     }
     const bool left = current;
     current = nullptr;
@@ -634,6 +683,18 @@ bool Win::ExamActive() {
     if (!gateExam || !gateExam->active) return false;
     Message(this, tr("Exam Active."));
     return true;
+}
+
+WContent *Win::Offered() const {
+    return offered;
+}
+
+void Win::OfferNext() {
+    if (!current || !course->IsOpen()) return;
+    offered = side->Course()->NextAfter(current);
+    if (!offered) return;
+    next->Offer(side->Course()->ItemTitle(offered),
+                Settings::Instance().pnext ? MNext::countdownSeconds : 0);
 }
 
 // ---- Input ----

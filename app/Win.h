@@ -18,6 +18,7 @@ class WContent;
 class WDialog;
 class WExam;
 class WKeys;
+class MNext;
 class WMain;
 class WMedia;
 class WSide;
@@ -36,6 +37,11 @@ public:
     void Course(const QByteArray &lid, const QByteArray &cid, bool retry);
     void CloseCourse(int code, int detail, const QString &text);
     void Open(WContent *row);
+    // Opens the row at a moment (ms) the user chose: a search hit, the
+    // place "Continue" goes back to; -1 opens it as a click does.
+    void OpenAt(WContent *row, qint64 ms);
+    // Opens a course and goes on with the item the learner was last on.
+    void ContinueCourse(const QByteArray &lid, const QByteArray &cid);
     void AddDownload(WMedia *row, bool low);
     void DeleteFiles(WMedia *row);
     // Shows the store's failure: for a store that only refuses writes the
@@ -74,6 +80,9 @@ public:
     bool UpdateRequired() const { return updateRequired; }
 
     WMain *Main() const { return main; }
+    MNext *Next() const { return next; }
+    // The row the next-item offer would open.
+    WContent *Offered() const;
     WSide *Side() const { return side; }
     WKeys *Keys() const { return keys; }
     Decoder *Engine() const;
@@ -122,6 +131,8 @@ private:
     // Ten seconds back (-1) or forward (1), shown as the time it goes to.
     void Jump(int direction);
     void ToggleFullScreen();
+    // At an item's end: offers the next item that may be opened.
+    void OfferNext();
 
     bool onTop = false;
     bool dragging = false;
@@ -136,6 +147,9 @@ private:
     WContent *current = nullptr;
     WMedia *currentMedia = nullptr;
     WExam *gateExam = nullptr;
+    MNext *next = nullptr;
+    QPointer<WContent> offered;   // the row of the next-item offer
+    bool continuePending = false; // the course opening goes on with its last item
     QSizeGrip *grip;
     QGridLayout *grid;
     WMain *main;

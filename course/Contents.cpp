@@ -1,7 +1,12 @@
 #include "Contents.h"
 
+#include "RichText.h"
+
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QTime>
+#include <QtEndian>
 
 QVector<ContentEntry> Contents::Plan(const QJsonObject &info, const QJsonArray &data,
                                      const QJsonObject &user) {
@@ -90,4 +95,41 @@ QString Contents::NumberedTitle(int number, const QString &name, bool rtlWithout
     // The paragraph's mark again after the number, so that digits starting
     // the name are not drawn into the number's left-to-right run.
     return mark + (lrm + QString::number(number) + '.' + lrm) + mark + ' ' + name;
+}
+
+namespace {
+bool IsPage(const QJsonObject &element) {
+    const QString type = element.value("type").toString();
+    return type == QLatin1String("txt") || type == QLatin1String("dls");
+}
+} // namespace
+
+QStringList Contents::Paragraphs(const QString &html) {
+    const QString plain = QTextDocumentFragment::fromHtml(RichText::Safe(html)).toPlainText();
+    QStringList paragraphs;
+    for (const QString &line : plain.split(QChar('\n')))
+        if (!line.trimmed().isEmpty()) paragraphs << line.trimmed();
+    return paragraphs;
+}
+
+QVector<PageWords> Contents::Pages(const QJsonArray &data) {
+    QVector<PageWords> pages;
+    for (const QJsonValue &value : data) {
+        const QJsonObject element = value.toObject();
+        if (!IsPage(element)) continue;
+        pages.append({Id(element), Paragraphs(element.value("text").toString())});
+    }
+    return pages;
+}
+
+qint64 Contents::PagesFingerprint(const QJsonArray &data) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QJsonValue &value : data) {
+        const QJsonObject element = value.toObject();
+        if (!IsPage(element)) continue;
+        hash.addData(Id(element));
+        hash.addData(element.value("text").toString().toUtf8());
+    }
+    // A non-negative number, so it never reads as "never indexed" (-1).
+    return qFromBigEndian<qint64>(hash.result().constData()) & 0x7fffffffffffffffLL;
 }

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One element of a course's contents as the side bar will show it: what it
@@ -16,6 +17,12 @@ struct ContentEntry {
     int gate = -1;       // index in the plan of the prerequisite exam, -1 for none
     bool passed = false; // an exam the user has passed
     QJsonObject element;
+};
+
+// A text page's words as the search index keeps them.
+struct PageWords {
+    QByteArray itemId;
+    QStringList paragraphs;
 };
 
 // Reads the three description documents of a course: the info object, the
@@ -46,4 +53,11 @@ public:
     // numbers a JSON number holds exactly. Anything else (negative, larger,
     // not a number) reads as 0, as if the size were unknown.
     static qint64 Size(const QJsonValue &value);
+    // The text pages of the data array as plain paragraphs, markup made
+    // safe first; and a fingerprint of their markup, so that unchanged
+    // pages are not read again.
+    static QVector<PageWords> Pages(const QJsonArray &data);
+    static qint64 PagesFingerprint(const QJsonArray &data);
+    // The plain paragraphs of a page's markup.
+    static QStringList Paragraphs(const QString &html);
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 
 // A chapter mark of a media item: its name and its time from the start.
@@ -32,3 +34,11 @@ struct MediaEntry {
     QList<CaptionTrack> captions; // "subs", in the description's order
 };
 Q_DECLARE_METATYPE(MediaEntry)
+
+// What the learner has done in a course, as the contents show it.
+struct LearnerProgress {
+    QHash<QByteArray, int> watched; // seconds of each media item watched in any run
+    QSet<QByteArray> read;          // text pages opened
+    QByteArray lastItem;            // the item the learner was last on; empty for none
+    int lastPosition = 0;           // where that item was left, seconds
+};

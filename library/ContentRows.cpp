@@ -55,6 +55,7 @@ void ContentRows::Build() {
         segmentOf[i] = segment;
         if (entry.kind == ContentEntry::Other) continue;
         ++rowCount;
+        indexOf.insert(Contents::Id(entry.element), i);
         names[i] = entry.element.value("name").toString().toLower();
         descs[i] = entry.element.value("desc").toString().toLower();
         if (segment < 0)
@@ -106,8 +107,67 @@ WContent *ContentRows::Create(int index, QWidget *parent) {
         return nullptr;
     }
     rows[index] = row;
+    if (entry.kind == ContentEntry::Media)
+        row->ShowWatched(progress.watched.value(row->id));
+    else if (entry.kind == ContentEntry::Text)
+        row->ShowDone(progress.read.contains(row->id));
+    else
+        row->ShowDone(entry.passed);
     emit Made(row);
     return row;
+}
+
+void ContentRows::SetProgress(const LearnerProgress &value) {
+    progress = value;
+}
+
+int ContentRows::IndexOf(const QByteArray &id) const {
+    return indexOf.value(id, -1);
+}
+
+void ContentRows::MakeBlockOf(int index) {
+    for (int b = 0; b < blocks.size(); ++b)
+        if (blocks[b].stand && blocks[b].plan.contains(index)) {
+            MakeBlock(b);
+            return;
+        }
+}
+
+WContent *ContentRows::Row(int index) {
+    if (index < 0 || index >= plan.size()) return nullptr;
+    const ContentEntry::Kind kind = plan[index].kind;
+    if (kind == ContentEntry::Segment || kind == ContentEntry::Other) return nullptr;
+    if (placed[index]) return rows[index];
+    const int segment = segmentOf[index];
+    if (segment < 0) {
+        MakeBlockOf(index);
+        return placed[index] ? rows[index] : nullptr;
+    }
+    if (!segments[segment]) MakeBlockOf(segment);
+    if (!segments[segment]) return nullptr;
+    segments[segment]->Fill();
+    if (!placed[index]) {
+        if (Blocked(segment))
+            MakeBlockOf(index);
+        else
+            FillFrom(segment, segment + 1, false);
+    }
+    return placed[index] ? rows[index] : nullptr;
+}
+
+int ContentRows::NextOpen(int index) const {
+    for (int i = index + 1; i < plan.size(); ++i) {
+        const ContentEntry &entry = plan[i];
+        if (entry.kind == ContentEntry::Segment || entry.kind == ContentEntry::Other) continue;
+        if (!entry.accessible) continue;
+        if (entry.gate >= 0) {
+            // The gate's row knows a pass made since the course opened.
+            const auto *gate = static_cast<const WExam *>(rows[entry.gate]);
+            if (!(gate ? gate->passed : plan[entry.gate].passed)) continue;
+        }
+        return i;
+    }
+    return -1;
 }
 
 void ContentRows::Place(int index, QWidget *parent, QVBoxLayout *layout, int at, bool withGate) {
@@ -337,29 +397,4 @@ int ContentRows::MediaNear(int from, int direction) const {
         if (passed) return i;
     }
     return -1;
-}
-
-WContent *ContentRows::Row(int index) {
-    if (index < 0 || index >= plan.size() || plan[index].kind == ContentEntry::Segment ||
-        plan[index].kind == ContentEntry::Other)
-        return nullptr;
-    const auto blockOf = [this](int entry) {
-        for (int b = 0; b < blocks.size(); ++b)
-            if (blocks[b].stand && blocks[b].plan.contains(entry)) MakeBlock(b);
-    };
-    const int home = segmentOf[index];
-    if (home >= 0 && !segments[home]) blockOf(home);
-    if (placed[index]) return rows[index];
-    if (home < 0) {
-        blockOf(index);
-        return rows[index];
-    }
-    WSegment *segment = segments[home];
-    if (!segment) return nullptr;
-    segment->Fill();
-    if (Blocked(home))
-        blockOf(index);
-    else if (!placed[index])
-        FillFrom(home, home + 1, false); // rest of a segment being made in chunks
-    return placed[index] ? rows[index] : nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Contents.h"
+#include "Items.h"
 
 #include <QDir>
+#include <QHash>
 #include <QObject>
 #include <QVector>
 
@@ -50,9 +52,24 @@ public:
     // the accessible items whose prerequisite exam, if any, is passed by
     // now. -1 when there is none.
     int MediaNear(int from, int direction) const;
-    // The row at a plan index, made and put in its place first when it was
-    // not made yet (its block, or its segment's rows, are made with it).
+    // What the learner has done; rows show it as they are made.
+    void SetProgress(const LearnerProgress &progress);
+    const LearnerProgress &Progress() const { return progress; }
+
+    // The plan index of the item with this id; -1 when the contents have
+    // no row for it.
+    int IndexOf(const QByteArray &id) const;
+    const ContentEntry &Entry(int index) const { return plan[index]; }
+    // The row of the plan index, made with its place (the block or the
+    // segment it stands in) when it was not yet; null for no row.
     WContent *Row(int index);
+    // The row of the plan index when it is made; null otherwise.
+    WContent *MadeRow(int index) const {
+        return index >= 0 && placed[index] ? rows[index] : nullptr;
+    }
+    // The first item after the plan index that may be opened now: one the
+    // licence opens whose gate, if any, has been passed. -1 when none.
+    int NextOpen(int index) const;
 
 signals:
     // A row was made; its requests are to be connected.
@@ -101,6 +118,7 @@ private:
     void RevealLater();
     void Measure();
     QWidget *Attic();
+    void MakeBlockOf(int index);
 
     QDir folder;
     QVector<ContentEntry> plan;
@@ -121,4 +139,6 @@ private:
     bool revealing = false;
     QWidget *attic = nullptr; // hidden: gates whose place is not made yet
     QString search;
+    QHash<QByteArray, int> indexOf; // plan index by item id
+    LearnerProgress progress;
 };

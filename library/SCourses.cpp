@@ -1,7 +1,10 @@
 #include "SCourses.h"
 
 #include "BButton.h"
+#include "Contents.h"
 #include "CourseStore.h"
+#include "ProgressStore.h"
+#include "Settings.h"
 #include "WCourse.h"
 
 #include <QApplication>
@@ -46,6 +49,8 @@ bool SCourses::Reload() {
     for (const CourseRow &course : courses) {
         auto *entry = new WCourse(course, content);
         connect(entry, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
+        connect(entry, &WCourse::ContinueAsked, this, &SCourses::ContinueAsked);
+        ShowContinue(entry, course);
         // Rebuilt from the event loop, so the entry is not destroyed inside
         // its own dialog's handler.
         connect(entry, &WCourse::Removed, this,
@@ -76,6 +81,27 @@ bool SCourses::Reload() {
     QApplication::processEvents();
     setEnabled(true);
     return true;
+}
+
+void SCourses::ShowContinue(WCourse *entry, const CourseRow &course) {
+    const QByteArray last = ProgressStore::LastItem(course.lid, course.cid);
+    if (last.isEmpty()) return;
+    // Named as the contents number it, and only when they still show it.
+    for (const ContentEntry &item : Contents::Plan(course.info, course.data, course.user)) {
+        if (item.kind == ContentEntry::Segment || item.kind == ContentEntry::Other ||
+            Contents::Id(item.element) != last)
+            continue;
+        QString text = QChar(0x2068) +
+                       Contents::NumberedTitle(item.number, item.element.value("name").toString(),
+                                               !Settings::Instance().ltr) +
+                       QChar(0x2069);
+        const int position = ProgressStore::Position(last);
+        if (item.kind == ContentEntry::Media && position > 0)
+            text +=
+                QString(" \u00B7 ") + QChar(0x2066) + Contents::TimeText(position) + QChar(0x2069);
+        entry->SetContinue(text);
+        return;
+    }
 }
 
 void SCourses::Leave() {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 class BButton;
+class WCourse;
+struct CourseRow;
 struct StoreFault;
 
 // The side bar's home pane: the courses of the store, most recently opened
@@ -25,9 +27,15 @@ public:
 
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    // Open the course and go on where the learner left it.
+    void ContinueAsked(const QByteArray &lid, const QByteArray &cid);
     void AddAsked();
     void StoreFailed(const StoreFault &fault);
 
 protected:
     void Search(const QString &text) override;
+
+private:
+    // The course's "Continue" to the item last on, if the learner has one.
+    static void ShowContinue(WCourse *entry, const CourseRow &course);
 };

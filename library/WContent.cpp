@@ -17,10 +17,42 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <algorithm>
 
 namespace {
+// The busy indicator's colour, the program's accent.
+constexpr const char *watchedColor = "#61D";
+
+// How much of a media item was watched: a thin line, filled from the side
+// the title starts on.
+class WatchedLine : public QWidget {
+public:
+    explicit WatchedLine(QWidget *parent) : QWidget(parent) {
+        setObjectName("watched");
+        setFixedHeight(3);
+    }
+    void SetShare(double value) {
+        share = std::clamp(value, 0.0, 1.0);
+        update();
+    }
+    double Share() const { return share; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 255, 40));
+        const int filled = int(width() * share + 0.5);
+        const int x = layoutDirection() == Qt::RightToLeft ? width() - filled : 0;
+        painter.fillRect(QRect(x, 0, filled, height()), QColor(watchedColor));
+    }
+
+private:
+    double share = 0;
+};
+
 // Texts without a letter of either direction follow the program's language.
 bool RightToLeft(const QString &text) {
     return Contents::IsRightToLeft(text, !Settings::Instance().ltr);
@@ -79,6 +111,10 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     icon->setPixmap(RowArt::Icon(element.value("type").toString()));
     row->addWidget(icon);
     layout->addWidget(title);
+    watchedLine = new WatchedLine(this);
+    watchedLine->setLayoutDirection(title->layoutDirection());
+    watchedLine->hide();
+    layout->addWidget(watchedLine);
 
     static const QRegularExpression space("\\s");
     // Course markup is made safe before anything parses it: the parser itself
@@ -157,6 +193,32 @@ void WContent::ShowLock() {
     lockReason->setText(shown);
     lockIcon->show();
     lockReason->show();
+}
+
+void WContent::ShowWatched(int seconds) {
+    watchedSeconds = std::max(seconds, 0);
+    if (!watchedLine) return;
+    const double share = duration > 0 ? double(watchedSeconds) / duration : 0;
+    static_cast<WatchedLine *>(watchedLine)->SetShare(share);
+    watchedLine->setVisible(watchedSeconds > 0);
+    watchedLine->setToolTip(tr("Watched %1%").arg(int(std::min(share, 1.0) * 100 + 0.5)));
+    ShowDone(duration > 0 && share >= doneShare);
+}
+
+void WContent::ShowDone(bool value) {
+    doneShown = value;
+    if (!titleRow) return;
+    if (!doneMark && doneShown) {
+        doneMark = new QLabel(QString(QChar(0x2713)), titleRow->parentWidget());
+        doneMark->setObjectName("done");
+        doneMark->setContentsMargins(4, 0, 4, 0);
+        doneMark->setToolTip(kind == Media  ? tr("Watched")
+                             : kind == Text ? tr("Read")
+                                            : tr("Passed"));
+        // Before the type icon, after the time.
+        titleRow->insertWidget(titleRow->count() - 1, doneMark);
+    }
+    if (doneMark) doneMark->setVisible(doneShown);
 }
 
 void WContent::SetCurrent(bool current) {

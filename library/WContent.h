@@ -30,6 +30,14 @@ public:
     QString LockReason() const;
     // Shows or takes away the lock and its reason, as things stand now.
     void ShowLock();
+    // A media item counts as watched once this share of it has been seen.
+    static constexpr double doneShare = 0.9;
+    // Media: how many seconds of it were watched, as a line under the
+    // title, and the done mark once it is watched.
+    void ShowWatched(int seconds);
+    // Text page read, exam passed: the done mark.
+    void ShowDone(bool done);
+    bool Done() const { return doneShown; }
 
 public slots:
     // What a click does; also the keyboard's Enter and the press action of
@@ -48,6 +56,9 @@ public:
     QString itemName;             // "name" as it stands
     QLabel *lockIcon = nullptr;   // made the first time the row is locked
     QLabel *lockReason = nullptr; // the same, under the title
+    QLabel *doneMark = nullptr;     // once done
+    QWidget *watchedLine = nullptr; // media, once some of it was watched
+    int watchedSeconds = 0;
 
 signals:
     // The row was clicked: the user wants its item on show.
@@ -68,4 +79,5 @@ protected:
 private:
     QHBoxLayout *titleRow = nullptr;
     QVBoxLayout *column = nullptr;
+    bool doneShown = false;
 };

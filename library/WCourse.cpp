@@ -27,9 +27,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextDocumentFragment>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <functional>
 
 WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     setObjectName("course");
@@ -97,10 +99,42 @@ WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
     Access::SetRole(this, QAccessible::ListItem);
     Access::Name(this, title,
                  QTextDocumentFragment::fromHtml(RichText::Safe(description)).toPlainText());
+    texts = layout;
 }
 
 void WCourse::Activate() {
     if (isEnabled()) emit OpenAsked(lid, cid);
+}
+
+namespace {
+// The card's "Continue": its click is its own, not the card's.
+class ContinueButton : public QLabel {
+public:
+    ContinueButton(const QString &text, QWidget *parent, std::function<void()> clicked)
+        : QLabel(text, parent), onClick(std::move(clicked)) {
+        setObjectName("continue");
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton) onClick();
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    std::function<void()> onClick;
+};
+} // namespace
+
+void WCourse::SetContinue(const QString &item) {
+    delete continueRow;
+    const QString text = QString(QChar(0x25B6)) + ' ' + tr("Continue %1").arg(item);
+    continueRow = new ContinueButton(RichText::Safe(RowArt::Elide(text)), this,
+                                     [this] { emit ContinueAsked(lid, cid); });
+    continueRow->setToolTip(RichText::Safe(item));
+    texts->addWidget(continueRow);
 }
 
 bool WCourse::event(QEvent *event) {

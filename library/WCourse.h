@@ -6,6 +6,7 @@
 
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 struct CourseRow;
 
 // A course of the course list: its name and description. A left click
@@ -24,6 +25,8 @@ public:
     void ChangeStorage();
     void AskDeleteFiles();
     void AskDeleteCourse();
+    // Offers to go on with the item last on, named by text.
+    void SetContinue(const QString &item);
 
 public slots:
     // Opens the course: a click, Enter, or the press action of assistive
@@ -32,7 +35,8 @@ public slots:
 
 public:
     QLabel *name;
-    QLabel *picture = nullptr; // the course's picture, when it is on disk
+    QLabel *picture = nullptr;      // the course's picture, when it is on disk
+    QWidget *continueRow = nullptr; // only when the learner was on an item
     QString searchName;
     QString searchDesc;
     QString path; // the storage folder
@@ -41,9 +45,13 @@ public:
 
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    void ContinueAsked(const QByteArray &lid, const QByteArray &cid);
     // The course left the store; the list must be rebuilt.
     void Removed();
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    QVBoxLayout *texts = nullptr; // name, description, continue
 };

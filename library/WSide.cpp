@@ -53,6 +53,7 @@ void WSide::BuildPanes() {
     // Before the opening itself, which may be over when the signal returns.
     connect(courses, &SCourses::OpenAsked, this, [this] { keyboardOpened = HasFocus(); });
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenCourseAsked);
+    connect(courses, &SCourses::ContinueAsked, this, &WSide::ContinueCourseAsked);
     connect(courses, &SCourses::AddAsked, this, &WSide::AddCourseAsked);
     connect(courses, &SCourses::StoreFailed, this, &WSide::StoreFailed);
     courses->Reload();
@@ -60,6 +61,7 @@ void WSide::BuildPanes() {
     AddPane(course);
     connect(course->Back(), &QPushButton::clicked, this, &WSide::CloseCourseAsked);
     connect(course, &SCourse::OpenAsked, this, &WSide::OpenItemAsked);
+    connect(course, &SCourse::OpenAtAsked, this, &WSide::OpenItemAtAsked);
     connect(course, &SCourse::DownloadAsked, this, &WSide::DownloadAsked);
     connect(course, &SCourse::DeleteAsked, this, &WSide::DeleteFilesAsked);
 }

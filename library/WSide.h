@@ -45,9 +45,13 @@ public:
 
 signals:
     void OpenCourseAsked(const QByteArray &lid, const QByteArray &cid);
+    // Open the course and go on with the item last on.
+    void ContinueCourseAsked(const QByteArray &lid, const QByteArray &cid);
     void CloseCourseAsked();
     void AddCourseAsked();
     void OpenItemAsked(WContent *row);
+    // Open the row at a moment (ms), or as it opens by itself (-1).
+    void OpenItemAtAsked(WContent *row, qint64 ms);
     void DownloadAsked(WMedia *row, bool low);
     void DeleteFilesAsked(WMedia *row);
     void StoreFailed(const StoreFault &fault);

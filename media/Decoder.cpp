@@ -233,7 +233,7 @@ void Decoder::Job(const MediaItem &item, const PlaybackOptions &options, unsigne
             active = true;
             emit Started(item.id, video ? video->width : 0, video ? video->height : 0);
         }
-        if (start < Available() && duration - start > resumeMargin) {
+        if (start < Available() && (options.chosen || duration - start > resumeMargin)) {
             seekTarget = start;
             if (start != 0) seekRequested = true;
         }

@@ -3,11 +3,14 @@
 #include "AccessMaterial.h"
 #include "BuildProfile.h"
 #include "ContentRequest.h"
+#include "Contents.h"
 #include "CourseAccess.h"
 #include "CourseFiles.h"
 #include "MediaReader.h"
 #include "OwnFiles.h"
 #include "PlaybackSession.h"
+#include "ProgressStore.h"
+#include "SearchIndex.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -122,6 +125,37 @@ void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &r
 
     Pictures(info, data);
     CourseStore::Stamp(lid, cid, QDateTime::currentMSecsSinceEpoch());
+    IndexPages(cid, data);
+}
+
+LearnerProgress CourseSession::Progress() const {
+    LearnerProgress progress;
+    const auto all = ProgressStore::AllWatched();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        progress.watched.insert(it.key(), ProgressStore::Seconds(it.value()));
+    progress.read = ProgressStore::ReadPages();
+    progress.lastItem = ProgressStore::LastItem(lid, cid);
+    if (!progress.lastItem.isEmpty())
+        progress.lastPosition = ProgressStore::Position(progress.lastItem);
+    return progress;
+}
+
+void CourseSession::Visited(const QByteArray &itemId, bool page) {
+    ProgressStore::SaveLast(lid, cid, itemId);
+    if (page) ProgressStore::SaveRead(itemId);
+}
+
+QVector<SearchIndex::Hit> CourseSession::FindWords(const QString &text) const {
+    return SearchIndex::Find(cid, text);
+}
+
+void CourseSession::IndexPages(const QByteArray &courseCid, const QJsonArray &data) {
+    const qint64 fingerprint = Contents::PagesFingerprint(data);
+    if (!SearchIndex::Ready() || SearchIndex::PagesStamp(courseCid) == fingerprint) return;
+    QVector<SearchIndex::Page> pages;
+    for (const PageWords &page : Contents::Pages(data))
+        pages.append({page.itemId, page.paragraphs});
+    SearchIndex::IndexPages(courseCid, pages, fingerprint);
 }
 
 void CourseSession::Finish(int code) {

@@ -2,7 +2,9 @@
 
 #include "CourseStore.h"
 #include "ErrorCodes.h"
+#include "Items.h"
 #include "ReportSender.h"
+#include "SearchIndex.h"
 #include "ServiceClient.h"
 
 #include <QDir>
@@ -67,6 +69,17 @@ public:
     // The media file of the item is (about to be) written for the download
     // list: it is the course's own.
     void RecordMedia(const QByteArray &itemId, bool low);
+
+    // Indexes the course's text pages for the search when they changed
+    // since they were last indexed (or never were, as after an upgrade).
+    static void IndexPages(const QByteArray &cid, const QJsonArray &data);
+
+    // What the learner has done in the open course, for its contents.
+    LearnerProgress Progress() const;
+    // The learner is on the item now (a page counts as read).
+    void Visited(const QByteArray &itemId, bool page);
+    // The lines of the open course's pages and captions holding the words.
+    QVector<SearchIndex::Hit> FindWords(const QString &text) const;
 
     const QByteArray &Lid() const { return lid; }
     const QByteArray &Cid() const { return cid; }

@@ -104,11 +104,21 @@ bool PlaybackSession::Busy() const {
     return decoder->PendingPlays() > 1;
 }
 
-void PlaybackSession::Open(const MediaEntry &entry) {
+int PlaybackSession::WatchedSeconds(const QByteArray &itemId) {
+    return ProgressStore::Seconds(ProgressStore::WatchedParts(itemId));
+}
+
+void PlaybackSession::Open(const MediaEntry &entry, qint64 atMs) {
     item = entry;
     hasItem = true;
     emit DownloadsPaused(true, entry.id);
-    const PlaybackOptions options = OptionsFor(entry.id);
+    PlaybackOptions options = OptionsFor(entry.id);
+    if (atMs >= 0) {
+        // The engine seeks to whole seconds: the nearest one is at most
+        // half a second off the moment.
+        options.start = int((atMs + 500) / 1000);
+        options.chosen = true;
+    }
     // The variant the job opens, and fetches into when bytes are missing.
     const bool low = options.low && entry.size[1] != 0;
     if (!ownerCid.isEmpty())
@@ -124,6 +134,8 @@ void PlaybackSession::Close(bool closing) {
     position = intervalStart = 0;
     emit PositionChanged(0);
     if (!watched.isEmpty()) {
+        ProgressStore::AddWatched(item.id, watched);
+        emit Progressed(item.id, WatchedSeconds(item.id));
         emit WatchReport(ProgressStore::Payload(item.id, watched), closing);
         watched.clear();
     }

@@ -25,6 +25,8 @@ public:
     // The options a play job of the item gets now: the settings and, with
     // "pcont" on, the position the item was left at.
     static PlaybackOptions OptionsFor(const QByteArray &itemId);
+    // Seconds of the item watched in any run.
+    static int WatchedSeconds(const QByteArray &itemId);
 
     // A course was opened: the engine reads its files from folder.
     void SetCourse(const QByteArray &cid, const QString &folder, const QString &contentPath,
@@ -34,7 +36,9 @@ public:
     void SetOwner(const QByteArray &lid, const QByteArray &cid);
     // Still busy with an earlier item: more than one play job queued.
     bool Busy() const;
-    void Open(const MediaEntry &item);
+    // at: a moment the user chose (a search hit, "Continue"), in ms; -1
+    // starts where the settings say.
+    void Open(const MediaEntry &item, qint64 atMs = -1);
     // Leaves the item on show: stores its position, reports its watched
     // intervals (later, when closing) and stops the engine (its thread too
     // when closing).
@@ -85,6 +89,8 @@ signals:
     // The download list's seam: pause it for the item about to play, or
     // resume it (with an empty id).
     void DownloadsPaused(bool paused, const QByteArray &itemId);
+    // The item was left: it has now been watched this many seconds in all.
+    void Progressed(const QByteArray &itemId, int seconds);
     // A watch report's payload, to queue for the service.
     void WatchReport(const QByteArray &payload, bool sendLater);
 

@@ -119,6 +119,7 @@ void SSettings::InitGeneral() {
     });
     resume = Check(tr("Continue Playback"), "pcont", settings.pcont);
     focusPause = Check(tr("Pause on Focus Lost"), "ppause", settings.ppause);
+    nextCountdown = Check(tr("Next Countdown"), "pnext", settings.pnext);
 }
 
 void SSettings::InitDownload() {

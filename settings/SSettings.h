@@ -32,6 +32,7 @@ public:
     QComboBox *language;
     QCheckBox *resume;
     QCheckBox *focusPause;
+    QCheckBox *nextCountdown;
     QComboBox *from;
     QComboBox *till;
     QLabel *bufferLabel;

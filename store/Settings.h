@@ -38,8 +38,9 @@ public:
     std::atomic<bool> ppause{false};
     std::atomic<bool> pcont{true};
     std::atomic<bool> pratea{false};
-    std::atomic<bool> csub{true}; // captions shown ("c" switches them)
-    std::atomic<bool> ltr{false}; // from the catalogue at start-up, never stored
+    std::atomic<bool> csub{true};  // captions shown ("c" switches them)
+    std::atomic<bool> pnext{true}; // at an item's end, count down to the next one
+    std::atomic<bool> ltr{false};  // from the catalogue at start-up, never stored
     std::atomic<int> prate{5};
     std::atomic<int> pgain{50};
     std::atomic<int> vquality{1};

@@ -4,6 +4,7 @@
 #include "CourseStore.h"
 #include "DownloadStore.h"
 #include "Relaunch.h"
+#include "SearchIndex.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -202,6 +203,9 @@ bool OpenStore(StoreStart *start) {
     if (start) *start = state;
 
     const int version = SchemaVersion(db);
+    // The search index is a file of its own, derived from what the
+    // database holds: a new database drops one left from before.
+    SearchIndex::Attach(db, folder.path(), version == 0);
     if (version == 0) {
         QSqlQuery q(db);
         for (const char *statement : kSchema)
@@ -222,6 +226,11 @@ bool RemoveStoreFile() {
     // A journal left behind would be played back into the fresh file.
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         if (QFile::exists(path + suffix)) QFile::remove(path + suffix);
+    // The search index goes with what it was made from.
+    const QString index = SearchIndex::FilePath(StoreFolder());
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        if (QFile::exists(index + suffix)) QFile::remove(index + suffix);
+    QDir().rmdir(QFileInfo(index).path()); // only when nothing else is in it
     return !QFile::exists(path) || QFile::remove(path);
 }
 

@@ -463,6 +463,10 @@
         <source>Large</source>
         <translation>كبير</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>العد التنازلي للدرس التالي</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -509,6 +513,10 @@
     <message>
         <source>Support Page</source>
         <translation>صفحة دعم الحزمة</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>متابعة: %1</translation>
     </message>
 </context>
 <context>
@@ -962,6 +970,22 @@
         <source>Locked Exam %1.</source>
         <translation>مقفل: اجتز الاختبار «%1» أولًا.</translation>
     </message>
+    <message>
+        <source>Watched %1%</source>
+        <translation>تمت مشاهدة %1٪</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>تمت المشاهدة</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>تمت القراءة</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>ناجح</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -1189,6 +1213,39 @@
     <message>
         <source>Transcript</source>
         <translation>النص المكتوب</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>في نصوص الدروس وكلامها (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>متابعة: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>التالي</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>تشغيل الآن</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>البقاء هنا</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>يبدأ خلال %1 ث</translation>
     </message>
 </context>
 </TS>

@@ -463,6 +463,10 @@
         <source>Large</source>
         <translation>Large</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>Count Down to the Next Lesson</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -509,6 +513,10 @@
     <message>
         <source>Support Page</source>
         <translation>Package Support Page</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>Continue: %1</translation>
     </message>
 </context>
 <context>
@@ -946,6 +954,22 @@
         <source>Locked Exam %1.</source>
         <translation>Locked: pass the exam “%1” first.</translation>
     </message>
+    <message>
+        <source>Watched %1%</source>
+        <translation>Watched %1%</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>Watched</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Passed</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -1173,6 +1197,39 @@
     <message>
         <source>Transcript</source>
         <translation>Transcript</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>Said or written in the lessons (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>Continue: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>Up next</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>Play now</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>Stay here</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>Starts in %1 s</translation>
     </message>
 </context>
 </TS>

@@ -463,6 +463,10 @@
         <source>Large</source>
         <translation>بزرگ</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>شمارش معکوس تا درس بعدی</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -509,6 +513,10 @@
     <message>
         <source>Support Page</source>
         <translation>صفحه پشتیبانی بسته</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>ادامه: %1</translation>
     </message>
 </context>
 <context>
@@ -942,6 +950,22 @@
         <source>Locked Exam %1.</source>
         <translation>قفل: اول در آزمون «%1» قبول شوید.</translation>
     </message>
+    <message>
+        <source>Watched %1%</source>
+        <translation>%1٪ دیده شده</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>دیده شده</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>خوانده شده</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>قبول شده</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -1169,6 +1193,39 @@
     <message>
         <source>Transcript</source>
         <translation>متن گفتار</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>در متن و گفتار درس‌ها (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>ادامه: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>درس بعدی</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>پخش</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>بمان</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>شروع تا %1 ثانیه‌ی دیگر</translation>
     </message>
 </context>
 </TS>

@@ -463,6 +463,10 @@
         <source>Large</source>
         <translation>Large</translation>
     </message>
+    <message>
+        <source>Next Countdown</source>
+        <translation>ژماردنی پێچەوانە بۆ وانەی داهاتوو</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -509,6 +513,10 @@
     <message>
         <source>Support Page</source>
         <translation>پەڕەی پشتگیری پاکێج</translation>
+    </message>
+    <message>
+        <source>Continue %1</source>
+        <translation>بەردەوامبوون: %1</translation>
     </message>
 </context>
 <context>
@@ -942,6 +950,22 @@
         <source>Locked Exam %1.</source>
         <translation>داخراوە: سەرەتا لە تاقیکردنەوەی «%1» دەرچە.</translation>
     </message>
+    <message>
+        <source>Watched %1%</source>
+        <translation>%1٪ بینراوە</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>بینراوە</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>خوێندراوەتەوە</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>دەرچووە</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -1169,6 +1193,39 @@
     <message>
         <source>Transcript</source>
         <translation>Transcript</translation>
+    </message>
+</context>
+<context>
+    <name>WHits</name>
+    <message>
+        <source>Found In Pages %1</source>
+        <translation>لە دەق و قسەی وانەکاندا (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Continue %1</source>
+        <translation>بەردەوامبوون: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Up Next</source>
+        <translation>دواتر</translation>
+    </message>
+    <message>
+        <source>Play Now</source>
+        <translation>ئێستا لێبدە</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>لێرە بمێنەوە</translation>
+    </message>
+    <message>
+        <source>Next In %1</source>
+        <translation>دەستپێدەکات لە %1 چرکەدا</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CaptionCue.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QSqlDatabase;
+
+// The words of the courses' text pages and captions, in SQLite's FTS5
+// full-text index, so that a course can be searched for what was written
+// or said in it, offline. The index lives in its own file beside the
+// database, attached to the default connection as "words": it is derived
+// from what the courses hold and is rebuilt from them when it is lost, so
+// it never puts the library at risk. It lives in the store's folder, in a
+// folder of its own. GUI thread only, like the store.
+namespace SearchIndex {
+// The index file's schema, counted in its user_version; each step of the
+// migration brings a file one version up.
+constexpr int schemaVersion = 1;
+// The most hits one search returns.
+constexpr int hitLimit = 300;
+
+// A page's text, one paragraph a line.
+struct Page {
+    QByteArray itemId;
+    QStringList paragraphs;
+};
+
+// A line that holds the words: a caption line of an item in a language,
+// from its start time, or a paragraph of a text page (no language, no time).
+struct Hit {
+    QByteArray itemId;
+    QString lang;
+    qint64 startMs = -1; // -1 for a page
+    QString line;
+    bool IsPage() const { return startMs < 0; }
+};
+
+// Attaches the index file of the store's folder to the connection and
+// brings its schema up; fresh: the database was made anew, so an index
+// left beside it is dropped. False when the index cannot be used (the
+// search then finds nothing, the rest of the store is unaffected).
+bool Attach(QSqlDatabase &db, const QString &folder, bool fresh);
+// The index file's path in the store's folder.
+QString FilePath(const QString &folder);
+// Whether the index is attached and usable.
+bool Ready();
+
+// The course's text pages, replacing the pages indexed before; stamp is
+// what they were made from (the description's sync marker), so an
+// unchanged description is not indexed again.
+bool IndexPages(const QByteArray &cid, const QVector<Page> &pages, qint64 stamp);
+// The stamp the course's pages were indexed under; -1 when never.
+qint64 PagesStamp(const QByteArray &cid);
+// An item's captions in one language, replacing those indexed before.
+bool IndexCaptions(const QByteArray &cid, const QByteArray &itemId, const QString &lang,
+                   const QVector<CaptionCue> &cues);
+// Whether the item's captions in that language are indexed.
+bool HasCaptions(const QByteArray &cid, const QByteArray &itemId, const QString &lang);
+// Everything indexed for the course.
+void Forget(const QByteArray &cid);
+
+// The lines of the course that hold every word of the text, in no
+// particular order, at most hitLimit.
+QVector<Hit> Find(const QByteArray &cid, const QString &text);
+// The text as an FTS5 query: each word a quoted string (so that quotes,
+// hyphens, column filters and the operators AND, OR, NOT, NEAR are only
+// words), all of them required, the last one also as the start of a longer
+// word. Empty when the text has no letter or digit.
+QString MatchExpression(const QString &text);
+} // namespace SearchIndex

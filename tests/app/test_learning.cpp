@@ -1,0 +1,312 @@
+// The learning flow in the real main window on a real store with real
+// clips: the contents' search through the words of pages and captions and
+// its hits opening items at their moment, "Continue" on the course card and
+// in the contents, the next-item offer at an item's end, and each row's
+// progress from the watched parts kept in the store.
+
+#include "BButton.h"
+#include "CourseFixture.h"
+#include "MNext.h"
+#include "PlaybackSession.h"
+#include "ProgressStore.h"
+#include "SCourse.h"
+#include "SCourses.h"
+#include "SearchIndex.h"
+#include "Service.h"
+#include "Settings.h"
+#include "SoundOutput.h"
+#include "Startup.h"
+#include "Store.h"
+#include "TestSupport.h"
+#include "WCourse.h"
+#include "WDialog.h"
+#include "WExam.h"
+#include "WHits.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WSide.h"
+#include "WText.h"
+#include "Win.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QtTest>
+#include <memory>
+
+namespace {
+// The caption a hit is chosen from: mid-second, so that the engine's whole
+// seconds are put to the test.
+constexpr qint64 cueMs = 12600;
+constexpr qint64 slackMs = 500;
+
+// A text without the marks that hold its parts in their directions.
+QString Plain(QString text) {
+    for (const ushort mark : {0x200E, 0x200F, 0x2066, 0x2067, 0x2068, 0x2069})
+        text.remove(QChar(mark));
+    return text;
+}
+} // namespace
+
+class TestLearning : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<Win> win;
+    QTemporaryDir clips;
+    qint64 videoSize = 0, audioSize = 0;
+    QString folder;
+
+    SCourse *Pane() { return win->Side()->Course(); }
+    WCourse *CourseRow(const QString &name) {
+        for (WCourse *c : win->Side()->Courses()->findChildren<WCourse *>())
+            if (c->searchName == name) return c;
+        return nullptr;
+    }
+    template <class T> T *Row(const QString &name) {
+        for (T *r : Pane()->List()->findChildren<T *>())
+            if (r->searchName == name) return r;
+        return nullptr;
+    }
+    void OpenIntro() {
+        WCourse *intro = CourseRow("intro course");
+        QVERIFY(intro);
+        QTest::mouseClick(intro, Qt::LeftButton);
+        QTRY_VERIFY(Pane()->isVisible());
+    }
+    void Search(const QString &text) {
+        auto *field = Pane()->findChild<QLineEdit *>();
+        Pane()->findChild<QPushButton *>("find")->click();
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    // The first position playback reported after the item opened, in ms;
+    // -1 while none has come.
+    static qint64 FirstPositionMs(const QSignalSpy &positions) {
+        for (const auto &args : positions)
+            if (args.at(0).toInt() > 0) return args.at(0).toInt() * 1000LL;
+        return -1;
+    }
+    QString HitTexts() {
+        QString texts;
+        for (QLabel *label : Pane()->Hits()->findChildren<QLabel *>())
+            texts += label->text() + "\n";
+        return texts;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(CourseFixture::MakeClips(clips.path(), &videoSize, &audioSize));
+        Service::SetEndpoint("127.0.0.1:9"); // courses open from the store
+    }
+
+    void init() {
+        data = std::make_unique<TempDataDir>();
+        QVERIFY(OpenStore());
+        folder = QDir(data->path()).filePath("courses/intro");
+        QVERIFY(QDir().mkpath(folder));
+        for (const QByteArray &id : {CourseFixture::VideoId(), CourseFixture::AudioId()}) {
+            const QString name = id.toHex() + ".kavo";
+            QVERIFY(QFile::copy(QDir(clips.path()).filePath(name), QDir(folder).filePath(name)));
+        }
+        QVERIFY(CourseFixture::Seed(folder, videoSize, audioSize));
+        // What the caption reader hands the index once the video's
+        // captions have arrived.
+        QVERIFY(
+            SearchIndex::IndexCaptions(CourseFixture::Cid(), CourseFixture::VideoId(), "en",
+                                       {{2000, 4000, "Welcome to the tools."},
+                                        {cueMs, 15000, "The compiler turns source into code."}}));
+        Settings::Install(new Settings);
+        Settings::Instance().ltr = true;
+        win = std::make_unique<Win>();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+
+    void cleanup() {
+        for (WDialog *d : win->findChildren<WDialog *>())
+            delete d;
+        win->close();
+        win.reset();
+        QSqlDatabase::database().close();
+        data.reset();
+    }
+
+    // Words of a caption and of a page (indexed as the course opened) are
+    // found offline, each hit naming its item, time and line; what the
+    // query language would read as syntax is only text.
+    void searchFindsCaptionsAndPages_data() {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("hits");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("caption") << "compiler" << 1
+                                 << "Welcome\u2069 \u00B7 \u20660:12\u2069 \u00B7 EN\nThe "
+                                    "<b>compiler</b> turns source into code.";
+        QTest::newRow("page, and the start of a caption's word")
+            << "too" << 2 << "Reading list\u2069\nand <b>too</b>.";
+        QTest::newRow("both words of a line") << "tools welcome" << 1 << "<b>Welcome</b> to the";
+        QTest::newRow("operators and quotes") << "\"compiler\" AND -code NEAR(" << 0 << "";
+        QTest::newRow("column filter") << "line:compiler" << 0 << "";
+    }
+    void searchFindsCaptionsAndPages() {
+        QFETCH(QString, words);
+        QFETCH(int, hits);
+        QFETCH(QString, shown);
+        OpenIntro();
+        Search(words);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Pane()->Hits()->Count() == hits && Pane()->findChild<QLineEdit *>()->isVisible(), 5000);
+        QTRY_COMPARE(Pane()->Hits()->isVisible(), hits > 0);
+        if (hits) QVERIFY2(HitTexts().contains(shown), qPrintable(HitTexts()));
+        // Closing the search takes the hits away and shows every row.
+        Pane()->findChild<QPushButton *>("closeSearch")->click();
+        QTRY_VERIFY(!Pane()->Hits()->isVisible());
+        QVERIFY(!Row<WMedia>("welcome")->isHidden());
+    }
+
+    // Choosing a caption's hit opens its item at that moment.
+    void hitOpensItemAtItsMoment() {
+        OpenIntro();
+        Search("compiler");
+        QTRY_COMPARE_WITH_TIMEOUT(Pane()->Hits()->Count(), 1, 5000);
+        QTRY_VERIFY(Pane()->Hits()->isVisible());
+        QSignalSpy positions(win->Playback(), &PlaybackSession::PositionChanged);
+        QWidget *hit = Pane()->Hits()->findChild<QWidget *>("hit");
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton);
+        QTRY_COMPARE(win->Current(), static_cast<WContent *>(Row<WMedia>("welcome")));
+        QTRY_VERIFY_WITH_TIMEOUT(FirstPositionMs(positions) > 0, 15000);
+        const qint64 at = FirstPositionMs(positions);
+        QVERIFY2(qAbs(at - cueMs) <= slackMs, qPrintable(QString::number(at)));
+    }
+
+    // Stored watched parts show on the rows as the course opens; a page
+    // read and leaving a media item after more of it show at once.
+    void rowProgressFromStoredIntervals() {
+        QVERIFY(ProgressStore::AddWatched(CourseFixture::VideoId(), {{0, 2}, {1, 3}})); // 15 s
+        QVERIFY(ProgressStore::AddWatched(CourseFixture::AudioId(), {{0, 6}}));         // 30 s
+        OpenIntro();
+        WMedia *video = Row<WMedia>("welcome");
+        WMedia *audio = Row<WMedia>("interview");
+        QVERIFY(video && audio);
+        QCOMPARE(video->watchedSeconds, 15);
+        QVERIFY(!video->watchedLine->isHidden());
+        QVERIFY(!video->Done());
+        QVERIFY(!video->doneMark);
+        QCOMPARE(audio->watchedSeconds, 30);
+        QVERIFY(audio->Done());
+        QVERIFY(!audio->doneMark->isHidden());
+        QVERIFY(Row<WMedia>("locked video")->watchedLine->isHidden());
+        WText *page = Row<WText>("reading list");
+        QVERIFY(!page->Done());
+
+        // Watching from 15 s on and leaving adds to what was kept.
+        win->OpenAt(video, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 22, 20000);
+        win->Open(Row<WExam>("entry quiz"));
+        QTRY_VERIFY(video->watchedSeconds >= 20);
+        QCOMPARE(video->watchedSeconds,
+                 ProgressStore::Seconds(ProgressStore::WatchedParts(CourseFixture::VideoId())));
+    }
+
+    // The item last on is offered on the course's card and at the top of
+    // its contents, and goes on from its place even with resuming off.
+    void continueOnCardAndContents() {
+        Settings::Instance().pcont = false;
+        OpenIntro();
+        QVERIFY(Pane()->ContinueRow()->isHidden()); // nothing yet
+        WMedia *video = Row<WMedia>("welcome");
+        win->OpenAt(video, 12000);
+        QTRY_VERIFY_WITH_TIMEOUT(win->LastPosition() >= 13, 15000);
+        win->Play(0);
+        const int left = win->LastPosition();
+        QTest::mouseClick(Pane()->Back(), Qt::LeftButton);
+        QTRY_VERIFY(win->Side()->Courses()->isVisible());
+
+        WCourse *card = CourseRow("intro course");
+        QVERIFY(card && card->continueRow);
+        const QString cardText = Plain(qobject_cast<QLabel *>(card->continueRow)->text());
+        QVERIFY2(cardText.contains("1. Welcome") &&
+                     cardText.contains(QString("0:%1").arg(left, 2, 10, QChar('0'))),
+                 qPrintable(cardText));
+        QSignalSpy positions(win->Playback(), &PlaybackSession::PositionChanged);
+        QTest::mouseClick(card->continueRow, Qt::LeftButton);
+        QTRY_VERIFY(Pane()->isVisible());
+        QTRY_COMPARE(win->Current(), static_cast<WContent *>(Row<WMedia>("welcome")));
+        QTRY_VERIFY_WITH_TIMEOUT(FirstPositionMs(positions) > 0, 15000);
+        QVERIFY(qAbs(FirstPositionMs(positions) - left * 1000) <= 1000);
+
+        // The contents' own Continue, after the course was left and opened.
+        win->Play(0);
+        QTest::mouseClick(Pane()->Back(), Qt::LeftButton);
+        QTRY_VERIFY(win->Side()->Courses()->isVisible());
+        OpenIntro();
+        QVERIFY(!Pane()->ContinueRow()->isHidden());
+        QVERIFY(!win->Current());
+        QTest::mouseClick(Pane()->ContinueRow(), Qt::LeftButton);
+        QTRY_COMPARE(win->Current(), static_cast<WContent *>(Row<WMedia>("welcome")));
+    }
+
+    // At an item's end the next item that may be opened is offered: with
+    // the countdown it opens by itself, without it only when chosen.
+    void nextOfferedAtTheEnd_data() {
+        QTest::addColumn<bool>("countdown");
+        QTest::newRow("counting down") << true;
+        QTest::newRow("countdown off") << false;
+    }
+    void nextOfferedAtTheEnd() {
+        QFETCH(bool, countdown);
+        Settings::Instance().pnext = countdown;
+        OpenIntro();
+        WMedia *video = Row<WMedia>("welcome");
+        WExam *quiz = Row<WExam>("entry quiz");
+        win->OpenAt(video, 26000);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Next()->Offered(), 20000);
+        QCOMPARE(win->Offered(), static_cast<WContent *>(quiz));
+        QCOMPARE(Plain(win->Next()->findChild<QLabel *>("nextName")->text()),
+                 QString("2. Entry quiz"));
+        QCOMPARE(win->Current(), static_cast<WContent *>(video));
+        if (countdown) {
+            QCOMPARE(win->Next()->Remaining(), MNext::countdownSeconds);
+            QTRY_COMPARE_WITH_TIMEOUT(win->Current(), static_cast<WContent *>(quiz),
+                                      (MNext::countdownSeconds + 3) * 1000);
+        } else {
+            QCOMPARE(win->Next()->Remaining(), 0);
+            QVERIFY(win->Next()->findChild<QLabel *>("nextCount")->isHidden());
+            QTest::mouseClick(win->Next()->PlayNow(), Qt::LeftButton);
+            QCOMPARE(win->Current(), static_cast<WContent *>(quiz));
+        }
+        QVERIFY(!win->Next()->Offered());
+    }
+
+    // The next item skips what the licence closes and what waits behind an
+    // exam not yet passed; a pass opens the way.
+    void nextSkipsClosedItems() {
+        OpenIntro();
+        WExam *quiz = Row<WExam>("entry quiz");
+        WText *page = Row<WText>("reading list");
+        QCOMPARE(Pane()->NextAfter(Row<WMedia>("welcome")), static_cast<WContent *>(quiz));
+        // After the quiz: the page and the interview wait for it, the
+        // locked video is outside the licence.
+        QCOMPARE(Pane()->NextAfter(quiz), nullptr);
+        QCOMPARE(Pane()->NextAfter(page), nullptr);
+        quiz->passed = true;
+        QCOMPARE(Pane()->NextAfter(quiz), static_cast<WContent *>(page));
+        QCOMPARE(Pane()->NextAfter(page), static_cast<WContent *>(Row<WMedia>("interview")));
+        QCOMPARE(Pane()->NextAfter(Row<WMedia>("interview")), nullptr);
+    }
+};
+
+int main(int argc, char **argv) {
+    int status;
+    {
+        QApplication app(argc, argv);
+        Startup::SetUpApplication(app);
+        TestLearning test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    SoundOutput::LeaveProcess(status);
+}
+
+#include "test_learning.moc"
