@@ -57,6 +57,8 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent) {
     seek->setObjectName("seek");
     seek->setTracking(false); // a new value only on release or click
     seek->SetAvailable(0);
+    // The player fetches from wherever the learner seeks.
+    seek->SetSeekAhead(true);
     layout->addWidget(seek);
 
     auto *buttons = new QHBoxLayout;

@@ -6,8 +6,8 @@
 #include <QSlider>
 
 // A horizontal slider painted as a thin bar: played part, downloaded part
-// and the rest, with a gap at each chapter mark. As the seek bar it refuses
-// to go beyond the downloaded part.
+// and the rest, with a gap at each chapter mark. It refuses to go beyond the
+// downloaded part unless told that playback can go there.
 class WSlider : public QSlider {
     Q_OBJECT
 public:
@@ -19,6 +19,9 @@ public:
     // outlive its use here.
     void SetMarks(const QList<Mark> *marks);
     double Available() const { return available; }
+    // Whether a click or a drag may go beyond the downloaded part (the
+    // player then fetches from there).
+    void SetSeekAhead(bool allowed) { seekAhead = allowed; }
 
 protected:
     bool event(QEvent *event) override;
@@ -32,4 +35,5 @@ private:
     QColor downloaded{"#CCC"};
     QColor played;
     double available = 1.0; // fraction; sliders that never download keep 1
+    bool seekAhead = false;
 };
