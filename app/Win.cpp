@@ -544,6 +544,9 @@ void Win::AskWait(const QByteArray &payload, const std::function<void(int, int)>
 
 void Win::Open(WContent *row) {
     if (!row || row == current || playback->Busy() || ExamActive()) return;
+    // A page and a lesson do not play together: the lesson stops, and the
+    // learner is told so when it was playing.
+    const bool lessonStops = playing && current && current->kind == WContent::Media;
     Stop(false, false);
     main->OnLoading(0, QString());
     if (!row->accessible) {
@@ -568,6 +571,7 @@ void Win::Open(WContent *row) {
     } else if (row->kind == WContent::Text) {
         auto *page = static_cast<WText *>(row);
         main->ShowText(page->title, page->page);
+        if (lessonStops) main->ShowNotice(tr("Page Stops Playback."));
     }
 }
 

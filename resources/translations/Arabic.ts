@@ -664,6 +664,10 @@
         <source>Reports Unsent %1.</source>
         <translation>%1 من التقارير لخدمة الدورات لم تُرسل بعد وتعذّر حفظها. الإغلاق الآن يُضيّعها. حرّر بعض المساحة أو اجعل مجلد البيانات قابلًا للكتابة، ثم حاول مجددًا.</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>توقف التشغيل أثناء القراءة. افتح الدرس مرة أخرى للمتابعة.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

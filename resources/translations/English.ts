@@ -668,6 +668,10 @@
         <source>Reports Unsent %1.</source>
         <translation>%1 reports for the course service are not sent yet and could not be saved. Closing now loses them. Free some space or make the data folder writable, then try again.</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>Playback stopped while you read. Open the lesson again to continue.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

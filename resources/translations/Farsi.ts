@@ -668,6 +668,10 @@
         <source>Reports Unsent %1.</source>
         <translation>%1 گزارش برای سرویس دوره هنوز فرستاده نشده و ذخیره هم نشد. بستن برنامه در این لحظه آن‌ها را از بین می‌برد. کمی فضا آزاد کنید یا پوشه داده‌ها را قابل نوشتن کنید، سپس دوباره تلاش کنید.</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>پخش هنگام خواندن متوقف شد. برای ادامه، درس را دوباره باز کنید.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

@@ -668,6 +668,10 @@
         <source>Reports Unsent %1.</source>
         <translation>%1 ڕاپۆرت بۆ خزمەتگوزاریی خولەکان هێشتا نەنێردراون و پاشەکەوت نەکران. داخستن ئێستا لەدەستیان دەدات. هەندێک شوێن بەتاڵ بکەرەوە یان بوخچەی داتاکان بکە بە نووسراو، پاشان دووبارە هەوڵ بدەرەوە.</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>لێدان لە کاتی خوێندنەوەدا وەستا. بۆ بەردەوامبوون وانەکە دووبارە بکەرەوە.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
