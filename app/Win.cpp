@@ -588,6 +588,9 @@ void Win::OpenAt(WContent *row, qint64 ms) {
             playback->Seek(int((ms + 500) / 1000), 0);
         return;
     }
+    // A page and a lesson do not play together: the lesson stops, and the
+    // learner is told so when it was playing.
+    const bool lessonStops = playing && current && current->kind == WContent::Media;
     Stop(false, false);
     main->OnLoading(0, QString());
     gateExam = row->gate;
@@ -612,6 +615,7 @@ void Win::OpenAt(WContent *row, qint64 ms) {
     } else if (row->kind == WContent::Text) {
         auto *page = static_cast<WText *>(row);
         main->ShowText(page->title, page->page);
+        if (lessonStops) main->ShowNotice(tr("Page Stops Playback."));
     }
     emit CurrentChanged();
 }

@@ -28,9 +28,10 @@ RangeFetch::~RangeFetch() {
     }
 }
 
-void RangeFetch::SetFile(QFileDevice *target, QMutex *guard) {
+void RangeFetch::SetFile(QFileDevice *target, QMutex *guard, qint64 offset) {
     file = target;
     lock = guard;
+    base = offset;
 }
 
 QNetworkRequest RangeFetch::Prepare(QNetworkRequest request, qint64 from, int timeoutMs) {
@@ -93,6 +94,8 @@ bool RangeFetch::Accept() {
     if (status == 206) {
         // Appended from anywhere else, the file would look whole and be wrong.
         if (RangeStart(reply->rawHeader("Content-Range")) != from) disagreed = true;
+    } else if (status == 200 && base > 0) {
+        disagreed = true; // the whole file does not fit a part that starts later
     } else if (status == 200) {
         // The host did not resume: its body is the whole file, which
         // replaces what is there.
@@ -142,14 +145,14 @@ bool RangeFetch::Write(QByteArray data) {
     {
         QMutexLocker locked(lock);
         errno = 0;
-        ok = file->seek(at) && file->write(data) == data.size();
+        ok = file->seek(at - base) && file->write(data) == data.size();
         if (ok)
             written = at + data.size();
         else {
             error = int(file->error());
             full = errno == ENOSPC || errno == EDQUOT || error == QFileDevice::ResourceError;
             // Whatever a failed write left behind is not trusted.
-            file->resize(at);
+            file->resize(at - base);
         }
     }
     if (!ok) {

@@ -50,7 +50,9 @@ public:
 
     // The file the bytes go to, and the lock that guards its position when
     // another thread reads it (null when none does). Between transfers.
-    void SetFile(QFileDevice *file, QMutex *lock);
+    // With a base, the file holds the media file's bytes from that offset
+    // on, at its own offset 0; a 200 then cannot replace it and is refused.
+    void SetFile(QFileDevice *file, QMutex *lock, qint64 base = 0);
     // Header plus payload: nothing is ever written beyond it.
     void SetTotal(qint64 bytes) { total = bytes; }
     qint64 Total() const { return total; }
@@ -102,6 +104,7 @@ private:
 
     QFileDevice *file = nullptr;
     QMutex *lock = nullptr;
+    qint64 base = 0; // the media file's offset of the file's first byte
     qint64 total = 0;
     std::function<qint64(uchar)> fromFirstByte;
     std::atomic<qint64> written{0}; // written here, read by any thread

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorCodes.h"
 #include "EX.h"
 
 #include <QFile>
@@ -45,7 +46,38 @@ public:
     // Decoder thread, at teardown: ends any transfer and returns once
     // nothing writes the file any more.
     virtual void Halt() {}
+
+    // Where the bytes present toward `at` end: the end of the part whose
+    // filling reaches `at` (file offsets, header included). A fetcher that
+    // only appends has one part, the file's prefix.
+    virtual int64_t Front(int64_t at) const {
+        (void)at;
+        return Written();
+    }
+    // Decoder thread, while the reader waits for the byte at `at`: a
+    // fetcher able to fetch from any byte goes there when `at` lies too far
+    // beyond what it is filling. True when it starts a new part at `at`, so
+    // that the bytes present from `at` on are Front(at) - at once Front(at)
+    // has passed `at`.
+    virtual bool Want(int64_t at) {
+        (void)at;
+        return false;
+    }
+    // Whether Want can move the filling, so that a seek beyond the present
+    // part is worth making.
+    virtual bool Jumps() const { return false; }
+    // Reads up to n bytes at file offset `at` from wherever they lie; fewer
+    // when the present part ends sooner. The caller holds FileLock(). Throws
+    // EX 12 with the failing file's error.
+    virtual qint64 ReadAt(QFile &file, int64_t at, char *buffer, qint64 n);
 };
+
+inline qint64 Fetcher::ReadAt(QFile &file, int64_t at, char *buffer, qint64 n) {
+    if (!file.seek(at)) throw EX(ErrorCode::FileRead, file.error());
+    const qint64 got = file.read(buffer, n);
+    if (got < 0) throw EX(ErrorCode::FileRead, file.error());
+    return got;
+}
 
 inline EX Fetcher::Failure(const QFile &file) const {
     return EX(Error(), file.error());

@@ -106,7 +106,8 @@ void MediaReader::Close() {
 int MediaReader::Read(uint8_t *buffer, int size) {
     if (host.Stopping()) throw EX(ErrorCode::Stopped);
     const int64_t P = position;
-    int64_t D = fetcher.Written();
+    const int64_t at = headerLength + P;
+    int64_t D = fetcher.Front(at);
     // D counts the header and P does not: compared as they stand, the wait
     // starts and ends up to one header length early. A file that already
     // holds its end has nothing to wait for: waiting for the queue to drain
@@ -114,14 +115,19 @@ int MediaReader::Read(uint8_t *buffer, int size) {
     if (D - P < Kavo::ioBufferSize && D < totalSize) {
         host.WaitDrained();
         const double cache = double(cacheMiB) * mebibyte;
-        const double need = std::min(double(headerLength + ReachableSize() - D),
-                                     std::max(double(P - D), 0.0) + cache);
-        const int64_t D0 = D;
+        // Far beyond the part being filled (a seek ahead of the download)
+        // the fetcher may start a part of its own at `at`: then the bytes
+        // from `at` on are what the wait is for.
+        const bool jumped = D <= at && fetcher.Want(at);
+        const int64_t D0 = jumped ? at : D;
+        const double need = jumped ? std::min(double(totalSize - at), cache)
+                                   : std::min(double(headerLength + ReachableSize() - D),
+                                              std::max(double(P - D), 0.0) + cache);
         for (;;) {
             if (host.Stopping()) throw EX(ErrorCode::Stopped);
             if (host.SeekRequested()) break;
-            D = fetcher.Written();
-            const double got = double(D - D0);
+            D = fetcher.Front(at);
+            const double got = double(std::max<int64_t>(D - D0, 0));
             if (got >= need) break;
             if (fetcher.Error()) throw fetcher.Failure(file);
             host.Loading(got / need, fetcher.Message());
@@ -136,9 +142,7 @@ int MediaReader::Read(uint8_t *buffer, int size) {
     qint64 n;
     {
         QMutexLocker locked(&fetcher.FileLock());
-        if (!file.seek(headerLength + P)) throw EX(ErrorCode::FileRead, file.error());
-        n = file.read(reinterpret_cast<char *>(buffer), wanted);
-        if (n < 0) throw EX(ErrorCode::FileRead, file.error());
+        n = fetcher.ReadAt(file, at, reinterpret_cast<char *>(buffer), wanted);
     }
     scrambler->Apply(P, buffer, n);
     position = P + n;

@@ -112,12 +112,14 @@ void Decoder::Seek(int seconds, int flags) {
         QMutexLocker locked(&availableLock);
         end = active ? duration : -1;
     }
+    // A fetcher that can fetch from any byte goes to a place not downloaded
+    // yet; without one such a place is refused.
+    const bool jumps = fetcher->Jumps();
     // Past the stream's end a forward key still goes somewhere: to the end
     // of what can be sought, the last second that holds packets, which then
-    // plays out. Short of the end, a place not downloaded yet is refused, as
-    // the seek bar refuses it.
-    if (end >= 0 && seconds >= end) seconds = std::max(present - 1, 0);
-    if (seconds > present) return;
+    // plays out.
+    if (end >= 0 && seconds >= end) seconds = std::max((jumps ? end : present) - 1, 0);
+    if (seconds > present && !jumps) return;
     seekTarget = std::max(seconds, 0);
     seekFlags = flags;
     seekRequested = true;

@@ -53,7 +53,9 @@ Downloader::Downloader() : addresser([](const QUrl &address) { return QNetworkRe
                 const int h = Kavo::HeaderLength(first);
                 if (h <= 0) return -1;
                 version = first;
-                return payloadSize + h;
+                total = payloadSize + h;
+                // A fill that stops where the part ahead begins keeps its end.
+                return aheadStart >= 0 ? std::min<int64_t>(total, aheadStart) : total;
             });
             connect(transfer, &RangeFetch::Wrote, this, &Downloader::OnWritten);
             connect(transfer, &RangeFetch::Ended, this, &Downloader::OnEnded);
@@ -131,6 +133,9 @@ bool Downloader::Prepare(QFile &target, const QString &name, int64_t size, int h
     moves = 0;
     permanent = 0;
     restarted = false;
+    runAhead = switching = false;
+    rangesOnly = true;
+    wanted = jumpTo = lastWant = -1;
     SetMessage(QString());
 
     const int64_t L = target.size();
@@ -143,6 +148,10 @@ bool Downloader::Prepare(QFile &target, const QString &name, int64_t size, int h
     payloadSize = size;
     total = size + h;
     file = &target;
+    // A part ahead left by a run that did not end (the program was killed)
+    // is not trusted: nothing says how much of it was written.
+    aheadStart = aheadEnd = -1;
+    QFile::remove(AheadName(target.fileName()));
     // Nowhere to fetch from (tools and tests that play local files): the
     // file is all there is, as with LocalFetcher.
     if (L >= total || contentPath.isEmpty()) {
@@ -178,6 +187,105 @@ void Downloader::Halt() {
     QMetaObject::invokeMethod(this, &Downloader::Abort, Qt::QueuedConnection);
     while (busy)
         QThread::msleep(haltPollMs);
+    // A part ahead that was not appended yet goes with the playback: the
+    // file itself keeps every byte before its end.
+    QMutexLocker locked(&fileLock);
+    DropAhead();
+}
+
+int64_t Downloader::Front(int64_t at) const {
+    QMutexLocker locked(&fileLock);
+    const int64_t start = aheadStart;
+    return start >= 0 && at >= start ? aheadEnd.load() : written.load();
+}
+
+bool Downloader::Want(int64_t at) {
+    if (!Jumps()) return false;
+    if (at != lastWant) {
+        lastWant = at;
+        QMetaObject::invokeMethod(
+            this, [this, at] { Focus(at); }, Qt::QueuedConnection);
+    }
+    // The same test Focus makes: beyond both parts' reach a new one starts.
+    QMutexLocker locked(&fileLock);
+    const int64_t start = aheadStart;
+    const bool nearAhead = start >= 0 && at >= start && at <= aheadEnd + jumpMargin;
+    return rangesOnly && !nearAhead && at > written + jumpMargin;
+}
+
+qint64 Downloader::ReadAt(QFile &target, int64_t at, char *buffer, qint64 n) {
+    const int64_t start = aheadStart;
+    if (at < written || start < 0 || at < start) return Fetcher::ReadAt(target, at, buffer, n);
+    n = std::min<qint64>(n, std::max<int64_t>(aheadEnd - at, 0));
+    return Fetcher::ReadAt(ahead, at - start, buffer, n);
+}
+
+void Downloader::Focus(int64_t at) {
+    wanted = at;
+    if (stop || error != 0 || !busy) return;
+    const int64_t start = aheadStart;
+    const bool nearAhead = start >= 0 && at >= start && at <= aheadEnd + jumpMargin;
+    const bool jump = rangesOnly && !nearAhead && at > written + jumpMargin;
+    if (jump)
+        jumpTo = at;
+    else if (AheadRun() == runAhead)
+        return; // the bytes come with the part being filled
+    if (transfer->Running()) {
+        switching = true; // its end starts the next request
+        transfer->Abort();
+    } else if (pause->isActive()) {
+        // Between retries: the pause is for the host, not for another part.
+        pause->stop();
+        Request();
+    }
+    // Otherwise a request is on its way, and it takes the new part.
+}
+
+bool Downloader::AheadRun() const {
+    const int64_t start = aheadStart;
+    return start >= 0 && aheadEnd < total && wanted >= start;
+}
+
+bool Downloader::StartAhead(int64_t at) {
+    QMutexLocker locked(&fileLock);
+    DropAhead();
+    ahead.setFileName(AheadName(file->fileName()));
+    if (!ahead.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    aheadEnd = at;
+    aheadStart = at;
+    return true;
+}
+
+void Downloader::DropAhead() {
+    if (ahead.isOpen()) ahead.close();
+    if (!ahead.fileName().isEmpty()) QFile::remove(ahead.fileName());
+    aheadStart = aheadEnd = -1;
+}
+
+bool Downloader::Merge() {
+    // In blocks, so the reader waits for the lock no longer than one block
+    // takes; what is copied already reads from the file.
+    constexpr qint64 block = 1 << 20;
+    QByteArray bytes;
+    for (;;) {
+        if (stop) return true; // the rest goes with the playback
+        QMutexLocker locked(&fileLock);
+        const int64_t start = aheadStart, end = aheadEnd, at = written;
+        if (start < 0 || at < start) return true;
+        if (at >= end) {
+            DropAhead();
+            return true;
+        }
+        const qint64 n = std::min<qint64>(block, end - at);
+        bytes.resize(int(n));
+        if (!ahead.seek(at - start) || ahead.read(bytes.data(), n) != n) return false;
+        if (!file->seek(at) || file->write(bytes) != n) {
+            file->resize(at);
+            return false;
+        }
+        written = at + n;
+    }
 }
 
 void Downloader::Request() {
@@ -187,25 +295,43 @@ void Downloader::Request() {
         busy = false;
         return;
     }
+    if (jumpTo >= 0) {
+        const int64_t at = jumpTo;
+        jumpTo = -1;
+        if (!StartAhead(at)) {
+            Fail(codeWrite, int(ahead.error()));
+            busy = false;
+            return;
+        }
+    }
     // Made on the first request: a file already on disk never needs one, and
     // a manager loads the bearer plugins and their threads.
     if (!network) network = new QNetworkAccessManager(this);
     busy = true;
+    runAhead = AheadRun();
+    // The file's own fill stops where a part ahead begins.
+    const int64_t start = aheadStart;
+    const int64_t from = runAhead ? aheadEnd.load() : written.load();
     const int a = attempt++;
     place = a % n;
     hostText = QString("%1://dl%2")
                    .arg(Secure(a, n, secureFirst) ? "https" : "http")
                    .arg(ContentHosts::Number(hosts, a));
-    asked = QUrl(hostText + requestPath + ContentHosts::FetchQuery(qint64(written), a, version));
-    transfer->SetFile(file, &fileLock);
-    transfer->SetTotal(total);
-    transfer->Start(
-        network, RangeFetch::Prepare(addresser(asked), written, TransferTimeoutMs(a, n)), written);
+    asked = QUrl(hostText + requestPath + ContentHosts::FetchQuery(qint64(from), a, version));
+    if (runAhead)
+        transfer->SetFile(&ahead, &fileLock, start);
+    else
+        transfer->SetFile(file, &fileLock);
+    transfer->SetTotal(!runAhead && start >= 0 ? start : total);
+    transfer->Start(network, RangeFetch::Prepare(addresser(asked), from, TransferTimeoutMs(a, n)),
+                    from);
 }
 
 void Downloader::OnWritten(qint64 bytes) {
-    written = bytes;
-    total = transfer->Total();
+    if (runAhead)
+        aheadEnd = bytes;
+    else
+        written = bytes;
     moves = 0;
     permanent = 0;
     SetMessage(QString());
@@ -215,9 +341,48 @@ void Downloader::OnWritten(qint64 bytes) {
 
 void Downloader::OnEnded(const RangeFetch::Result &r) {
     using End = RangeFetch::End;
-    written = transfer->Written();
-    if (stop || written >= total || r.end == End::Complete || r.end == End::Stopped) {
-        busy = false; // stopped, or the file is complete
+    if (runAhead)
+        aheadEnd = transfer->Written();
+    else
+        written = transfer->Written();
+    if (stop) {
+        busy = false;
+        return;
+    }
+    if (switching) {
+        // Ended to fill another part: no failure, no pause. Queued, so the
+        // old answer is done with before the next one is asked for.
+        switching = false;
+        QMetaObject::invokeMethod(this, &Downloader::Request, Qt::QueuedConnection);
+        return;
+    }
+    if (r.end == End::Stopped) {
+        busy = false;
+        return;
+    }
+    const int64_t start = aheadStart;
+    if (r.end == End::Complete || (runAhead ? aheadEnd >= total : written >= total)) {
+        // The file reached the part ahead: one file again.
+        if (!runAhead && start >= 0 && written >= start && !Merge()) {
+            Fail(codeWrite, int(file->error()));
+            busy = false;
+            return;
+        }
+        if (written >= total || stop) {
+            busy = false; // the file is complete
+            return;
+        }
+        Request(); // the other part's missing bytes
+        return;
+    }
+    if (runAhead && (r.end == End::Restart || (r.end == End::Failed && r.status == 200))) {
+        // The host sends only whole files, or cannot go on from that byte:
+        // the file fills from its end only.
+        rangesOnly = false;
+        QMutexLocker locked(&fileLock);
+        DropAhead();
+        locked.unlock();
+        Request();
         return;
     }
     switch (r.end) {
@@ -298,6 +463,8 @@ void Downloader::Retry(int networkError) {
 
 bool Downloader::Restart() {
     QMutexLocker locked(&fileLock);
+    // A part ahead of the old version's bytes is not the new file's.
+    DropAhead();
     if (!file->resize(0)) return false;
     written = 0;
     return true;

@@ -18,9 +18,12 @@ class QNetworkAccessManager;
 // Fetches the missing bytes of the item that plays from the content hosts
 // and appends them to the reader's own file, resuming at the file's length.
 // One request at a time, spread over the host names the item allows;
-// network failures are retried with growing pauses. The object lives in its
-// own thread (an event loop); Prepare and Halt are called from the decoder
-// thread, everything else runs here (docs/threads.md).
+// network failures are retried with growing pauses. A seek far ahead of the
+// file's end starts a second part at the sought byte, kept in a file of its
+// own beside the media file until the gap is filled and it is appended
+// (docs/content-hosts.md). The object lives in its own thread (an event
+// loop); Prepare, Halt and the reader's calls come from the decoder thread,
+// everything else runs here (docs/threads.md).
 class Downloader : public QThread, public Fetcher {
     Q_OBJECT
 public:
@@ -50,6 +53,10 @@ public:
     QString Message() const override;
     bool FirstData() const override { return firstData; }
     QMutex &FileLock() override { return fileLock; }
+    int64_t Front(int64_t at) const override;
+    bool Want(int64_t at) override;
+    bool Jumps() const override { return Fetches(); }
+    qint64 ReadAt(QFile &file, int64_t at, char *buffer, qint64 n) override;
 
     // Decoder thread: ends fetching for the current file and returns once
     // nothing is in flight, so the file may be closed.
@@ -57,6 +64,13 @@ public:
     bool Busy() const { return busy; }
     // Requests sent for the current file.
     int Attempts() const { return attempt; }
+    // Where the part ahead of the file's end starts, -1 when there is none.
+    int64_t AheadStart() const { return aheadStart; }
+    // The file that holds that part: the media file's name with ".ahead".
+    static QString AheadName(const QString &mediaFile) { return mediaFile + ".ahead"; }
+    // A sought byte at most this far beyond the end of the part being
+    // filled is waited for; further, a new part starts there.
+    static constexpr int64_t jumpMargin = 256 << 10;
 
     // Transfer time-out of request a over n hosts: it grows with each full
     // round of both names of every host, from a floor that lets a host
@@ -70,6 +84,16 @@ public:
     static int PermanentTries(int n) { return std::max(2, 2 * n); }
 
 private:
+    // Fetcher's thread: the reader waits for the byte at `at`.
+    void Focus(int64_t at);
+    // Starts the part ahead at `at`, in place of any earlier one.
+    bool StartAhead(int64_t at);
+    // Appends the part ahead to the file once the file reaches it.
+    bool Merge();
+    // Closes and removes the part ahead (under fileLock).
+    void DropAhead();
+    // Whether the next request fills the part ahead rather than the file.
+    bool AheadRun() const;
     void Request();
     void OnWritten(qint64 bytes);
     void OnEnded(const RangeFetch::Result &result);
@@ -101,7 +125,16 @@ private:
     QString requestPath;
     QString contentPath; // decoder thread
     QFile *file = nullptr;
-    QMutex fileLock; // the file's position, shared with the reader
+    mutable QMutex fileLock; // the file's position, shared with the reader
+
+    // The part ahead: bytes [aheadStart, aheadEnd) of the media file, held
+    // in `ahead` from its offset 0. Written here under fileLock; the
+    // reader reads the three under it too (Front, ReadAt).
+    QFile ahead;
+    std::atomic<int64_t> aheadStart{-1};
+    std::atomic<int64_t> aheadEnd{-1};
+    // Decoder thread only: the last byte handed to Focus.
+    int64_t lastWant = -1;
 
     // Fetcher's thread only.
     Addresser addresser;
@@ -118,4 +151,9 @@ private:
     int moves = 0;            // host moves followed since bytes last came
     int permanent = 0;        // missing or refused answers in a row
     bool restarted = false;   // the file was started anew once already
+    bool runAhead = false;    // the request in flight fills the part ahead
+    int64_t wanted = -1;      // where the reader waits, -1 from the start
+    int64_t jumpTo = -1;      // a part ahead to start once the transfer ended
+    bool switching = false;   // the transfer was ended to fill another part
+    bool rangesOnly = true;   // the host resumes from any byte; a 200 says not
 };

@@ -60,6 +60,8 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent) {
     seek->keysToWindow = true;
     seek->setPageStep(60);
     seek->setAccessibleName(tr("Position"));
+    // The player fetches from wherever the learner seeks.
+    seek->SetSeekAhead(true);
     layout->addWidget(seek);
 
     auto *buttons = new QHBoxLayout;

@@ -215,8 +215,12 @@ void WMain::OnPaint(AVFrame *frame) {
 }
 
 void WMain::OnSilent() {
+    ShowNotice(tr("No sound device: playing without sound"));
+}
+
+void WMain::ShowNotice(const QString &text) {
     if (!built) return;
-    notice->setText(tr("No sound device: playing without sound"));
+    notice->setText(text);
     notice->adjustSize();
     notice->raise();
     notice->show();

@@ -46,6 +46,9 @@ public:
     void OnPaint(AVFrame *frame);
     // Playback goes on without a sound device: a short notice.
     void OnSilent();
+    // A line at the top of the area for a few seconds; whatever the area
+    // shows next hides it.
+    void ShowNotice(const QString &text);
     // A short value over the picture after a key or wheel changed it
     // (volume, speed, a jump); it fades after a moment.
     void ShowValue(const QString &text);

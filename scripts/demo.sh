@@ -88,11 +88,16 @@ clip lesson2 190 "life=size=320x180:rate=25:mold=10:ratio=0.3:death_color=#20304
 clip lesson3 130 "cellauto=size=320x180:rate=25:rule=110:random_fill_ratio=0.5,scale=1280:720:flags=neighbor,hue=h=t*3" \
     "Lesson 3 - A deeper look" \
     "The last lesson follows a pattern that builds itself line by line. Chapter marks on the seek bar show where each part starts."
-if [ ! -s "$media/talk.m4a" ]; then
+# Made again when its words change, and the course packed again with it.
+talk="This is the audio lesson. Listen while the course picture stays on the screen. Opening a text page stops the lesson. Open it again to go on where you left it."
+repack=0
+if [ ! -s "$media/talk.m4a" ] || [ "$(cat "$media/talk.txt" 2>/dev/null)" != "$talk" ]; then
     ffmpeg -loglevel error -y -f lavfi \
-        -i "flite=text='This is the audio lesson. Listen while the course picture stays on the screen. Audio lessons keep playing while you read the text pages.':voice=slt" \
+        -i "flite=text='$talk':voice=slt" \
         -af "aresample=44100,apad=whole_dur=75" -t 75 -c:a aac -b:a 64k "$media/talk.m4a" \
         >>"$log" 2>&1 || fail "ffmpeg could not make the audio lesson"
+    printf '%s' "$talk" >"$media/talk.txt"
+    repack=1
 fi
 picture() { # name size text colour
     [ -s "$media/$1" ] && return 0
@@ -154,7 +159,8 @@ JSON
 # root/publish (what a content host would get) and root/private (the keys,
 # for the service only); a root packed before that split is taken over and
 # its old files, which held the keys beside the media, go.
-if [ "$captions_changed" = 1 ] || ! cmp -s "$media/outline.json.new" "$media/outline.json" ||
+if [ "$captions_changed" = 1 ] || [ "$repack" = 1 ] ||
+    ! cmp -s "$media/outline.json.new" "$media/outline.json" ||
     [ ! -f "$demo/root/private/licences.json" ]; then
     step "Packing the demo course ..."
     mv "$media/outline.json.new" "$media/outline.json"
@@ -179,7 +185,9 @@ rm -f "$demo/root/state/ports.json"
     --cert "$build/tools/server/ca/server.pem" --key "$build/tools/server/ca/server.key" \
     >"$demo/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+# Nothing in the trap may fail: under errexit a failure there would become
+# the script's status, and make would report an error for a normal close.
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
     [ -s "$demo/root/state/ports.json" ] && break
     kill -0 "$server" 2>/dev/null || fail "the server did not start (see $demo/server.log)"
@@ -188,4 +196,9 @@ done
 
 step "Starting the player (its library stays in $demo/home; make demo-reset starts over)"
 step "Licence code: $code  (press \"Add Course\" and enter it)"
-XDG_DATA_HOME="$demo/home/data" XDG_CONFIG_HOME="$demo/config" "$build/app/orvella"
+status=0
+XDG_DATA_HOME="$demo/home/data" XDG_CONFIG_HOME="$demo/config" "$build/app/orvella" || status=$?
+# A language change (or a reset) ends the player and starts it anew on its
+# own: the server stays up until the last demo player has closed.
+bash "$src/scripts/wait-demo-players.sh" "$build/app/orvella" "$demo/home/data"
+exit "$status"

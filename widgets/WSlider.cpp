@@ -32,12 +32,13 @@ void WSlider::SetMarks(const QList<Mark> *list) {
 }
 
 void WSlider::mousePressEvent(QMouseEvent *event) {
-    // Nobody seeks into what is not downloaded yet.
-    if (qRound(event->localPos().x()) < width() * available) QSlider::mousePressEvent(event);
+    // Nobody seeks into what is not downloaded yet, unless it can be fetched.
+    if (seekAhead || qRound(event->localPos().x()) < width() * available)
+        QSlider::mousePressEvent(event);
 }
 
 void WSlider::mouseMoveEvent(QMouseEvent *event) {
-    const double limit = width() * available;
+    const double limit = seekAhead ? width() : width() * available;
     if (qRound(event->localPos().x()) <= limit) {
         QSlider::mouseMoveEvent(event);
         return;

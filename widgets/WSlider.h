@@ -6,8 +6,8 @@
 #include <QSlider>
 
 // A horizontal slider painted as a thin bar: played part, downloaded part
-// and the rest, with a gap at each chapter mark. As the seek bar it refuses
-// to go beyond the downloaded part.
+// and the rest, with a gap at each chapter mark. It refuses to go beyond the
+// downloaded part unless told that playback can go there.
 class WSlider : public QSlider {
     Q_OBJECT
 public:
@@ -22,6 +22,9 @@ public:
     // The arrow keys go on to the window (the seek bar: the player's own
     // ten-second jumps) instead of stepping the slider.
     bool keysToWindow = false;
+    // Whether a click or a drag may go beyond the downloaded part (the
+    // player then fetches from there).
+    void SetSeekAhead(bool allowed) { seekAhead = allowed; }
 
 protected:
     bool event(QEvent *event) override;
@@ -35,4 +38,5 @@ private:
     QColor downloaded{"#CCC"};
     QColor played;
     double available = 1.0; // fraction; sliders that never download keep 1
+    bool seekAhead = false;
 };

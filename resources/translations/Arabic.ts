@@ -820,6 +820,10 @@
         <source>Captions Off</source>
         <translation>الترجمة متوقفة</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>توقف التشغيل أثناء القراءة. افتح الدرس مرة أخرى للمتابعة.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

@@ -820,6 +820,10 @@
         <source>Captions Off</source>
         <translation>Captions off</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>Playback stopped while you read. Open the lesson again to continue.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

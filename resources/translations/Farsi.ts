@@ -820,6 +820,10 @@
         <source>Captions Off</source>
         <translation>زیرنویس خاموش</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>پخش هنگام خواندن متوقف شد. برای ادامه، درس را دوباره باز کنید.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

@@ -820,6 +820,10 @@
         <source>Captions Off</source>
         <translation>Captions off</translation>
     </message>
+    <message>
+        <source>Page Stops Playback.</source>
+        <translation>لێدان لە کاتی خوێندنەوەدا وەستا. بۆ بەردەوامبوون وانەکە دووبارە بکەرەوە.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

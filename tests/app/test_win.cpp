@@ -802,6 +802,41 @@ private slots:
         QVERIFY(!Overlay()->isVisible());
     }
 
+    // Opening a page stops the lesson; when it was playing, a notice says
+    // so over the page. A lesson already paused stops without one.
+    void pageStopsLesson_data() {
+        QTest::addColumn<bool>("playingBefore");
+        QTest::newRow("playing") << true;
+        QTest::newRow("paused") << false;
+    }
+    void pageStopsLesson() {
+        QFETCH(bool, playingBefore);
+        WMedia *video = nullptr;
+        PlayVideo(&video);
+        if (!playingBefore) {
+            win->Play(0);
+            QVERIFY(!win->Playing());
+        }
+        WText *page = Row<WText>("reading list");
+        page->gate->passed = true; // the entry quiz was passed before
+        win->Open(page);
+        QCOMPARE(win->Current(), page);
+        QVERIFY(win->Main()->Text()->isVisible());
+        QVERIFY(!win->Playing());
+        QLabel *notice = win->Main()->Notice();
+        QCOMPARE(notice->isVisible(), playingBefore);
+        if (playingBefore) {
+            QCOMPARE(notice->text(), QString("Page Stops Playback."));
+            // Over the page, below the window's own buttons.
+            QVERIFY(win->Main()->Text()->geometry().contains(notice->geometry()));
+            QVERIFY(notice->y() >= win->Main()->Head()->height());
+        }
+        // The lesson stopped with its position kept for the next play.
+        QTRY_VERIFY(!win->Main()->Foot()->isVisible());
+        QSqlQuery q("SELECT num FROM metas WHERE key = 0");
+        QVERIFY(q.next());
+    }
+
     void examActiveKeepsWindowOpen() {
         OpenIntro();
         WExam *exam = Row<WExam>("entry quiz");

@@ -11,10 +11,12 @@
 #include "Store.h"
 #include "TestSupport.h"
 #include "WCourse.h"
+#include "WExam.h"
 #include "WMain.h"
 #include "WMedia.h"
 #include "WSegment.h"
 #include "WSide.h"
+#include "WText.h"
 #include "Win.h"
 
 #include <QApplication>
@@ -47,6 +49,21 @@ void OpenCourse(Win &win) {
     (void)QTest::qWaitFor([&] { return win.LastPosition() >= 2; }, 15000);
     win.Play(0);
     win.Main()->ShowBars(true);
+}
+
+// Plays the audio lesson, then opens the reading page over it: the lesson
+// stops and the notice says so.
+void PageOverLesson(Win &win) {
+    for (WMedia *m : win.Side()->Course()->List()->findChildren<WMedia *>())
+        if (m->searchName == "interview") {
+            if (m->gate) m->gate->passed = true; // the entry quiz, passed before
+            win.Open(m);
+        }
+    (void)QTest::qWaitFor([&] { return win.Playing() && win.LastPosition() >= 1; }, 15000);
+    for (WText *t : win.Side()->Course()->List()->findChildren<WText *>())
+        if (t->searchName == "reading list") {
+            win.Open(t);
+        }
 }
 } // namespace
 
@@ -109,6 +126,12 @@ int main(int argc, char **argv) {
             }
         win.resize(560, 820);
         Save(win, out.filePath("win-narrow.png")) || ++failures;
+        win.resize(1100, 650);
+        // The notice as the English catalogue words it.
+        QTranslator english;
+        Startup::InstallCatalogue(english, "English");
+        PageOverLesson(win);
+        Save(win, out.filePath("win-page-stops.png")) || ++failures;
         win.close();
     }
     {
@@ -122,6 +145,9 @@ int main(int argc, char **argv) {
         Save(win, out.filePath("win-farsi.png")) || ++failures;
         win.resize(560, 820);
         Save(win, out.filePath("win-farsi-narrow.png")) || ++failures;
+        win.resize(1100, 650);
+        PageOverLesson(win);
+        Save(win, out.filePath("win-farsi-page-stops.png")) || ++failures;
         win.close();
     }
     return failures;

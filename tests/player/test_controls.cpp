@@ -44,18 +44,23 @@ private slots:
         qApp->setStyleSheet(Theme());
     }
 
-    // A seek bar 200 pixels wide over 100 seconds, half downloaded.
+    // A seek bar 200 pixels wide over 100 seconds, half downloaded; one
+    // that may seek ahead of the download goes anywhere.
     void seekLimitedToDownload_data() {
+        QTest::addColumn<bool>("ahead");
         QTest::addColumn<int>("pressX");
         QTest::addColumn<int>("moveX");
         QTest::addColumn<int>("value"); // -1: nothing reported
-        QTest::newRow("click inside") << 60 << -1 << 30;
-        QTest::newRow("click beyond") << 150 << -1 << -1;
-        QTest::newRow("click at the limit") << 100 << -1 << -1;
-        QTest::newRow("drag stops at the limit") << 40 << 190 << 50;
-        QTest::newRow("drag inside") << 40 << 80 << 40;
+        QTest::newRow("click inside") << false << 60 << -1 << 30;
+        QTest::newRow("click beyond") << false << 150 << -1 << -1;
+        QTest::newRow("click at the limit") << false << 100 << -1 << -1;
+        QTest::newRow("drag stops at the limit") << false << 40 << 190 << 50;
+        QTest::newRow("drag inside") << false << 40 << 80 << 40;
+        QTest::newRow("seeking ahead: click beyond") << true << 150 << -1 << 75;
+        QTest::newRow("seeking ahead: drag beyond") << true << 40 << 190 << 95;
     }
     void seekLimitedToDownload() {
+        QFETCH(bool, ahead);
         QFETCH(int, pressX);
         QFETCH(int, moveX);
         QFETCH(int, value);
@@ -63,6 +68,7 @@ private slots:
         slider.setTracking(false);
         slider.resize(200, 20);
         slider.SetAvailable(50);
+        slider.SetSeekAhead(ahead);
         slider.show();
         QVERIFY(QTest::qWaitForWindowExposed(&slider));
         QSignalSpy reported(&slider, &QSlider::valueChanged);

@@ -34,6 +34,7 @@ const QByteArray licenceKey(32, '\x5a');
 const QString streamed = "0000000000000000000000a1"; // served in version 3
 const QString older = "0000000000000000000000a2";    // served in version 2
 const QString big = "0000000000000000000000a3";      // long enough to stream
+const QString heavy = "0000000000000000000000a4";    // weighs like a real lesson
 const QString unknown = "0000000000000000000000a9";  // not on the host
 
 QByteArray Sha(const QString &path) {
@@ -67,6 +68,10 @@ struct Recorder : QObject {
             if (!text.isEmpty()) messages.append(text);
         });
         connect(&d, &Decoder::Downloading, this, [this](int s) { downloading.append(s); });
+        connect(&d, &Decoder::Playing, this, [this](int p, bool after) {
+            positions.append(p);
+            if (after) seekReports.append(p);
+        });
     }
     int started = 0;
     int pictures = 0;
@@ -75,6 +80,8 @@ struct Recorder : QObject {
     QList<int> details;
     QStringList messages;
     QList<int> downloading;
+    QList<int> positions;
+    QList<int> seekReports; // positions reported first after a seek
 };
 } // namespace
 
@@ -166,13 +173,14 @@ private slots:
         clips[streamed] = EngineFixtures::Make(served, streamed, 20, 160, 90);
         clips[older] = EngineFixtures::Make(served, older, 20, 160, 90, 2);
         clips[big] = EngineFixtures::Make(served, big, 40, 640, 360);
+        clips[heavy] = EngineFixtures::Make(served, heavy, 40, 640, 360, 3, false, "testsrc2");
         // The same item as the host has it, but in version 2, kept aside.
         clips["v2 copy"] = EngineFixtures::Make(spare.path(), streamed, 20, 160, 90, 2);
         for (const auto &clip : qAsConst(clips))
             QVERIFY(!clip.path.isEmpty());
 
         QJsonArray items;
-        for (const QString &id : {streamed, older, big})
+        for (const QString &id : {streamed, older, big, heavy})
             items.append(QJsonObject{{"type", "vid"},
                                      {"_id", id},
                                      {"name", id},
@@ -259,7 +267,7 @@ private slots:
     }
 
     // A missing file plays before it is all there; the downloaded part only
-    // grows, and a seek beyond it is refused.
+    // grows.
     void playsWhileArriving() {
         options.cacheMiB = 1; // MiB the reader waits for at a time
         const qint64 size = QFileInfo(Remote(big)).size();
@@ -270,15 +278,101 @@ private slots:
         QVERIFY(QFileInfo(Local(big)).size() < size);
         const int present = decoder->Available();
         QVERIFY2(present >= 0 && present < 40, qPrintable(QString::number(present)));
-        // Beyond the downloaded part: refused, playback goes on from where it is.
-        decoder->Seek(38, 0);
-        QVERIFY(!decoder->SeekRequested());
         ExpectComplete(big);
         QList<int> sorted = recorder->downloading;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(recorder->downloading, sorted);
         QVERIFY(recorder->downloading.size() > 2);
         QCOMPARE(recorder->downloading.last(), 40);
+        QVERIFY(recorder->errors.isEmpty());
+    }
+
+    // A seek far ahead of the downloaded part, on orvella-server and on a
+    // plain nginx: the fetcher asks from near the sought place, the loading
+    // overlay shows while that part fills, playback goes on from there, and
+    // the file still ends byte-identical to the host's, with the bytes
+    // before the seek kept and the gap filled afterwards.
+    void seeksAheadOfTheDownload_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("orvella-server") << "server";
+        QTest::newRow("nginx") << "nginx";
+    }
+    void seeksAheadOfTheDownload() {
+        QFETCH(QString, host);
+        options.cacheMiB = 1;
+        const qint64 size = QFileInfo(Remote(heavy)).size();
+        QVERIFY2(size > 8 << 20, qPrintable(QString::number(size)));
+        const qint64 rate = size / 20; // bytes per second: the whole file takes 20 s
+        NginxLauncher nginx;
+        if (host == "nginx") {
+            if (NginxLauncher::Program().isEmpty()) QSKIP("nginx is not installed");
+            NginxOptions o;
+            o.rate = rate;
+            QVERIFY2(nginx.Start(root.filePath("courses"), o), qPrintable(nginx.Failure()));
+            Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(nginx.HttpPort()));
+            Service::SetEndpoint(QString("127.0.0.1:%1").arg(nginx.HttpsPort()));
+            decoder->SetContentAddresser(Service::ContentAddresser());
+            Service::SetContentEndpoint(QString("127.0.0.1:%1").arg(server.HttpPort()));
+            Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
+        } else {
+            Fault({{"route", "content"}, {"rate", double(rate)}});
+        }
+        Play(heavy);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 0, longWait);
+        const qint64 before = QFileInfo(Local(heavy)).size();
+        QVERIFY2(before < size / 3, qPrintable(QString("%1 of %2").arg(before).arg(size)));
+        const int present = decoder->Available();
+        QVERIFY2(present >= 0 && present < 20, qPrintable(QString::number(present)));
+
+        const int target = 30;
+        const int waitsBefore = recorder->waits;
+        decoder->Seek(target, 0);
+        QVERIFY(decoder->SeekRequested());
+        // Playback resumes at the target (the key frame nearest to it) and
+        // goes on from there, long before the file's own end gets there.
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder->seekReports.isEmpty(), longWait);
+        QVERIFY2(qAbs(recorder->seekReports.first() - target) <= 1,
+                 qPrintable(QString::number(recorder->seekReports.first())));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->positions.last() >= target + 2, longWait);
+        QVERIFY(QFileInfo(Local(heavy)).size() < size * target / 40);
+        QVERIFY(recorder->waits > waitsBefore); // the loading overlay was up
+        QVERIFY(QFile::exists(Downloader::AheadName(Local(heavy))));
+
+        ExpectComplete(heavy);
+        QVERIFY(!QFile::exists(Downloader::AheadName(Local(heavy))));
+
+        // The request that went there asked from near the target's bytes (a
+        // host logs a request once it has answered it).
+        const auto starts = [&] {
+            QList<qint64> out; // first byte asked by each request
+            if (host == "nginx") {
+                for (const QJsonObject &r : nginx.Requests())
+                    out << r["range"].toString().mid(6).section('-', 0, 0).toLongLong();
+            } else {
+                for (const QJsonObject &r : Requests())
+                    out << r["query"].toObject()["bytes"].toString().toLongLong();
+            }
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(starts().size() >= 3, longWait);
+        const QList<qint64> asked = starts();
+        QVERIFY2(std::any_of(asked.begin(), asked.end(),
+                             [&](qint64 from) {
+                                 return qAbs(double(from) / size - double(target) / 40) < 0.08;
+                             }),
+                 qPrintable(QString("%1 of %2")
+                                .arg([&] {
+                                    QStringList all;
+                                    for (qint64 from : asked)
+                                        all << QString::number(from);
+                                    return all.join(' ');
+                                }())
+                                .arg(size)));
+
+        // The gap was asked for from where the file ended, not from 0 again.
+        QVERIFY(std::any_of(asked.begin() + 1, asked.end(), [&](qint64 from) {
+            return from >= before && from < size * (target - 4) / 40;
+        }));
         QVERIFY(recorder->errors.isEmpty());
     }
 
