@@ -1,5 +1,7 @@
 #include "Contents.h"
 
+#include "CourseFiles.h"
+
 #include "RichText.h"
 
 #include <QCryptographicHash>
@@ -120,6 +122,19 @@ QVector<PageWords> Contents::Pages(const QJsonArray &data) {
         pages.append({Id(element), Paragraphs(element.value("text").toString())});
     }
     return pages;
+}
+
+QVector<CaptionFile> Contents::CaptionFiles(const QJsonArray &data) {
+    QVector<CaptionFile> files;
+    for (const QJsonValue &value : data) {
+        const QJsonObject element = value.toObject();
+        for (const QJsonValue &track : element.value("subs").toArray()) {
+            const QString name = track.toObject().value("file").toString();
+            if (CourseFiles::IsCaptionName(name))
+                files.append({Id(element), track.toObject().value("lang").toString(), name});
+        }
+    }
+    return files;
 }
 
 qint64 Contents::PagesFingerprint(const QJsonArray &data) {

@@ -25,6 +25,14 @@ struct PageWords {
     QStringList paragraphs;
 };
 
+// A caption file an item names: its language and its plain file name in the
+// course's "data" folder.
+struct CaptionFile {
+    QByteArray itemId;
+    QString lang;
+    QString file;
+};
+
 // Reads the three description documents of a course: the info object, the
 // data array and the licence's user object. No widgets here, so that the
 // access rules can be checked on their own.
@@ -58,6 +66,8 @@ public:
     // pages are not read again.
     static QVector<PageWords> Pages(const QJsonArray &data);
     static qint64 PagesFingerprint(const QJsonArray &data);
+    // The caption files the items name, plain caption names only.
+    static QVector<CaptionFile> CaptionFiles(const QJsonArray &data);
     // The plain paragraphs of a page's markup.
     static QStringList Paragraphs(const QString &html);
 };

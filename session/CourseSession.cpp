@@ -2,6 +2,7 @@
 
 #include "AccessMaterial.h"
 #include "BuildProfile.h"
+#include "Captions.h"
 #include "ContentRequest.h"
 #include "Contents.h"
 #include "CourseAccess.h"
@@ -126,6 +127,7 @@ void CourseSession::Synced(const ServiceClient::Sync &result, const CourseRow &r
     Pictures(info, data);
     CourseStore::Stamp(lid, cid, QDateTime::currentMSecsSinceEpoch());
     IndexPages(cid, data);
+    IndexCaptions(cid, QDir(courseDir.filePath("data")), data);
 }
 
 LearnerProgress CourseSession::Progress() const {
@@ -156,6 +158,27 @@ void CourseSession::IndexPages(const QByteArray &courseCid, const QJsonArray &da
     for (const PageWords &page : Contents::Pages(data))
         pages.append({page.itemId, page.paragraphs});
     SearchIndex::IndexPages(courseCid, pages, fingerprint);
+}
+
+void CourseSession::IndexCaptions(const QByteArray &courseCid, const QDir &pictures,
+                                  const QJsonArray &data, const QString &name) {
+    if (!SearchIndex::Ready()) return;
+    for (const CaptionFile &track : Contents::CaptionFiles(data)) {
+        if (!name.isEmpty() && track.file != name) continue;
+        const QString path = pictures.filePath(track.file);
+        if (!QFileInfo(path).isFile() ||
+            SearchIndex::HasCaptions(courseCid, track.itemId, track.lang))
+            continue;
+        // A file that does not read is left out of the search as it is left
+        // off the picture.
+        const Captions::Result result = Captions::Parse(path);
+        if (!result.Ok()) continue;
+        QVector<CaptionCue> cues;
+        cues.reserve(result.cues.size());
+        for (const Captions::Cue &cue : result.cues)
+            cues.append({cue.startMs, cue.endMs, cue.text});
+        SearchIndex::IndexCaptions(courseCid, track.itemId, track.lang, cues);
+    }
 }
 
 void CourseSession::Finish(int code) {
@@ -195,10 +218,14 @@ void CourseSession::Pictures(const QJsonObject &info, const QJsonArray &data) {
         const bool isCover = name == cover;
         coverAsked = coverAsked || isCover;
         const QString path = pictures.filePath(name);
+        const bool caption = CourseFiles::IsCaptionName(name);
         client.Picture(name, path, budget,
-                       [courseLid = lid, courseCid = cid, path, isCover, ready] {
+                       [courseLid = lid, courseCid = cid, path, isCover, ready, caption, pictures,
+                        data, name] {
                            RecordPicture(courseLid, courseCid, path);
                            if (isCover) ready();
+                           // Captions are searchable as soon as they arrive.
+                           if (caption) IndexCaptions(courseCid, pictures, data, name);
                        });
     }
     if (!coverAsked) ready();

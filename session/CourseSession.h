@@ -73,6 +73,10 @@ public:
     // Indexes the course's text pages for the search when they changed
     // since they were last indexed (or never were, as after an upgrade).
     static void IndexPages(const QByteArray &cid, const QJsonArray &data);
+    // Indexes the caption files of the course's data folder that are there
+    // and not yet indexed; only the one named when name is given.
+    static void IndexCaptions(const QByteArray &cid, const QDir &pictures, const QJsonArray &data,
+                              const QString &name = QString());
 
     // What the learner has done in the open course, for its contents.
     LearnerProgress Progress() const;

@@ -6,6 +6,7 @@
 
 #include "BButton.h"
 #include "CourseFixture.h"
+#include "CourseSession.h"
 #include "MNext.h"
 #include "PlaybackSession.h"
 #include "ProgressStore.h"
@@ -29,6 +30,8 @@
 #include "Win.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,12 +115,22 @@ private slots:
             QVERIFY(QFile::copy(QDir(clips.path()).filePath(name), QDir(folder).filePath(name)));
         }
         QVERIFY(CourseFixture::Seed(folder, videoSize, audioSize));
-        // What the caption reader hands the index once the video's
-        // captions have arrived.
-        QVERIFY(
-            SearchIndex::IndexCaptions(CourseFixture::Cid(), CourseFixture::VideoId(), "en",
-                                       {{2000, 4000, "Welcome to the tools."},
-                                        {cueMs, 15000, "The compiler turns source into code."}}));
+        // A caption file in the course's folder, as the course files bring
+        // it, read by FFmpeg and indexed as the session does on arrival.
+        const QDir pictures(QDir(folder).filePath("data"));
+        QVERIFY(QDir().mkpath(pictures.path()));
+        QFile vtt(pictures.filePath("welcome.en.vtt"));
+        QVERIFY(vtt.open(QIODevice::WriteOnly));
+        vtt.write("WEBVTT\n\n00:02.000 --> 00:04.000\nWelcome to the tools.\n\n"
+                  "00:12.600 --> 00:15.000\nThe compiler turns source into code.\n");
+        vtt.close();
+        const QJsonArray named{QJsonObject{
+            {"_id", QString::fromLatin1(CourseFixture::VideoId().toHex())},
+            {"subs", QJsonArray{QJsonObject{{"lang", "en"}, {"file", "welcome.en.vtt"}},
+                                QJsonObject{{"lang", "fa"}, {"file", "../escape.vtt"}}}}}};
+        CourseSession::IndexCaptions(CourseFixture::Cid(), pictures, named);
+        QVERIFY(SearchIndex::HasCaptions(CourseFixture::Cid(), CourseFixture::VideoId(), "en"));
+        QVERIFY(!SearchIndex::HasCaptions(CourseFixture::Cid(), CourseFixture::VideoId(), "fa"));
         Settings::Install(new Settings);
         Settings::Instance().ltr = true;
         win = std::make_unique<Win>();

@@ -5,6 +5,7 @@
 // saver and the power service, all on a private session bus (the test
 // re-runs itself under dbus-run-session).
 
+#include "CourseSession.h"
 #include "EngineFixtures.h"
 #include "PlaybackSession.h"
 #include "SCourse.h"
@@ -37,6 +38,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 #include <unistd.h>
@@ -230,7 +232,7 @@ class TestMediaControls : public QObject {
         int result = -1;
         win->Activate(Code(n), [&result](int r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result >= 0, 20000);
-        QCOMPARE(result, int(Win::Added));
+        QCOMPARE(result, int(CourseSession::Added));
         win->Course(Lid(n), QByteArray::fromHex(cid.toLatin1()), false);
         QTRY_VERIFY_WITH_TIMEOUT(win->Side()->isEnabled() && win->CourseOpen(), 20000);
         QTRY_VERIFY(win->Side()->Course()->isVisible());

@@ -127,9 +127,6 @@ int main(int argc, char **argv) {
         win.resize(560, 820);
         Save(win, out.filePath("win-narrow.png")) || ++failures;
         win.resize(1100, 650);
-        // The notice as the English catalogue words it.
-        QTranslator english;
-        Startup::InstallCatalogue(english, "English");
         PageOverLesson(win);
         Save(win, out.filePath("win-page-stops.png")) || ++failures;
         win.close();
