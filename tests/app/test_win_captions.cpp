@@ -23,6 +23,7 @@
 
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -139,6 +140,8 @@ private slots:
         // A text page is no media: the transcript steps aside.
         WText *page = Row<WText>("reading list");
         QVERIFY(page);
+        // The transcript shares the side bar: the row is scrolled to first.
+        win->Side()->Course()->Scroll()->ensureWidgetVisible(page);
         QTest::mouseClick(page, Qt::LeftButton);
         QTRY_VERIFY(!transcript->isVisible());
     }
