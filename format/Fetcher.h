@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ErrorCodes.h"
 #include "EX.h"
+#include "ErrorCodes.h"
 
 #include <QFile>
 #include <QString>

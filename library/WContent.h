@@ -51,11 +51,11 @@ public:
     QByteArray id;    // 12 bytes
     WExam *gate = nullptr;
     WSegment *segment = nullptr;
-    QLabel *desc = nullptr;       // only when the description has visible text
-    QLabel *time = nullptr;       // only when the duration is not 0
-    QString itemName;             // "name" as it stands
-    QLabel *lockIcon = nullptr;   // made the first time the row is locked
-    QLabel *lockReason = nullptr; // the same, under the title
+    QLabel *desc = nullptr;         // only when the description has visible text
+    QLabel *time = nullptr;         // only when the duration is not 0
+    QString itemName;               // "name" as it stands
+    QLabel *lockIcon = nullptr;     // made the first time the row is locked
+    QLabel *lockReason = nullptr;   // the same, under the title
     QLabel *doneMark = nullptr;     // once done
     QWidget *watchedLine = nullptr; // media, once some of it was watched
     int watchedSeconds = 0;

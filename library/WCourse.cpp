@@ -26,8 +26,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QTextDocumentFragment>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>

@@ -31,9 +31,9 @@ void Settings::Install(Settings *settings) {
 }
 
 void Settings::Apply(const QString &key, const QByteArray &value) {
-    std::atomic<bool> *const flags[] = {&vgpu,   &vhwd, &vlow, &ppause,
+    std::atomic<bool> *const flags[] = {&vgpu,  &vhwd,   &vlow, &ppause,
                                         &pcont, &pratea, &csub, &pnext};
-    static const char *const flagKeys[] = {"vgpu",   "vhwd", "vlow", "ppause",
+    static const char *const flagKeys[] = {"vgpu",  "vhwd",   "vlow", "ppause",
                                            "pcont", "pratea", "csub", "pnext"};
     std::atomic<int> *const numbers[] = {&prate, &pgain, &dlfrom, &dltill, &arate, &amono, &aamp};
     static const char *const numberKeys[] = {"prate", "pgain", "dlfrom", "dltill",
