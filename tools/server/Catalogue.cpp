@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QMutexLocker>
 #include <QSaveFile>
 
 namespace {
@@ -139,7 +138,7 @@ bool Catalogue::Load(QString *error) {
     for (const QJsonValue &hash : stateFile["seen"].toArray())
         newSeen.insert(QByteArray::fromHex(hash.toString().toLatin1()));
 
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     courses = newCourses;
     licences = newLicences;
     seen = newSeen;
@@ -147,7 +146,7 @@ bool Catalogue::Load(QString *error) {
 }
 
 bool Catalogue::Licence(const QByteArray &lid, ::Licence *out) const {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     const auto it = licences.constFind(lid);
     if (it == licences.constEnd()) return false;
     *out = *it;
@@ -156,7 +155,7 @@ bool Catalogue::Licence(const QByteArray &lid, ::Licence *out) const {
 
 bool Catalogue::LicenceByCode(const QString &code, ::Licence *out) const {
     const QString wanted = NormaliseCode(code);
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     for (const ::Licence &licence : licences) {
         if (!wanted.isEmpty() && licence.code == wanted) {
             *out = licence;
@@ -167,7 +166,7 @@ bool Catalogue::LicenceByCode(const QString &code, ::Licence *out) const {
 }
 
 bool Catalogue::Course(const QByteArray &cid, ServedCourse *out) const {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     const auto it = courses.constFind(cid);
     if (it == courses.constEnd()) return false;
     *out = *it;
@@ -199,7 +198,7 @@ QString Catalogue::Picture(const QString &name) const {
         const QString path = QDir(content).filePath("img/" + name);
         if (QFileInfo(path).isFile()) return path;
     }
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     // Picture names are one namespace for the whole service: the address
     // names no course.
     for (const ServedCourse &course : courses) {
@@ -214,7 +213,7 @@ bool Catalogue::Activate(const QString &code, const QByteArray &device, ::Licenc
     const QByteArray deviceHash =
         device.isEmpty() ? QByteArray()
                          : QCryptographicHash::hash(device, QCryptographicHash::Sha256);
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     for (::Licence &licence : licences) {
         if (wanted.isEmpty() || licence.code != wanted) continue;
         if (!licence.did.isEmpty()) {
@@ -233,7 +232,7 @@ bool Catalogue::Activate(const QString &code, const QByteArray &device, ::Licenc
 }
 
 void Catalogue::SetTag(const QByteArray &lid, const QByteArray &tag) {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     auto it = licences.find(lid);
     if (it == licences.end()) return;
     it->tag = tag;
@@ -250,7 +249,7 @@ bool Catalogue::Passes(int correct, int questions, int mark) {
 
 bool Catalogue::ExamResult(const QByteArray &lid, const QByteArray &cid, const QByteArray &examId,
                            int correct) {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     auto licence = licences.find(lid);
     const auto course = courses.constFind(cid);
     if (licence == licences.end() || course == courses.constEnd()) return false;
@@ -271,7 +270,7 @@ bool Catalogue::ExamResult(const QByteArray &lid, const QByteArray &cid, const Q
 }
 
 int Catalogue::RetakeWait(const QByteArray &lid, const QByteArray &examId) const {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     const auto licence = licences.constFind(lid);
     if (licence == licences.constEnd() || !licence->failedAt.contains(examId)) return 0;
     for (const QByteArray &cid : licence->courses) {
@@ -287,7 +286,7 @@ int Catalogue::RetakeWait(const QByteArray &lid, const QByteArray &examId) const
 
 bool Catalogue::FirstSight(const QByteArray &key) {
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     if (seen.contains(hash)) return false;
     seen.insert(hash);
     SaveState();
@@ -295,7 +294,7 @@ bool Catalogue::FirstSight(const QByteArray &key) {
 }
 
 void Catalogue::ResetState() {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     for (::Licence &licence : licences) {
         licence.did.clear();
         licence.device.clear();

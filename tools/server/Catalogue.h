@@ -4,10 +4,10 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 // A media item as the content hosts see it.
 struct ServedItem {
@@ -99,7 +99,7 @@ private:
     const QString root;
     const QString state;
     const QString content;
-    mutable QMutex lock;
+    mutable std::mutex lock;
     QHash<QByteArray, ServedCourse> courses;
     QHash<QByteArray, ::Licence> licences;
     QSet<QByteArray> seen; // SHA-256 of the keys of accepted reports

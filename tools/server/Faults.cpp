@@ -1,7 +1,6 @@
 #include "Faults.h"
 
 #include <QJsonArray>
-#include <QMutexLocker>
 #include <QStringList>
 
 const QStringList Faults::routes = {"any",    "service", "sync",  "activate", "wait",
@@ -120,20 +119,20 @@ std::optional<FaultRule> FaultRule::FromText(const QString &text, QString *error
 }
 
 int Faults::Add(FaultRule rule) {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     rule.id = nextId++;
     rules << rule;
     return rule.id;
 }
 
 void Faults::Clear() {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     rules.clear();
     wrongCertificate = false;
 }
 
 std::optional<FaultRule> Faults::Take(const QString &route, int host) {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     for (int i = 0; i < rules.size(); ++i) {
         FaultRule &rule = rules[i];
         const bool routeMatches = rule.route == "any" || rule.route == route ||
@@ -147,7 +146,7 @@ std::optional<FaultRule> Faults::Take(const QString &route, int host) {
 }
 
 QJsonObject Faults::ToJson() const {
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     QJsonArray list;
     for (const FaultRule &rule : rules)
         list.append(rule.ToJson());

@@ -2,9 +2,9 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // One injected fault. A request matches when its route is the rule's route
@@ -56,7 +56,9 @@ public:
     static const QStringList routes;
 
 private:
-    mutable QMutex lock;
+    // A standard mutex: the HTTP library's threads take it, and the thread
+    // sanitizer sees its waits, which Qt's contended path hides.
+    mutable std::mutex lock;
     QList<FaultRule> rules;
     int nextId = 1;
 };

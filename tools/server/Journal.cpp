@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QMutexLocker>
 
 Journal::Journal(const QString &stateFolder) : folder(stateFolder) {}
 
@@ -19,7 +18,7 @@ void Journal::Request(const QJsonObject &entry) {
 void Journal::Append(const QString &name, QJsonObject entry) {
     entry["t"] = double(QDateTime::currentMSecsSinceEpoch());
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
-    QMutexLocker locker(&lock);
+    std::lock_guard<std::mutex> locker(lock);
     QFile file(QDir(folder).filePath(name));
     // Reopened for each line and closed at once, so a reader never sees a
     // half-written buffer.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QMutex>
 #include <QString>
+#include <mutex>
 
 // The server's record of what reached it, as JSON lines in the state folder
 // so that tests and people can read it while the server runs: every posted
@@ -18,5 +18,5 @@ private:
     void Append(const QString &name, QJsonObject entry);
 
     const QString folder;
-    QMutex lock; // one writer at a time, so lines never interleave
+    std::mutex lock; // one writer at a time, so lines never interleave
 };
