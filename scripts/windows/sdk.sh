@@ -330,7 +330,9 @@ qt_module() {
     make -j"$JOBS"
     make install
 }
-build_qtsvg() { qt_module qtsvg-opensource-src; }
+# QtSvg's compressed-SVG reader finds the prefix's zlib.h (FFmpeg's) before
+# Qt's bundled copy, so it links that zlib.
+build_qtsvg() { qt_module qtsvg-opensource-src "LIBS+=-L$PREFIX/lib -lz"; }
 build_qtmultimedia() { qt_module qtmultimedia-opensource-src; }
 
 say "Windows SDK in $PREFIX, $JOBS jobs"
