@@ -150,7 +150,10 @@ bool RangeFetch::Write(QByteArray data) {
             written = at + data.size();
         else {
             error = int(file->error());
-            full = errno == ENOSPC || errno == EDQUOT || error == QFileDevice::ResourceError;
+            full = errno == ENOSPC || error == QFileDevice::ResourceError;
+#ifdef EDQUOT // no quotas on Windows
+            full = full || errno == EDQUOT;
+#endif
             // Whatever a failed write left behind is not trusted.
             file->resize(at - base);
         }
