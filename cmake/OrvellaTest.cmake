@@ -24,7 +24,7 @@ function(orvella_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}"
         TIMEOUT ${timeout})
     # A test's properties can only be set in its own folder.
-    if(WIN32 AND name IN_LIST ORVELLA_HOST_FFMPEG_TESTS)
+    if(WIN32 AND name IN_LIST ORVELLA_HOST_PROGRAM_TESTS)
         set_tests_properties(${name} PROPERTIES DISABLED ON)
     endif()
 endfunction()

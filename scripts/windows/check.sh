@@ -8,10 +8,12 @@
 #      orvella-preview.exe plays it to its end, its sound going to the null
 #      sink through Wine's PulseAudio driver;
 #   4. orvella.exe of a local-endpoint build starts on Xvfb against
-#      orvella-server on 127.0.0.1 serving the clip as a course (licence
-#      code WINE-0001); a screenshot is left in BUILD/check. Activating the
-#      course and playing it are not driven from here yet: that step only
-#      shows that the program comes up.
+#      orvella-server on 127.0.0.1 serving the clip as a course, and a
+#      learner's first start is played out with the mouse and keys
+#      (xdotool): English, "Add Course", the licence code WINE-0001, the
+#      suggested folder, the course, its lesson. The lesson must play while
+#      its file is still arriving, its picture must move and its sound reach
+#      the null sink. Screens of each step are left in BUILD/check.
 #
 #   check.sh [BUILD]     (BUILD: the folder of `make windows`, build-windows)
 #
@@ -21,6 +23,13 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-build-windows}" && pwd)
 
+# What drives and watches the program on the X server.
+for tool in xdotool:xdotool xwininfo:x11-utils import:imagemagick pactl:pulseaudio-utils; do
+    command -v "${tool%%:*}" >/dev/null && continue
+    [ "$(id -u)" = 0 ] || { echo "check: install ${tool#*:}" >&2; exit 1; }
+    apt-get install -y --no-install-recommends "${tool#*:}" >/dev/null
+done
+
 if [ -z "${ORVELLA_CHECK_SESSION:-}" ]; then
     ORVELLA_CHECK_SESSION=1 exec bash "$src/scripts/with-session.sh" bash "$0" "$build"
 fi
@@ -29,7 +38,10 @@ sdk=$(sed -n 's/^ORVELLA_WIN_SDK:[A-Z]*=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -n "$sdk" ] || { echo "check: $build is not a Windows build (make windows)" >&2; exit 1; }
 out=$build/check
-rm -rf "$out"
+# ORVELLA_CHECK_STEPS="prefix program" runs only those steps, on what the
+# last run left.
+steps=${ORVELLA_CHECK_STEPS:-}
+[ -n "$steps" ] || rm -rf "$out"
 mkdir -p "$out"
 wine=/usr/lib/wine/wine64
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
@@ -37,9 +49,13 @@ export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 say() { printf '%s %s\n' "$(date -u +%H:%M:%S)" "$*"; }
-run_step() { # NAME COMMAND...
-    local name=$1 start=$SECONDS
-    shift
+run_step() { # KEY NAME COMMAND...
+    local key=$1 name=$2 start=$SECONDS
+    shift 2
+    if [ -n "$steps" ] && [[ " $steps " != *" $key "* ]]; then
+        say "== $name: not asked for"
+        return 0
+    fi
     say "== $name"
     if ! "$@"; then
         say "== $name: FAILED after $((SECONDS - start))s"
@@ -63,8 +79,11 @@ core_tests() {
     export QT_PLUGIN_PATH
     QT_PLUGIN_PATH=$(winpath "$sdk/plugins")
     local targets
-    targets=$(cd "$build" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: //p' |
-        grep -v '^check_layering$' | tr '\n' ' ')
+    # Only the tests that are programs and may run here: the script checks
+    # need no build, and the disabled ones need the host's ffmpeg.
+    targets=$(cd "$build" && comm -12 \
+        <(ctest -N -L core | grep -v '(Disabled)' | sed -n 's/^ *Test *#[0-9]*: \([a-z_]*\).*/\1/p' | sort -u) \
+        <(ninja -t targets all | sed -n 's/^\(test_[a-z_]*\): .*/\1/p' | sort -u) | tr '\n' ' ')
     # shellcheck disable=SC2086 # one word per target
     cmake --build "$build" --target $targets >"$out/core-build.log" 2>&1 ||
         { tail -30 "$out/core-build.log"; return 1; }
@@ -87,10 +106,14 @@ install_step() {
 # Ten seconds of picture and tone made by the host's ffmpeg, packed by the
 # installed packer, played to the end by the installed preview while the
 # null sink's stream list is watched for Wine's stream.
-clip() {
+make_clip() {
+    [ -s "$out/clip.mp4" ] && return 0
     ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=25" \
         -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 10 \
         -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -b:a 64k "$out/clip.mp4"
+}
+clip() {
+    make_clip
     local course=c0c0c0c0c0c0c0c0c0c0c0c0 item=a1a1a1a1a1a1a1a1a1a1a1a1
     (cd "$out" && "$wine" "$installed/orvella-pack.exe" pack --course $course --item $item \
         --out . clip.mp4) | tr -d '\r' | tee "$out/pack.log"
@@ -123,11 +146,10 @@ clip() {
 # the demo's build.
 program() {
     local port=47643 http_port=47680
-    local host=$src/build-demo local=${build}-local
+    local host=${build}-host local=${build}-local
     cmake -S "$src" -B "$host" -G Ninja -DORVELLA_LOCAL_ENDPOINT="127.0.0.1:$port" \
         -DORVELLA_LOCAL_HTTP_ENDPOINT="127.0.0.1:$http_port" \
         -DORVELLA_TRUSTED_CA="$host/tools/server/ca/ca.pem" >"$out/host.log" 2>&1
-    touch "$host/.orvella-demo-build"
     cmake --build "$host" --target orvella-server orvella-server-ca orvella-pack >>"$out/host.log" 2>&1
     cmake -S "$src" -B "$local" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$src/scripts/windows/toolchain.cmake" -DORVELLA_WIN_SDK="$sdk" \
@@ -139,7 +161,9 @@ program() {
 
     # One video item, the clip of the step before, under a licence code.
     local root=$out/server course=$out/course
+    rm -rf "$root" "$course"
     mkdir -p "$root" "$course"
+    make_clip
     cp "$out/clip.mp4" "$course/"
     cat >"$course/outline.json" <<'JSON'
 {
@@ -157,6 +181,7 @@ JSON
         --state "$root/state" --address 127.0.0.1 \
         --https-port $port --http-port $http_port \
         --cert "$host/tools/server/ca/server.pem" --key "$host/tools/server/ca/server.key" \
+        --fault "route=content,rate=$(($(wc -c <"$out/clip.mp4") / 5))" \
         >"$out/server.log" 2>&1 &
     local server=$!
     for _ in $(seq 50); do
@@ -165,24 +190,104 @@ JSON
     done
     "$wine" "$local/stage/orvella.exe" >"$out/orvella.log" 2>&1 &
     local program=$!
-    local window=
-    for _ in $(seq 120); do
-        window=$(xwininfo -root -tree 2>/dev/null | grep -m 1 '"Orvella"' || true)
-        [ -n "$window" ] && break
-        sleep 0.5
-    done
-    sleep 2
-    import -window root "$out/orvella.png"
+    local status=0
+    learner || status=$?
     kill "$program" 2>/dev/null || true
     wineserver -k || true
     kill "$server" 2>/dev/null || true
-    [ -n "$window" ] || { echo "orvella.exe showed no window"; tail "$out/orvella.log"; return 1; }
-    echo "orvella.exe showed its window; screenshot in $out"
+    [ "$status" = 0 ] || { tail "$out/orvella.log"; return 1; }
 }
 
-run_step "Wine prefix" prefix
-run_step "core tests under Wine" core_tests
-run_step "silent install" install_step
-run_step "packed clip played by orvella-preview.exe" clip
-run_step "orvella.exe against orvella-server" program
+# The top-level window named TITLE that is at least MIN pixels wide:
+# "ID X Y WIDTH HEIGHT", nothing when there is none.
+window_of() { # TITLE MIN
+    xwininfo -root -tree 2>/dev/null | awk -v title="\"$1" -v min="$2" '
+        index($0, title) && $0 ~ /\)  *[0-9]+x[0-9]+\+/ {
+            for (i = 1; i <= NF; i++)
+                if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) {
+                    split($i, g, /[x+]/)
+                    split($(i + 1), a, /\+/)
+                    if (g[1] >= min) { print $1, a[2], a[3], g[1], g[2]; exit }
+                }
+        }'
+}
+wait_window() { # TITLE MIN SECONDS
+    local found=
+    for _ in $(seq $(($3 * 2))); do
+        found=$(window_of "$1" "$2")
+        [ -n "$found" ] && break
+        sleep 0.5
+    done
+    echo "$found"
+}
+# A click at X,Y inside the main window.
+click() {
+    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
+    sleep "${3:-1}"
+}
+shot() { import -window root "$out/$1.png"; }
+
+# What a learner does on a first start, by mouse and keyboard on the X
+# server: English, "Add Course" in the list's header, the licence code, the
+# suggested folder, the course, its segment, the lesson. The lesson must play
+# while its file is still arriving (the content hosts send it at about
+# twice its bit rate) and its sound must reach the null sink.
+learner() {
+    local dialog main wx wy ww
+    dialog=$(wait_window Orvella 100 60)
+    [ -n "$dialog" ] || { echo "orvella.exe showed no window"; return 1; }
+    sleep 1
+    shot 1-language
+    xdotool windowfocus --sync "$(printf %d "${dialog%% *}")" key Return
+    main=$(wait_window Orvella 600 20)
+    [ -n "$main" ] || { echo "no main window after the language was chosen"; return 1; }
+    read -r _ wx wy ww _ <<<"$main"
+    sleep 2
+    shot 2-library
+    click $((ww - 91)) 29 2
+    xdotool type --delay 60 WINE-0001
+    xdotool key Return
+    local folder
+    folder=$(wait_window "Course Folder" 100 30)
+    shot 3-folder
+    if [ -n "$folder" ]; then
+        # Cancelled, the suggested folder is taken.
+        xdotool windowfocus --sync "$(printf %d "${folder%% *}")" key Escape
+    fi
+    sleep 3
+    shot 4-course
+    click 600 86 3
+    click 600 87 2
+    shot 5-contents
+    click 615 124 4
+    local kavo before
+    kavo=$(find "$WINEPREFIX/drive_c/users" -name '*.kavo' | head -1)
+    [ -n "$kavo" ] || { echo "the lesson's file was not started"; return 1; }
+    before=$(stat -c %s "$kavo")
+    shot 6-playing
+    sleep 2
+    shot 7-playing
+    pactl list sink-inputs >"$out/program-sink-inputs.txt" 2>&1 || true
+    sleep 8
+    shot 8-later
+    local size
+    size=$(stat -c %s "$kavo")
+    echo "lesson file $kavo: $before bytes at the first picture, $size at the end"
+    # The picture moves: two shots of the player area two seconds apart differ.
+    local changed
+    changed=$(compare -metric AE -crop 500x300+$((wx + 20))+$((wy + 150)) \
+        "$out/6-playing.png" "$out/7-playing.png" null: 2>&1 || true)
+    echo "pixels changed in 2 s: $changed"
+    [ "${changed%% *}" -gt 1000 ] 2>/dev/null || { echo "the picture did not move"; return 1; }
+    [ "$before" -lt "$size" ] || { echo "the file was whole before it played"; return 1; }
+    grep -qi 'wine\|orvella' "$out/program-sink-inputs.txt" ||
+        { echo "no stream of orvella.exe reached the null sink"; return 1; }
+    echo "orvella.exe played the lesson while it streamed; screens in $out"
+}
+
+run_step prefix "Wine prefix" prefix
+run_step core "core tests under Wine" core_tests
+run_step install "silent install" install_step
+run_step preview "packed clip played by orvella-preview.exe" clip
+run_step program "orvella.exe against orvella-server" program
 say "check: all steps passed"

@@ -14,14 +14,20 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <csignal>
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
+#endif
 
 namespace {
 // A process that the kernel kills when the test that started it dies, so a
 // crashed test leaves no nginx holding its ports.
 class ChildProcess : public QProcess {
 protected:
-    void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+    void setupChildProcess() override {
+#ifdef Q_OS_LINUX
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    }
 };
 
 int FreePort() {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
@@ -46,16 +47,30 @@ ObeyFileModes::~ObeyFileModes() = default;
 #ifdef Q_OS_WIN
 // Windows takes the local data folder from the shell, not from the
 // environment: Qt's test mode moves it into a "qttest" folder of its own,
-// emptied before and after each use.
+// emptied before and after each use. A test may have put a file or a
+// read-only folder in its place, which would fail every later test.
+namespace {
+void Clear(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner |
+                                    QFileDevice::WriteUser);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+} // namespace
+
 TempDataDir::TempDataDir() {
     if (QCoreApplication::applicationName() != "Orvella")
         QCoreApplication::setApplicationName("Orvella");
     QStandardPaths::setTestModeEnabled(true);
-    QDir(storeFolder()).removeRecursively();
+    Clear(storeFolder());
 }
 
 TempDataDir::~TempDataDir() {
-    QDir(storeFolder()).removeRecursively();
+    Clear(storeFolder());
 }
 
 QString TempDataDir::storeFolder() const {
@@ -131,13 +146,19 @@ QByteArray PngHeaderOnly(int width, int height) {
 
 SmallDisk::SmallDisk(const QString &path, qint64 bytes) : folder(path) {
     QDir().mkpath(folder);
+#ifdef Q_OS_LINUX
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
     mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
                       options.constData()) == 0;
+#else
+    Q_UNUSED(bytes) // elsewhere the tests that need a full disk skip
+#endif
 }
 
 SmallDisk::~SmallDisk() {
+#ifdef Q_OS_LINUX
     if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+#endif
 }
 
 bool SmallDisk::Fill() {
