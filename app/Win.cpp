@@ -679,8 +679,9 @@ void Win::DeleteFiles(WMedia *row) {
 
 void Win::AddDownload(WMedia *row, bool low) {
     course->RecordMedia(row->id, low);
-    emit DownloadAsked(course->Lid(), course->Cid(), row->id, low ? 1 : 0, row->size[low ? 1 : 0],
-                       row->name);
+    const MediaEntry &item = row->Entry();
+    emit DownloadAsked(course->Lid(), course->Cid(), item.id, low ? 1 : 0, item.size[low ? 1 : 0],
+                       item.name);
 }
 
 bool Win::ExamActive() {

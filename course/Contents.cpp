@@ -78,6 +78,31 @@ qint64 Contents::Size(const QJsonValue &value) {
     return size >= 0 && size <= largest ? qint64(size) : 0;
 }
 
+MediaEntry Contents::Media(const QJsonObject &element) {
+    MediaEntry entry;
+    entry.id = Id(element);
+    const QJsonArray sizes = element.value("size").toArray();
+    const QJsonArray hosts = element.value("cdn").toArray();
+    for (int i = 0; i < 2; ++i) {
+        entry.size[i] = Size(sizes.at(i));
+        entry.cdn[i] = hosts.at(i).toInt();
+    }
+    entry.audio = element.value("type").toString() == "aud";
+    entry.duration = MediaSeconds(element);
+    entry.name = element.value("name").toString();
+    entry.picture = element.value("img").toString();
+    for (const QJsonValue &item : element.value("items").toArray()) {
+        const QJsonObject mark = item.toObject();
+        entry.marks << Mark{mark.value("name").toString(), mark.value("time").toInt()};
+    }
+    entry.captions = CaptionTracks(element);
+    return entry;
+}
+
+int Contents::MediaSeconds(const QJsonObject &element) {
+    return element.value("time").toInt() / 1000;
+}
+
 QByteArray Contents::Id(const QJsonObject &element) {
     return QByteArray::fromHex(element.value("_id").toString().toLatin1());
 }
@@ -124,15 +149,23 @@ QVector<PageWords> Contents::Pages(const QJsonArray &data) {
     return pages;
 }
 
+QList<CaptionTrack> Contents::CaptionTracks(const QJsonObject &element) {
+    QList<CaptionTrack> tracks;
+    for (const QJsonValue &value : element.value("subs").toArray()) {
+        const QJsonObject track = value.toObject();
+        const QString file = track.value("file").toString();
+        if (CourseFiles::IsCaptionName(file))
+            tracks << CaptionTrack{track.value("lang").toString(), file};
+    }
+    return tracks;
+}
+
 QVector<CaptionFile> Contents::CaptionFiles(const QJsonArray &data) {
     QVector<CaptionFile> files;
     for (const QJsonValue &value : data) {
         const QJsonObject element = value.toObject();
-        for (const QJsonValue &track : element.value("subs").toArray()) {
-            const QString name = track.toObject().value("file").toString();
-            if (CourseFiles::IsCaptionName(name))
-                files.append({Id(element), track.toObject().value("lang").toString(), name});
-        }
+        for (const CaptionTrack &track : CaptionTracks(element))
+            files.append({Id(element), track.lang, track.file});
     }
     return files;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Items.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -61,12 +63,20 @@ public:
     // numbers a JSON number holds exactly. Anything else (negative, larger,
     // not a number) reads as 0, as if the size were unknown.
     static qint64 Size(const QJsonValue &value);
+    // A video or audio element ("vid", "aud") as the value the player and
+    // the engine take.
+    static MediaEntry Media(const QJsonObject &element);
+    // A media element's length: its "time" in milliseconds, as whole seconds.
+    static int MediaSeconds(const QJsonObject &element);
     // The text pages of the data array as plain paragraphs, markup made
     // safe first; and a fingerprint of their markup, so that unchanged
     // pages are not read again.
     static QVector<PageWords> Pages(const QJsonArray &data);
     static qint64 PagesFingerprint(const QJsonArray &data);
-    // The caption files the items name, plain caption names only.
+    // The caption files an element names ("subs"), in its order, plain
+    // caption names only: the one rule for which of them the program keeps.
+    static QList<CaptionTrack> CaptionTracks(const QJsonObject &element);
+    // The same for every element of the data array, with the item's id.
     static QVector<CaptionFile> CaptionFiles(const QJsonArray &data);
     // The plain paragraphs of a page's markup.
     static QStringList Paragraphs(const QString &html);

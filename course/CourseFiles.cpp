@@ -1,5 +1,6 @@
 #include "CourseFiles.h"
 
+#include "Contents.h"
 #include "Pictures.h"
 
 #include <QDir>
@@ -90,12 +91,8 @@ bool CourseFiles::IsCaptionName(const QString &name) {
 
 QStringList CourseFiles::CaptionNames(const QJsonArray &data) {
     QStringList names;
-    for (const QJsonValue &value : data) {
-        for (const QJsonValue &track : value.toObject().value("subs").toArray()) {
-            const QString name = track.toObject().value("file").toString();
-            if (IsCaptionName(name) && !names.contains(name)) names << name;
-        }
-    }
+    for (const CaptionFile &track : Contents::CaptionFiles(data))
+        if (!names.contains(track.file)) names << track.file;
     return names;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MediaItem.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -21,13 +23,12 @@ struct CaptionTrack {
 };
 
 // A video or audio item of a course's contents, as the player, the engine
-// and the download list need it, without its row.
-struct MediaEntry {
-    QByteArray id; // 12 bytes
+// and the download list need it, without its row: the reader's MediaItem
+// (id, sizes, content hosts), which goes to the engine as it is, and what
+// the views show of it.
+struct MediaEntry : MediaItem {
     bool audio = false;
-    qint64 size[2] = {0, 0}; // content bytes of the full and the low variant
-    int cdn[2] = {0, 0};     // content-host selections of the two variants
-    int duration = 0;        // seconds
+    int duration = 0; // seconds
     QString name;
     QString picture; // "img": the picture shown while an audio item plays
     QList<Mark> marks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MediaItem.h"
 #include "PayloadSource.h"
 #include "PlaybackOptions.h"
 
@@ -11,13 +12,6 @@
 class Fetcher;
 class ReaderHost;
 class Scrambler;
-
-// A video or audio item as the reader needs it.
-struct MediaItem {
-    QByteArray id;            // 12 bytes
-    int64_t size[2] = {0, 0}; // payload bytes of the full and the low-complexity variant
-    int cdn[2] = {0, 0};      // content-host masks of the two variants, for the fetcher
-};
 
 // Reads one media file: opens and checks it, and serves its payload to
 // FFmpeg's I/O callbacks, unscrambled, waiting while the fetcher has not yet

@@ -155,21 +155,6 @@ WContent *ContentRows::Row(int index) {
     return placed[index] ? rows[index] : nullptr;
 }
 
-int ContentRows::NextOpen(int index) const {
-    for (int i = index + 1; i < plan.size(); ++i) {
-        const ContentEntry &entry = plan[i];
-        if (entry.kind == ContentEntry::Segment || entry.kind == ContentEntry::Other) continue;
-        if (!entry.accessible) continue;
-        if (entry.gate >= 0) {
-            // The gate's row knows a pass made since the course opened.
-            const auto *gate = static_cast<const WExam *>(rows[entry.gate]);
-            if (!(gate ? gate->passed : plan[entry.gate].passed)) continue;
-        }
-        return i;
-    }
-    return -1;
-}
-
 void ContentRows::Place(int index, QWidget *parent, QVBoxLayout *layout, int at, bool withGate) {
     WContent *row = rows[index];
     // A gate made before its place comes from out of sight and must be told
@@ -385,15 +370,18 @@ int ContentRows::IndexOf(const WContent *row) const {
     return row ? int(rows.indexOf(const_cast<WContent *>(row))) : -1;
 }
 
-int ContentRows::MediaNear(int from, int direction) const {
+int ContentRows::OpenNear(int from, int direction, Filter filter) const {
     if (from < 0 || from >= plan.size()) return -1;
     for (int i = from + direction; i >= 0 && i < plan.size(); i += direction) {
         const ContentEntry &entry = plan[i];
-        if (entry.kind != ContentEntry::Media || !entry.accessible) continue;
+        const bool wanted = filter == MediaOnly ? entry.kind == ContentEntry::Media
+                                                : entry.kind != ContentEntry::Segment &&
+                                                      entry.kind != ContentEntry::Other;
+        if (!wanted || !entry.accessible) continue;
         const int gate = entry.gate;
         // The exam's row knows a pass made since the list was built.
-        const bool passed =
-            gate < 0 || (rows[gate] ? static_cast<WExam *>(rows[gate])->passed : plan[gate].passed);
+        const bool passed = gate < 0 || (rows[gate] ? static_cast<const WExam *>(rows[gate])->passed
+                                                    : plan[gate].passed);
         if (passed) return i;
     }
     return -1;

@@ -47,11 +47,13 @@ public:
     void SetSearch(const QString &text);
     // The plan index of the row, -1 when it is not one of this list's.
     int IndexOf(const WContent *row) const;
-    // The plan index of the nearest media item after (direction 1) or
-    // before (-1) the entry at `from` that the user may open now: one of
-    // the accessible items whose prerequisite exam, if any, is passed by
-    // now. -1 when there is none.
-    int MediaNear(int from, int direction) const;
+    // Which items OpenNear looks for.
+    enum Filter { AnyItem, MediaOnly };
+    // The plan index of the nearest item after (direction 1) or before (-1)
+    // the entry at `from` that the user may open now: one the licence opens
+    // whose prerequisite exam, if any, is passed by now. -1 when there is
+    // none.
+    int OpenNear(int from, int direction, Filter filter) const;
     // What the learner has done; rows show it as they are made.
     void SetProgress(const LearnerProgress &progress);
     const LearnerProgress &Progress() const { return progress; }
@@ -67,9 +69,6 @@ public:
     WContent *MadeRow(int index) const {
         return index >= 0 && placed[index] ? rows[index] : nullptr;
     }
-    // The first item after the plan index that may be opened now: one the
-    // licence opens whose gate, if any, has been passed. -1 when none.
-    int NextOpen(int index) const;
 
 signals:
     // A row was made; its requests are to be connected.

@@ -120,7 +120,7 @@ WContent *SCourse::Row(const QByteArray &id) {
 WContent *SCourse::NextAfter(const WContent *item) {
     if (!rows || !item) return nullptr;
     const int index = rows->IndexOf(item->id);
-    return index < 0 ? nullptr : rows->Row(rows->NextOpen(index));
+    return index < 0 ? nullptr : rows->Row(rows->OpenNear(index, 1, ContentRows::AnyItem));
 }
 
 QString SCourse::ItemTitle(const WContent *item) const {
@@ -201,12 +201,13 @@ void SCourse::Chosen(int index) {
 }
 
 bool SCourse::HasMediaNear(const WContent *from, int direction) const {
-    return rows && rows->MediaNear(rows->IndexOf(from), direction) >= 0;
+    return rows && rows->OpenNear(rows->IndexOf(from), direction, ContentRows::MediaOnly) >= 0;
 }
 
 WContent *SCourse::MediaNear(const WContent *from, int direction) {
     if (!rows) return nullptr;
-    WContent *found = rows->Row(rows->MediaNear(rows->IndexOf(from), direction));
+    WContent *found =
+        rows->Row(rows->OpenNear(rows->IndexOf(from), direction, ContentRows::MediaOnly));
     // The item about to open is seen where it stands.
     if (found && found->segment && !found->segment->expanded) found->segment->SetExpanded(true);
     return found;

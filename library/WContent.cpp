@@ -95,7 +95,7 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     row->addStretch();
 
     if (kind == Media)
-        duration = element.value("time").toInt() / 1000;
+        duration = Contents::MediaSeconds(element);
     else if (kind == Text)
         duration = element.value("time").toInt() * 60;
     else

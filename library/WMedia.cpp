@@ -3,60 +3,23 @@
 #include "RowInput.h"
 
 #include "Contents.h"
-#include "CourseFiles.h"
 #include "MediaFiles.h"
 #include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QMenu>
-
-WMedia::WMedia(QWidget *parent) : WContent(Media, parent) {}
 
 WMedia::WMedia(int number, const QJsonObject &element, WSegment *rowSegment, WExam *rowGate,
                bool open, const QDir &courseFolder, QWidget *parent)
-    : WContent(number, element, rowSegment, rowGate, open, Media, parent),
-      audio(element.value("type").toString() == "aud"), name(element.value("name").toString()),
-      picture(element.value("img").toString()), folder(courseFolder) {
-    const QJsonArray sizes = element.value("size").toArray();
-    const QJsonArray hosts = element.value("cdn").toArray();
-    for (int i = 0; i < 2; ++i) {
-        size[i] = Contents::Size(sizes.at(i));
-        cdn[i] = hosts.at(i).toInt();
-    }
-    for (const QJsonValue &item : element.value("items").toArray()) {
-        const QJsonObject mark = item.toObject();
-        marks << Mark{mark.value("name").toString(), mark.value("time").toInt()};
-    }
-    for (const QJsonValue &track : element.value("subs").toArray()) {
-        const QJsonObject caption = track.toObject();
-        const QString file = caption.value("file").toString();
-        if (CourseFiles::IsCaptionName(file))
-            captions << CaptionTrack{caption.value("lang").toString(), file};
-    }
+    : WContent(number, element, rowSegment, rowGate, open, Media, parent), folder(courseFolder),
+      item(Contents::Media(element)) {
     grabGesture(Qt::TapAndHoldGesture);
 }
 
 bool WMedia::PreferLow() const {
-    return Settings::Instance().vlow && size[1] != 0;
-}
-
-MediaEntry WMedia::Entry() const {
-    MediaEntry entry;
-    entry.id = id;
-    entry.audio = audio;
-    entry.size[0] = size[0];
-    entry.size[1] = size[1];
-    entry.cdn[0] = cdn[0];
-    entry.cdn[1] = cdn[1];
-    entry.duration = duration;
-    entry.name = name;
-    entry.picture = picture;
-    entry.marks = marks;
-    entry.captions = captions;
-    return entry;
+    return Settings::Instance().vlow && item.size[1] != 0;
 }
 
 QString WMedia::FilePath(bool low) const {
@@ -69,7 +32,7 @@ QMenu *WMedia::MakeMenu() {
     const bool low = PreferLow();
     const QFileInfo file(FilePath(low));
     const qint64 present = file.exists() ? file.size() : 0;
-    if (present < size[low ? 1 : 0]) {
+    if (present < item.size[low ? 1 : 0]) {
         auto *add = new WAction(tr("Add to Download List"), menu);
         connect(add, &QAction::triggered, this, [this, low] { emit DownloadAsked(this, low); });
         menu->addAction(add);
@@ -80,7 +43,7 @@ QMenu *WMedia::MakeMenu() {
             auto *dialog = new WDialog(this);
             dialog->AddButton(tr("Cancel"));
             dialog->AddButton(tr("Delete File"), [this] { emit DeleteAsked(this); });
-            dialog->SetMessage(tr("Delete %1 File?").arg(name.toHtmlEscaped()), true);
+            dialog->SetMessage(tr("Delete %1 File?").arg(item.name.toHtmlEscaped()), true);
         });
         menu->addAction(remove);
     }

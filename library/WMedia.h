@@ -4,20 +4,18 @@
 #include "WContent.h"
 
 #include <QDir>
-#include <QList>
 #include <QString>
 
 class QMenu;
 
-// A video or audio row of the course contents. It carries what the player
-// and the download list need (Entry gives it as a value).
+// A video or audio row of the course contents. It carries the item as the
+// value the player, the engine and the download list take (Entry), read
+// once from the row's element.
 class WMedia : public WContent {
     Q_OBJECT
 public:
     WMedia(int number, const QJsonObject &element, WSegment *segment, WExam *gate, bool accessible,
            const QDir &folder, QWidget *parent = nullptr);
-    // A bare item without a row, for tools that play a lone file.
-    explicit WMedia(QWidget *parent = nullptr);
 
     // The menu that Menu opens, built afresh for the file as it is now.
     QMenu *MakeMenu();
@@ -27,17 +25,9 @@ public:
     // The variant the menu offers: low when "vlow" is on and there is one.
     bool PreferLow() const;
     // The item as a value, for the player and the engine.
-    MediaEntry Entry() const;
+    const MediaEntry &Entry() const { return item; }
 
-    bool audio = false;
-    qint64 size[2] = {0, 0}; // content bytes of the full and the low variant
-    int cdn[2] = {0, 0};     // content-host selections of the two variants
-    QString name;
-    QString picture; // "img": the picture shown while an audio item plays
     QDir folder;
-    // The seek bar keeps a pointer to this list while the item plays.
-    QList<Mark> marks;
-    QList<CaptionTrack> captions;
 
 signals:
     void DownloadAsked(WMedia *row, bool low);
@@ -45,4 +35,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    MediaEntry item;
 };

@@ -15,18 +15,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace {
-MediaItem ItemOf(const MediaEntry &entry) {
-    MediaItem item;
-    item.id = entry.id;
-    item.size[0] = entry.size[0];
-    item.size[1] = entry.size[1];
-    item.cdn[0] = entry.cdn[0];
-    item.cdn[1] = entry.cdn[1];
-    return item;
-}
-} // namespace
-
 PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent), decoder(new Decoder) {
     qRegisterMetaType<MediaEntry>("MediaEntry");
     connect(
@@ -124,7 +112,7 @@ void PlaybackSession::Open(const MediaEntry &entry, qint64 atMs) {
     if (!ownerCid.isEmpty())
         OwnFiles::Record(ownerLid, ownerCid,
                          QDir(folder).filePath(MediaReader::FileName(entry.id, low)));
-    decoder->Play(ItemOf(entry), options);
+    decoder->Play(entry, options);
 }
 
 void PlaybackSession::Close(bool closing) {

@@ -435,12 +435,12 @@ private slots:
         QCOMPARE(queued.mid, CourseFixture::VideoId());
         QCOMPARE(queued.cid, CourseFixture::Cid());
         QCOMPARE(queued.size, videoSize);
-        QCOMPARE(queued.name, video->name);
+        QCOMPARE(queued.name, video->Entry().name);
         // Said where the learner acted: a notice over the side bar, which
         // shows the course, not the list.
         WToast *notice = WToast::Of(win->Side());
         QVERIFY(notice && notice->isVisible());
-        QVERIFY(notice->text().contains(video->name));
+        QVERIFY(notice->text().contains(video->Entry().name));
         QVERIFY(win->Side()->rect().contains(notice->geometry()));
         QVERIFY(file.resize(0) && file.remove());
 

@@ -284,6 +284,73 @@ private slots:
         QCOMPARE(CourseFiles::PictureNames({}, data, -1).first(), QString("item.png"));
     }
 
+    // A media element becomes the one value the player and the engine
+    // take: the reader's part (id, the two variants' sizes and hosts) and
+    // what the views show. A variant the element leaves out reads as none.
+    void mediaEntry_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<qint64>("full");
+        QTest::addColumn<qint64>("low");
+        QTest::addColumn<int>("fullHosts");
+        QTest::addColumn<int>("lowHosts");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("audio, two variants")
+            << R"({"_id": "0123456789abcdef01234567", "type": "aud", "name": "Talk",
+                   "img": "talk.png", "time": 61999, "size": [5000000, 1200000],
+                   "cdn": [3, 2]})"
+            << true << qint64(5000000) << qint64(1200000) << 3 << 2 << 61;
+        QTest::newRow("video, full variant only")
+            << R"({"_id": "0123456789abcdef01234567", "type": "vid", "name": "Talk",
+                   "img": "talk.png", "time": 500, "size": [7], "cdn": [1]})"
+            << false << qint64(7) << qint64(0) << 1 << 0 << 0;
+    }
+    void mediaEntry() {
+        QFETCH(QString, json);
+        const MediaEntry entry = Contents::Media(QJsonDocument::fromJson(json.toUtf8()).object());
+        QCOMPARE(entry.id, QByteArray::fromHex("0123456789abcdef01234567"));
+        QTEST(entry.audio, "audio");
+        QTEST(qint64(entry.size[0]), "full");
+        QTEST(qint64(entry.size[1]), "low");
+        QTEST(entry.cdn[0], "fullHosts");
+        QTEST(entry.cdn[1], "lowHosts");
+        QTEST(entry.duration, "seconds");
+        QCOMPARE(entry.name, QString("Talk"));
+        QCOMPARE(entry.picture, QString("talk.png"));
+    }
+
+    // Marks and caption files in the element's order; a caption file the
+    // program would not keep (a path, not a caption's ending) is not offered.
+    // The row, the search index and the course's file list read the same
+    // rule: the names the list fetches are the tracks' names, each once.
+    void captionFiles() {
+        const QJsonArray data = Array(R"([
+            {"_id": "0123456789abcdef01234567", "type": "vid", "time": 90000,
+             "items": [{"name": "Start", "time": 0}, {"name": "Middle", "time": 45}],
+             "subs": [{"lang": "fa", "file": "talk.fa.srt"}, {"lang": "de", "file": "../up.vtt"},
+                      {"lang": "en", "file": "talk.en.VTT"}, {"lang": "ar", "file": "talk.png"},
+                      {"lang": "ku", "file": "con.vtt"}]},
+            {"_id": "89abcdef0123456789abcdef", "type": "aud",
+             "subs": [{"lang": "en", "file": "talk.en.VTT"}, {"lang": "fr", "file": "b.vtt"}]}])");
+        const MediaEntry entry = Contents::Media(data[0].toObject());
+        QCOMPARE(entry.marks.size(), 2);
+        QCOMPARE(entry.marks[1].name, QString("Middle"));
+        QCOMPARE(entry.marks[1].time, 45);
+        QStringList tracks;
+        for (const CaptionTrack &track : entry.captions)
+            tracks << track.lang + ":" + track.file;
+        QCOMPARE(tracks, (QStringList{"fa:talk.fa.srt", "en:talk.en.VTT"}));
+
+        QStringList files;
+        for (const CaptionFile &file : Contents::CaptionFiles(data))
+            files << QString::fromLatin1(file.itemId.toHex().left(4)) + ":" + file.lang + ":" +
+                         file.file;
+        QCOMPARE(files, (QStringList{"0123:fa:talk.fa.srt", "0123:en:talk.en.VTT",
+                                     "89ab:en:talk.en.VTT", "89ab:fr:b.vtt"}));
+        QCOMPARE(CourseFiles::CaptionNames(data),
+                 (QStringList{"talk.fa.srt", "talk.en.VTT", "b.vtt"}));
+    }
+
     // A course's title becomes a folder that Linux and Windows can both make.
     void plainPictureNames_data() {
         QTest::addColumn<QString>("name");

@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "Decoder.h"
 #include "ErrorCatalogue.h"
+#include "Items.h"
 #include "Kavo.h"
 #include "LTime.h"
 #include "MVideo.h"
@@ -160,7 +161,7 @@ private:
 // controls wired to the decoder as the main window wires them.
 class Window : public QWidget, public View {
 public:
-    Window(Decoder &engine, const QString &title) : decoder(engine) {
+    Window(Decoder &engine, const MediaEntry &item) : decoder(engine), row(item) {
         setWindowTitle("orvella-preview");
         setObjectName("preview");
         setStyleSheet("#preview {background: #000}");
@@ -173,7 +174,6 @@ public:
         area->OpenCourse(QString(), QString()); // makes the surface "vgpu" asks for
         area->SetSideOpen(false);
         area->installEventFilter(this);
-        row.name = title;
 
         WFoot *foot = area->Foot();
         foot->side->hide(); // no side bar here
@@ -301,8 +301,8 @@ private:
 };
 
 // The item a lone file stands for: its id from the name, its payload size
-// from the file's length less its header.
-bool ItemOf(const QString &path, MediaItem &item, bool &low) {
+// from the file's length less its header, the file's name as its title.
+bool ItemOf(const QString &path, MediaEntry &item, bool &low) {
     const QFileInfo info(path);
     const QRegularExpression name(MediaFiles::namePattern);
     const auto match = name.match(info.fileName());
@@ -315,6 +315,7 @@ bool ItemOf(const QString &path, MediaItem &item, bool &low) {
     low = !match.captured(2).isEmpty();
     item.id = QByteArray::fromHex(match.captured(1).toLatin1());
     item.size[low ? 1 : 0] = info.size() - header;
+    item.name = info.fileName();
     return true;
 }
 // An error in the catalogue's words, its numbers, and what a publisher can
@@ -375,7 +376,7 @@ int Play(int argc, char **argv, const QCommandLineParser &parser) {
     if (!bare) Startup::SetUpApplication(app); // fonts and the theme the bars are drawn with
 
     const QString path = parser.positionalArguments().first();
-    MediaItem item;
+    MediaEntry item;
     bool low = false;
     if (!ItemOf(path, item, low)) {
         std::fprintf(stderr, "orvella-preview: %s is not a readable media file\n",
@@ -401,7 +402,7 @@ int Play(int argc, char **argv, const QCommandLineParser &parser) {
     if (bare)
         view = std::make_unique<Bare>(decoder, options.gpu);
     else
-        view = std::make_unique<Window>(decoder, QFileInfo(path).fileName());
+        view = std::make_unique<Window>(decoder, item);
     View &window = *view;
     QWidget *const widget = window.Widget();
     Stats stats;
