@@ -5,7 +5,6 @@
 #include "Contents.h"
 #include "CourseFiles.h"
 #include "MediaFiles.h"
-#include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
 
@@ -40,7 +39,7 @@ WMedia::WMedia(int number, const QJsonObject &element, WSegment *rowSegment, WEx
 }
 
 bool WMedia::PreferLow() const {
-    return Settings::Instance().vlow && size[1] != 0;
+    return lowWanted && size[1] != 0;
 }
 
 MediaEntry WMedia::Entry() const {
