@@ -3,15 +3,30 @@
 #include "AudioPipeline.h"
 #include "BButton.h"
 #include "Relaunch.h"
+#include "SCourse.h"
 #include "SCourses.h"
 #include "SSettings.h"
+#include "Settings.h"
 #include "WMain.h"
 #include "WSide.h"
 #include "Win.h"
 
 #include <QPushButton>
 
+namespace {
+void HandValues(Win &win, const QString &key) {
+    const Settings &settings = Settings::Instance();
+    if (key.isEmpty() || key == "vlow") win.Side()->Course()->SetLowWanted(settings.vlow);
+    if (key.isEmpty() || key == "vgpu" || key == "vhwd" || key == "vquality")
+        win.Main()->SetVideoSettings(settings.vgpu, settings.vhwd, settings.vquality);
+}
+} // namespace
+
 SSettings *WireSettings(Win &win) {
+    HandValues(win, QString());
+    QObject::connect(&Settings::Instance(), &Settings::Changed, &win,
+                     [&win](const QString &key) { HandValues(win, key); });
+
     WSide *side = win.Side();
     auto *pane = new SSettings(OutputDeviceNames());
     side->AddPane(pane);

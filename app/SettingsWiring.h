@@ -7,5 +7,6 @@ class Win;
 // course list's "Settings" button opens it, its back button returns to the
 // courses, a language change restarts the program and a confirmed reset
 // deletes the store. The night window leaves through
-// SSettings::WindowChanged for the download list to follow.
+// SSettings::WindowChanged for the download list to follow. The views that
+// act on a setting are handed its value at start and whenever it is saved.
 SSettings *WireSettings(Win &win);

@@ -232,6 +232,11 @@ bool Startup::LanguageIsLtr() {
     return QObject::tr("direction") == QLatin1String("ltr");
 }
 
+void Startup::FollowLanguageDirection(Settings &settings) {
+    settings.ltr = LanguageIsLtr();
+    QApplication::setLayoutDirection(settings.ltr ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
 int Startup::Run(int argc, char **argv) {
     // The toolkit takes its options out of argv; a restarted instance gets
     // them as this one did.
@@ -259,9 +264,9 @@ int Startup::Run(int argc, char **argv) {
 
     QTranslator translator;
     InstallCatalogue(translator, settings->plang);
-    settings->ltr = LanguageIsLtr();
-    // Dialogs follow the language; the main window sets its own direction.
-    QApplication::setLayoutDirection(settings->ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    // Dialogs and the side bar follow the language; the main window sets
+    // its own direction.
+    FollowLanguageDirection(*settings);
     TellStoreStart(store, keyRenewed);
     // A window able to compose OpenGL loads the whole OpenGL stack when it
     // is made; the painted video surface does without it, and the window

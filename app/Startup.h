@@ -50,6 +50,9 @@ bool InstallCatalogue(QTranslator &translator, const QString &language,
 bool LoadCatalogue(QTranslator &translator, const QString &language, const QString &folder);
 // True when the installed catalogue says the language reads left to right.
 bool LanguageIsLtr();
+// The direction of the installed catalogue's language, for the settings
+// and for the application, whose direction the views and dialogs follow.
+void FollowLanguageDirection(Settings &settings);
 // The whole program: start-up, main window, event loop.
 int Run(int argc, char **argv);
 } // namespace Startup

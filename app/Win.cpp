@@ -10,6 +10,7 @@
 #include "ErrorCodes.h"
 #include "ExamItem.h"
 #include "FolderDialog.h"
+#include "LibraryWiring.h"
 #include "MError.h"
 #include "MExam.h"
 #include "MNext.h"
@@ -101,15 +102,14 @@ Win::Win() : QFrame(nullptr) {
     setCursor(Qt::WaitCursor);
     QApplication::processEvents();
 
-    connect(side, &WSide::StoreFailed, this, &Win::DbError);
     connect(main, &WMain::OpenGlNeeded, this, &Win::AllowOpenGl);
-    side->BuildPanes();
+    WireLibrary(*this);
     WireSettings(*this);
     WireDownloads(this);
     main->Build();
     WireCaptions(*this);
     next = new MNext(main);
-    next->setLayoutDirection(Settings::Instance().ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    next->setLayoutDirection(QGuiApplication::layoutDirection());
     connect(next, &MNext::Accepted, this, [this] {
         if (offered) Open(offered);
     });

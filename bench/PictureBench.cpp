@@ -8,7 +8,7 @@
 // timer on the GUI thread while the place shows the picture. The peer is
 // the toolkit's own QPixmap::load of the same file. Run build/bench/picture-bench.
 
-#include "CourseStore.h"
+#include "CourseCard.h"
 #include "LImage.h"
 #include "MImage.h"
 #include "MText.h"
@@ -129,7 +129,7 @@ int Child(const QString &place, const QString &folder) {
             file.open(QIODevice::ReadOnly);
             Pictures::Acceptable(file.readAll());
         } else if (place == "card") {
-            CourseRow row;
+            CourseCard row;
             row.lid = QByteArray(12, 'l');
             row.cid = QByteArray(12, 'c');
             row.path = folder;

@@ -4,11 +4,11 @@
 #include "Contents.h"
 #include "RichText.h"
 #include "RowArt.h"
-#include "Settings.h"
 #include "WHits.h"
 #include "WMedia.h"
 #include "WSegment.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ private:
 QString Numbered(const ContentEntry &entry) {
     return QChar(0x2068) +
            Contents::NumberedTitle(entry.number, entry.element.value("name").toString(),
-                                   !Settings::Instance().ltr) +
+                                   QGuiApplication::isRightToLeft()) +
            QChar(0x2069);
 }
 } // namespace
@@ -52,6 +52,12 @@ SCourse::SCourse(QWidget *parent) : WSPane(parent) {}
 
 void SCourse::SetProgress(const LearnerProgress &value) {
     progress = value;
+}
+
+void SCourse::SetLowWanted(bool low) {
+    lowWanted = low;
+    for (WMedia *media : findChildren<WMedia *>())
+        media->lowWanted = low;
 }
 
 void SCourse::Build(const QDir &folder, const QJsonObject &info, const QJsonArray &contents,
@@ -151,6 +157,7 @@ void SCourse::ShowRead(const QByteArray &id) {
 void SCourse::Connect(WContent *item) {
     connect(item, &WContent::OpenAsked, this, &SCourse::OpenAsked);
     if (auto *media = qobject_cast<WMedia *>(item)) {
+        media->lowWanted = lowWanted;
         connect(media, &WMedia::DownloadAsked, this, &SCourse::DownloadAsked);
         connect(media, &WMedia::DeleteAsked, this, &SCourse::DeleteAsked);
     }
@@ -167,7 +174,7 @@ void SCourse::Search(const QString &text) {
     shownRows.clear();
     if (!text.isEmpty() && findWords && rows) {
         // In the course's order, and in time within an item.
-        QVector<SearchIndex::Hit> found = findWords(text);
+        QVector<SearchHit> found = findWords(text);
         QVector<int> order(found.size());
         QVector<int> index(found.size());
         for (int i = 0; i < found.size(); ++i)
@@ -185,7 +192,7 @@ void SCourse::Search(const QString &text) {
     }
     QVector<WHits::Shown> shown;
     for (int i = 0; i < shownHits.size(); ++i) {
-        const SearchIndex::Hit &hit = shownHits[i];
+        const SearchHit &hit = shownHits[i];
         shown.append({Numbered(rows->Entry(shownRows[i])),
                       hit.IsPage() ? QString() : Contents::TimeText(int(hit.startMs / 1000)),
                       hit.lang, hit.line});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Items.h"
-#include "SearchIndex.h"
+#include "SearchHit.h"
 #include "WSPane.h"
 
 #include <QDir>
@@ -27,6 +27,9 @@ public:
 
     // What the learner has done in the course about to be built.
     void SetProgress(const LearnerProgress &progress);
+    // Whether the learner wants the low variant of media items where there
+    // is one: what their menus offer to download.
+    void SetLowWanted(bool low);
     void Build(const QDir &folder, const QJsonObject &info, const QJsonArray &data,
                const QJsonObject &user);
     QWidget *List() const { return content; }
@@ -40,7 +43,7 @@ public:
 
     // The words of pages and captions that hold the search text; set by
     // whoever wires the pane to the index.
-    std::function<QVector<SearchIndex::Hit>(const QString &)> findWords;
+    std::function<QVector<SearchHit>(const QString &)> findWords;
 
     // The row of the item, made if need be; null when the course has none.
     WContent *Row(const QByteArray &id);
@@ -78,9 +81,10 @@ private:
 
     ContentRows *rows = nullptr; // of the list on show; dies with it
     LearnerProgress progress;
+    bool lowWanted = false;
     QWidget *continueRow = nullptr; // of the list on show
     QLabel *continueText = nullptr;
-    WHits *hits = nullptr;               // of the list on show
-    QVector<SearchIndex::Hit> shownHits; // in the order shown
-    QVector<int> shownRows;              // plan index of each
+    WHits *hits = nullptr;        // of the list on show
+    QVector<SearchHit> shownHits; // in the order shown
+    QVector<int> shownRows;       // plan index of each
 };

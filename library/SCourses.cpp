@@ -2,9 +2,6 @@
 
 #include "BButton.h"
 #include "Contents.h"
-#include "CourseStore.h"
-#include "ProgressStore.h"
-#include "Settings.h"
 #include "WCourse.h"
 
 #include <QApplication>
@@ -15,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SCourses::SCourses(QWidget *parent) : WSPane(parent) {
+SCourses::SCourses(Lister courses, QWidget *parent) : WSPane(parent), lister(std::move(courses)) {
     back->hide();
     title->setText(tr("Courses List"));
     downloads = new BButton("download", tr("Scheduled Downloads"), 18, 30, 30, 0, head);
@@ -39,17 +36,16 @@ bool SCourses::Reload() {
     list->setSpacing(15);
     scroll->setWidget(content);
 
-    StoreFault fault;
-    const QList<CourseRow> courses = CourseStore::All(&fault);
-    if (fault) {
-        emit StoreFailed(fault);
-        return false;
-    }
+    QList<CourseCard> courses;
+    if (!lister || !lister(&courses)) return false;
     int rows = 0;
-    for (const CourseRow &course : courses) {
+    for (const CourseCard &course : courses) {
         auto *entry = new WCourse(course, content);
         connect(entry, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
         connect(entry, &WCourse::ContinueAsked, this, &SCourses::ContinueAsked);
+        connect(entry, &WCourse::FolderChosen, this, &SCourses::FolderChosen);
+        connect(entry, &WCourse::DeleteFilesAsked, this, &SCourses::DeleteFilesAsked);
+        connect(entry, &WCourse::DeleteAsked, this, &SCourses::DeleteAsked);
         ShowContinue(entry, course);
         // Rebuilt from the event loop, so the entry is not destroyed inside
         // its own dialog's handler.
@@ -83,25 +79,17 @@ bool SCourses::Reload() {
     return true;
 }
 
-void SCourses::ShowContinue(WCourse *entry, const CourseRow &course) {
-    const QByteArray last = ProgressStore::LastItem(course.lid, course.cid);
-    if (last.isEmpty()) return;
-    // Named as the contents number it, and only when they still show it.
-    for (const ContentEntry &item : Contents::Plan(course.info, course.data, course.user)) {
-        if (item.kind == ContentEntry::Segment || item.kind == ContentEntry::Other ||
-            Contents::Id(item.element) != last)
-            continue;
-        QString text = QChar(0x2068) +
-                       Contents::NumberedTitle(item.number, item.element.value("name").toString(),
-                                               !Settings::Instance().ltr) +
-                       QChar(0x2069);
-        const int position = ProgressStore::Position(last);
-        if (item.kind == ContentEntry::Media && position > 0)
-            text +=
-                QString(" \u00B7 ") + QChar(0x2066) + Contents::TimeText(position) + QChar(0x2069);
-        entry->SetContinue(text);
-        return;
-    }
+void SCourses::ShowContinue(WCourse *entry, const CourseCard &course) {
+    if (!course.hasLast) return;
+    const CourseCard::Last &last = course.last;
+    QString text =
+        QChar(0x2068) +
+        Contents::NumberedTitle(last.number, last.name, QGuiApplication::isRightToLeft()) +
+        QChar(0x2069);
+    if (last.media && last.position > 0)
+        text +=
+            QString(" \u00B7 ") + QChar(0x2066) + Contents::TimeText(last.position) + QChar(0x2069);
+    entry->SetContinue(text);
 }
 
 void SCourses::Leave() {

@@ -1,23 +1,28 @@
 #pragma once
 
+#include "CourseCard.h"
 #include "WSPane.h"
 
 #include <QByteArray>
+#include <QList>
+#include <functional>
 
 class BButton;
 class WCourse;
-struct CourseRow;
-struct StoreFault;
 
-// The side bar's home pane: the courses of the store, most recently opened
-// first, rebuilt on every visit.
+// The side bar's home pane: the courses of the library, most recently
+// opened first, rebuilt on every visit.
 class SCourses : public WSPane {
     Q_OBJECT
 public:
-    explicit SCourses(QWidget *parent = nullptr);
+    // Fills the list with the library's courses; false when they could not
+    // be read (whoever reads them tells the user why).
+    using Lister = std::function<bool(QList<CourseCard> *cards)>;
 
-    // False when the store holds no course (the pane then offers to add
-    // one) or the query failed (the pane stays hidden).
+    explicit SCourses(Lister lister, QWidget *parent = nullptr);
+
+    // False when the library holds no course (the pane then offers to add
+    // one) or it could not be read (the pane stays hidden).
     bool Reload();
     void Leave();
 
@@ -30,12 +35,17 @@ signals:
     // Open the course and go on where the learner left it.
     void ContinueAsked(const QByteArray &lid, const QByteArray &cid);
     void AddAsked();
-    void StoreFailed(const StoreFault &fault);
+    // What the courses' menus ask (see WCourse).
+    void FolderChosen(const QByteArray &lid, const QByteArray &cid, const QString &folder);
+    void DeleteFilesAsked(const QByteArray &lid, const QByteArray &cid, const QString &folder);
+    void DeleteAsked(const QByteArray &lid, const QByteArray &cid);
 
 protected:
     void Search(const QString &text) override;
 
 private:
     // The course's "Continue" to the item last on, if the learner has one.
-    static void ShowContinue(WCourse *entry, const CourseRow &course);
+    static void ShowContinue(WCourse *entry, const CourseCard &course);
+
+    Lister lister;
 };

@@ -7,13 +7,13 @@
 #include "RichText.h"
 #include "RowArt.h"
 #include "RowInput.h"
-#include "Settings.h"
 #include "WExam.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 #include "WebLinks.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -55,7 +55,7 @@ private:
 
 // Texts without a letter of either direction follow the program's language.
 bool RightToLeft(const QString &text) {
-    return Contents::IsRightToLeft(text, !Settings::Instance().ltr);
+    return Contents::IsRightToLeft(text, QGuiApplication::isRightToLeft());
 }
 } // namespace
 
@@ -87,7 +87,7 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     // the way its name reads.
     title->setLayoutDirection(RightToLeft(name) ? Qt::RightToLeft : Qt::LeftToRight);
     auto *nameLabel = new QLabel(RichText::Safe(RowArt::Elide(Contents::NumberedTitle(
-                                     number, name, !Settings::Instance().ltr))),
+                                     number, name, QGuiApplication::isRightToLeft()))),
                                  title);
     nameLabel->setObjectName("name");
     nameLabel->setToolTip(RichText::Safe(name));
@@ -136,7 +136,7 @@ WContent::WContent(int number, const QJsonObject &element, WSegment *rowSegment,
     RowFocus::Mark(this);
     Access::SetRole(this, QAccessible::ListItem);
     const QString type = element.value("type").toString();
-    Describe(Contents::NumberedTitle(number, name, !Settings::Instance().ltr),
+    Describe(Contents::NumberedTitle(number, name, QGuiApplication::isRightToLeft()),
              type == "vid"   ? tr("Video")
              : type == "aud" ? tr("Audio")
              : type == "exm" ? tr("Exam")

@@ -5,14 +5,11 @@
 #include "RowInput.h"
 
 #include "Contents.h"
-#include "CourseAccess.h"
+#include "CourseCard.h"
 #include "CourseFiles.h"
-#include "CourseStore.h"
-#include "OwnFiles.h"
 #include "Pictures.h"
 #include "Profile.h"
 #include "RichText.h"
-#include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
 #include "WebLinks.h"
@@ -33,21 +30,21 @@
 #include <QtMath>
 #include <functional>
 
-WCourse::WCourse(const CourseRow &row, QWidget *parent) : QWidget(parent) {
+WCourse::WCourse(const CourseCard &course, QWidget *parent) : QWidget(parent) {
     setObjectName("course");
     grabGesture(Qt::TapAndHoldGesture);
-    lid = row.lid;
-    cid = row.cid;
-    path = row.path;
-    segment = CourseAccess::FromRow(row.key, QByteArray(), QByteArray()).segment;
-    const QJsonObject &info = row.info;
+    lid = course.lid;
+    cid = course.cid;
+    path = course.path;
+    segment = course.segment;
+    const QJsonObject &info = course.info;
     const QString title = info.value("name").toString();
     const QString description = info.value("desc").toString();
     searchName = title.toLower();
     searchDesc = description.toLower();
 
     // Laid out the way the course's name reads, as the contents' rows are.
-    const bool rtl = Contents::IsRightToLeft(title, !Settings::Instance().ltr);
+    const bool rtl = Contents::IsRightToLeft(title, QGuiApplication::isRightToLeft());
     setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     const QString mark(QChar(rtl ? 0x200F : 0x200E));
     auto *card = new QHBoxLayout(this);
@@ -190,22 +187,16 @@ void WCourse::ChangeStorage() {
                                                              QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) return;
     path = chosen;
-    CourseStore::SetPath(lid, cid, path);
+    emit FolderChosen(lid, cid, path);
 }
 
 void WCourse::AskDeleteFiles() {
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Cancel"));
+    // The folder as it was when the question was asked.
     const QString folder = path;
-    const QByteArray courseLid = lid, courseCid = cid;
-    // Only what the program itself wrote goes: a name in the course's
-    // description is no reason to remove a file of the user's.
-    dialog->AddButton(tr("Delete Files"), [folder, courseLid, courseCid] {
-        QStringList removed;
-        CourseFiles::Remove(folder, OwnFiles::Of(courseLid, courseCid),
-                            OwnFiles::OfOthers(courseLid, courseCid), &removed);
-        OwnFiles::Forget(removed);
-    });
+    dialog->AddButton(tr("Delete Files"),
+                      [this, folder] { emit DeleteFilesAsked(lid, cid, folder); });
     // The name is the service's text, shown as it stands, never as markup.
     dialog->SetMessage(tr("Delete %1 Files?").arg(searchName.toHtmlEscaped()), true);
 }
@@ -214,7 +205,7 @@ void WCourse::AskDeleteCourse() {
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Cancel"));
     dialog->AddButton(tr("Delete Course"), [this] {
-        CourseStore::Remove(lid, cid);
+        emit DeleteAsked(lid, cid);
         emit Removed();
     });
     dialog->SetMessage(tr("Delete %1 Course?").arg(searchName.toHtmlEscaped()), true);

@@ -7,15 +7,16 @@
 class QLabel;
 class QMenu;
 class QVBoxLayout;
-struct CourseRow;
+struct CourseCard;
 
 // A course of the course list: its name and description. A left click
-// opens it; the right button or a long touch opens its menu.
+// opens it; the right button or a long touch opens its menu. What the menu
+// changes in the store or on disk leaves as a signal.
 class WCourse : public QWidget {
     Q_OBJECT
 public:
     static constexpr int pictureSide = 64; // pixels
-    WCourse(const CourseRow &row, QWidget *parent = nullptr);
+    WCourse(const CourseCard &course, QWidget *parent = nullptr);
 
     // The row's menu, built afresh; Menu runs it.
     QMenu *MakeMenu();
@@ -46,7 +47,13 @@ public:
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
     void ContinueAsked(const QByteArray &lid, const QByteArray &cid);
-    // The course left the store; the list must be rebuilt.
+    // The course's files were moved to the folder by the learner.
+    void FolderChosen(const QByteArray &lid, const QByteArray &cid, const QString &folder);
+    // Delete the files the program wrote for the course in its folder.
+    void DeleteFilesAsked(const QByteArray &lid, const QByteArray &cid, const QString &folder);
+    // Take the course out of the library.
+    void DeleteAsked(const QByteArray &lid, const QByteArray &cid);
+    // After DeleteAsked: the list must be rebuilt.
     void Removed();
 
 protected:

@@ -1,8 +1,8 @@
 #include "WHits.h"
 
 #include "Contents.h"
-#include "Settings.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -79,7 +79,7 @@ void WHits::Show(const QVector<Shown> &hits, const QString &words) {
     head->setObjectName("hitsHead");
     head->setContentsMargins(15, 10, 15, 4);
     layout->addWidget(head);
-    const bool rtlWithout = !Settings::Instance().ltr;
+    const bool rtlWithout = QGuiApplication::isRightToLeft();
     for (int i = 0; i < hits.size() && i < mostShown; ++i) {
         const Shown &hit = hits[i];
         auto *row = new WHit(rows, [this, i] { emit Chosen(i); });

@@ -4,7 +4,6 @@
 
 #include "Contents.h"
 #include "MediaFiles.h"
-#include "Settings.h"
 #include "WAction.h"
 #include "WDialog.h"
 
@@ -19,7 +18,7 @@ WMedia::WMedia(int number, const QJsonObject &element, WSegment *rowSegment, WEx
 }
 
 bool WMedia::PreferLow() const {
-    return Settings::Instance().vlow && item.size[1] != 0;
+    return lowWanted && item.size[1] != 0;
 }
 
 QString WMedia::FilePath(bool low) const {

@@ -22,12 +22,14 @@ public:
     void Menu(const QPoint &global);
     // The local file of a variant.
     QString FilePath(bool low) const;
-    // The variant the menu offers: low when "vlow" is on and there is one.
+    // The variant the menu offers: low when the learner wants low variants
+    // and there is one.
     bool PreferLow() const;
     // The item as a value, for the player and the engine.
     const MediaEntry &Entry() const { return item; }
 
     QDir folder;
+    bool lowWanted = false; // the learner's choice, handed down by the pane
 
 signals:
     void DownloadAsked(WMedia *row, bool low);

@@ -6,10 +6,10 @@
 #include "RichText.h"
 #include "RowArt.h"
 #include "RowInput.h"
-#include "Settings.h"
 #include "WSegment.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,7 +21,7 @@ WSegHead::WSegHead(WSegment *owner, const QString &name) : QWidget(owner), segme
     layout->setContentsMargins(15, 15, 15, 0);
     layout->setSpacing(0);
     // Laid out the way its name reads, as the rows' titles are.
-    const bool rtl = Contents::IsRightToLeft(name, !Settings::Instance().ltr);
+    const bool rtl = Contents::IsRightToLeft(name, QGuiApplication::isRightToLeft());
     setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     auto *label =
         new QLabel(QChar(rtl ? 0x200F : 0x200E) + RichText::Safe(RowArt::Elide(name)), this);

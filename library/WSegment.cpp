@@ -3,10 +3,10 @@
 #include "BuildProfile.h"
 #include "Contents.h"
 #include "RichText.h"
-#include "Settings.h"
 #include "WSegHead.h"
 #include "WebLinks.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
@@ -36,7 +36,8 @@ WSegment::WSegment(const QJsonObject &element, QWidget *parent) : WSearch(parent
     const QString safe = RichText::Safe(text);
     QString plain = QTextDocumentFragment::fromHtml(safe).toPlainText();
     // A paragraph of plain text reads in its own direction.
-    const QChar mark(Contents::IsRightToLeft(plain, !Settings::Instance().ltr) ? 0x200F : 0x200E);
+    const QChar mark(Contents::IsRightToLeft(plain, QGuiApplication::isRightToLeft()) ? 0x200F
+                                                                                      : 0x200E);
     if (!plain.remove(space).isEmpty()) {
         auto *label = desc =
             new QLabel(QString("<style>a {color: ") + BuildProfile::linkColor +

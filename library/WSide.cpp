@@ -4,7 +4,6 @@
 #include "BButton.h"
 #include "SCourse.h"
 #include "SCourses.h"
-#include "Settings.h"
 #include "WMedia.h"
 #include "WPane.h"
 
@@ -17,7 +16,9 @@ WSide::WSide(QWidget *parent) : QFrame(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setFixedWidth(350);
     setMinimumHeight(0);
-    setLayoutDirection(Settings::Instance().ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    // The main window lays itself out left to right; the bar reads the way
+    // the program's language does, which the start-up gave the application.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Access::SetRole(this, QAccessible::Pane);
@@ -46,16 +47,18 @@ void WSide::changeEvent(QEvent *event) {
     }
 }
 
-void WSide::BuildPanes() {
+void WSide::BuildPanes(SCourses::Lister lister) {
     if (course) return;
-    courses = new SCourses;
+    courses = new SCourses(std::move(lister));
     AddPane(courses);
     // Before the opening itself, which may be over when the signal returns.
     connect(courses, &SCourses::OpenAsked, this, [this] { keyboardOpened = HasFocus(); });
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenCourseAsked);
     connect(courses, &SCourses::ContinueAsked, this, &WSide::ContinueCourseAsked);
     connect(courses, &SCourses::AddAsked, this, &WSide::AddCourseAsked);
-    connect(courses, &SCourses::StoreFailed, this, &WSide::StoreFailed);
+    connect(courses, &SCourses::FolderChosen, this, &WSide::CourseFolderChosen);
+    connect(courses, &SCourses::DeleteFilesAsked, this, &WSide::DeleteCourseFilesAsked);
+    connect(courses, &SCourses::DeleteAsked, this, &WSide::DeleteCourseAsked);
     courses->Reload();
     course = new SCourse;
     AddPane(course);

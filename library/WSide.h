@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SCourses.h"
+
 #include <QDir>
 #include <QFrame>
 #include <QJsonArray>
@@ -10,9 +12,7 @@
 class QVBoxLayout;
 class WContent;
 class WMedia;
-struct StoreFault;
 class SCourse;
-class SCourses;
 class WPane;
 
 // The side bar: owns its panes for the life of the main window and shows
@@ -23,8 +23,8 @@ class WSide : public QFrame {
 public:
     explicit WSide(QWidget *parent);
 
-    // Makes the course list, filled from the store, and the course pane.
-    void BuildPanes();
+    // Makes the course list, filled by the lister, and the course pane.
+    void BuildPanes(SCourses::Lister lister);
 
     // Takes the pane into the bar, hidden.
     void AddPane(WPane *pane);
@@ -54,7 +54,11 @@ signals:
     void OpenItemAtAsked(WContent *row, qint64 ms);
     void DownloadAsked(WMedia *row, bool low);
     void DeleteFilesAsked(WMedia *row);
-    void StoreFailed(const StoreFault &fault);
+    // What the course list's menus ask (see WCourse).
+    void CourseFolderChosen(const QByteArray &lid, const QByteArray &cid, const QString &folder);
+    void DeleteCourseFilesAsked(const QByteArray &lid, const QByteArray &cid,
+                                const QString &folder);
+    void DeleteCourseAsked(const QByteArray &lid, const QByteArray &cid);
 
 protected:
     void changeEvent(QEvent *event) override;

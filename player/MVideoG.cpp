@@ -1,7 +1,5 @@
 #include "MVideoG.h"
 
-#include "Settings.h"
-
 #include "VideoPipeline.h"
 
 #include <QOpenGLContext>
@@ -72,7 +70,7 @@ QMatrix3x3 MVideoG::ToRgb(int colorspace) {
     return QMatrix3x3(rows);
 }
 
-MVideoG::MVideoG(QWidget *parent) : QOpenGLWidget(parent) {
+MVideoG::MVideoG(int quality, QWidget *parent) : QOpenGLWidget(parent), shading(quality) {
     lower();
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -107,8 +105,7 @@ void MVideoG::initializeGL() {
     const bool es = context()->isOpenGLES();
     program = new QOpenGLShaderProgram(this);
     program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexSource);
-    program->addShaderFromSourceCode(QOpenGLShader::Fragment,
-                                     FragmentSource(es, Settings::Instance().vquality));
+    program->addShaderFromSourceCode(QOpenGLShader::Fragment, FragmentSource(es, shading));
     program->bindAttributeLocation("vIn", 0);
     program->bindAttributeLocation("tIn", 1);
     program->link();

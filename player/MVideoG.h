@@ -16,7 +16,8 @@ class QOpenGLShaderProgram;
 // widget.
 class MVideoG : public MVideo, public QOpenGLWidget, protected QOpenGLFunctions {
 public:
-    explicit MVideoG(QWidget *parent);
+    // quality: the precision of OpenGL ES shading, as "vquality" chooses.
+    MVideoG(int quality, QWidget *parent);
     ~MVideoG() override;
 
     void SetGeometry(QPoint position, QSize size) override;
@@ -42,4 +43,5 @@ private:
     QSize planeSizes[3];                       // of each texture's storage
     bool planeWide[3] = {false, false, false}; // 16-bit storage
     std::vector<uint8_t> scratch;              // samples cut to 8 bits (OpenGL ES)
+    int shading;                               // "vquality" when the surface was made
 };

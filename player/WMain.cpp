@@ -12,7 +12,6 @@
 #include "MText.h"
 #include "MVideoC.h"
 #include "MVideoG.h"
-#include "Settings.h"
 #include "WFoot.h"
 #include "WHead.h"
 #include "WLogo.h"
@@ -153,16 +152,15 @@ void WMain::OpenCourse(const QString &picture, const QString &folder) {
     // the picture, often lettered with the course's title, would run into
     // its text. The picture comes back with the next view that shows it.
     if (error->isVisible()) image->hide();
-    const Settings &settings = Settings::Instance();
-    const bool gpu = settings.vgpu, hwd = settings.vhwd;
-    const int quality = settings.vquality;
+    const bool gpu = wantGpu, hwd = wantHwd;
+    const int quality = wantQuality;
     if (surface && gpu == madeGpu && hwd == madeHwd && quality == madeQuality) return;
     // A new course is the one moment a surface can be swapped without
     // interrupting playback.
     delete surface;
     if (gpu) {
         emit OpenGlNeeded();
-        surface = new MVideoG(this);
+        surface = new MVideoG(quality, this);
     } else {
         surface = new MVideoC(this);
     }
@@ -171,6 +169,12 @@ void WMain::OpenCourse(const QString &picture, const QString &folder) {
     madeHwd = hwd;
     madeQuality = quality;
     Relayout();
+}
+
+void WMain::SetVideoSettings(bool gpu, bool hwd, int quality) {
+    wantGpu = gpu;
+    wantHwd = hwd;
+    wantQuality = quality;
 }
 
 void WMain::OnStarted(const MediaEntry &item, int width, int height) {

@@ -36,7 +36,12 @@ public:
     void ShowCoursePicture();
     void ShowExam(const ExamItem &exam);
     void ShowText(const QString &title, const QString &html);
+    // Shows the course's picture and makes the video surface again when the
+    // video settings changed since it was made.
     void OpenCourse(const QString &picture, const QString &folder);
+    // The video settings the next course's surface follows: the OpenGL
+    // route, hardware decoding, the shading precision ("vquality").
+    void SetVideoSettings(bool gpu, bool hwd, int quality);
     // The course's picture folder for the text, exam and picture views,
     // given as soon as a course opens: its picture may take a while.
     void SetCourseFolder(const QString &folder);
@@ -104,7 +109,10 @@ private:
     QString coursePicture;
     QString courseFolder;
     MVideo *surface = nullptr; // a child widget, replaced when the video settings change
-    // The video settings the surface was made with.
+    // The video settings as given, and those the surface was made with.
+    bool wantGpu = false;
+    bool wantHwd = false;
+    int wantQuality = 1;
     bool madeGpu = false;
     bool madeHwd = false;
     int madeQuality = 0;

@@ -34,25 +34,8 @@ format_forbidden = {'Qt5::Gui', 'Qt5::Widgets', 'Qt5::Multimedia', 'Qt5::Network
 # is handed values instead; a new include of store/ or session/ in a UI
 # folder is a breach, and so is an entry here that is no longer needed.
 known_store_readers = {
-    ('library/SCourse.cpp', 'Settings.h'),
-    ('library/SCourse.h', 'SearchIndex.h'),
-    ('library/SCourses.cpp', 'CourseStore.h'),
-    ('library/SCourses.cpp', 'ProgressStore.h'),
-    ('library/SCourses.cpp', 'Settings.h'),
-    ('library/WHits.cpp', 'Settings.h'),
-    ('library/WContent.cpp', 'Settings.h'),
-    ('library/WCourse.cpp', 'CourseAccess.h'),
-    ('library/WCourse.cpp', 'CourseStore.h'),
-    ('library/WCourse.cpp', 'OwnFiles.h'),
-    ('library/WCourse.cpp', 'Settings.h'),
-    ('library/WMedia.cpp', 'Settings.h'),
-    ('library/WSegHead.cpp', 'Settings.h'),
-    ('library/WSegment.cpp', 'Settings.h'),
-    ('library/WSide.cpp', 'Settings.h'),
     ('downloads/SDownloads.h', 'DownloadStore.h'),
     ('downloads/WDownload.h', 'DownloadStore.h'),
-    ('player/MVideoG.cpp', 'Settings.h'),
-    ('player/WMain.cpp', 'Settings.h'),
     ('settings/SSettings.cpp', 'Settings.h'),
 }
 

@@ -147,8 +147,11 @@ void CourseSession::Visited(const QByteArray &itemId, bool page) {
     if (page) ProgressStore::SaveRead(itemId);
 }
 
-QVector<SearchIndex::Hit> CourseSession::FindWords(const QString &text) const {
-    return SearchIndex::Find(cid, text);
+QVector<SearchHit> CourseSession::FindWords(const QString &text) const {
+    QVector<SearchHit> hits;
+    for (const SearchIndex::Hit &hit : SearchIndex::Find(cid, text))
+        hits.append({hit.itemId, hit.lang, hit.startMs, hit.line});
+    return hits;
 }
 
 void CourseSession::IndexPages(const QByteArray &courseCid, const QJsonArray &data) {

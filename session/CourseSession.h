@@ -4,6 +4,7 @@
 #include "ErrorCodes.h"
 #include "Items.h"
 #include "ReportSender.h"
+#include "SearchHit.h"
 #include "SearchIndex.h"
 #include "ServiceClient.h"
 
@@ -83,7 +84,7 @@ public:
     // The learner is on the item now (a page counts as read).
     void Visited(const QByteArray &itemId, bool page);
     // The lines of the open course's pages and captions holding the words.
-    QVector<SearchIndex::Hit> FindWords(const QString &text) const;
+    QVector<SearchHit> FindWords(const QString &text) const;
 
     const QByteArray &Lid() const { return lid; }
     const QByteArray &Cid() const { return cid; }

@@ -124,6 +124,7 @@ int main(int argc, char **argv) {
 
     {
         Settings::Instance().ltr = true;
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         Settings::Instance().SetText(Settings::Instance().clang, "clang", "en");
         Win win;
         win.resize(1200, 700);
@@ -145,6 +146,7 @@ int main(int argc, char **argv) {
         QTranslator catalogue;
         Startup::InstallCatalogue(catalogue, "Farsi");
         Settings::Instance().ltr = false;
+        QApplication::setLayoutDirection(Qt::RightToLeft);
         Settings::Instance().SetText(Settings::Instance().clang, "clang", "fa");
         Win win;
         win.resize(1200, 700);

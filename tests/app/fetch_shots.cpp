@@ -109,6 +109,7 @@ int main(int argc, char **argv) {
         QTranslator catalogue;
         if (language == "Farsi") Startup::InstallCatalogue(catalogue, language);
         Settings::Instance().ltr = language == "English";
+        QApplication::setLayoutDirection(language == "English" ? Qt::LeftToRight : Qt::RightToLeft);
         QDir(videos).removeRecursively();
         server.Control("DELETE", "/faults");
         Win win;

@@ -168,6 +168,7 @@ int main(int argc, char **argv) {
     QTranslator english;
     Startup::InstallCatalogue(english, "English");
     Settings::Instance().ltr = true;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     Round(out, "en");
     QApplication::removeTranslator(&english);
     QTranslator farsi;

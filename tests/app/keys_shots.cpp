@@ -101,6 +101,7 @@ int main(int argc, char **argv) {
         QTranslator english;
         Startup::InstallCatalogue(english, "English");
         Settings::Instance().ltr = true;
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         failures += Shots(out, "", true);
     }
     {

@@ -129,12 +129,14 @@ int main(int argc, char **argv) {
         QTranslator english;
         Startup::InstallCatalogue(english, "English");
         Settings::Instance().ltr = true;
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         Round(out, "en", "compiler", "too");
     }
     {
         QTranslator farsi;
         Startup::InstallCatalogue(farsi, "Farsi");
         Settings::Instance().ltr = false;
+        QApplication::setLayoutDirection(Qt::RightToLeft);
         Round(out, "fa", "کامپایلر", "too");
     }
     return failures;

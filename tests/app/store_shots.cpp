@@ -43,6 +43,7 @@ void CloseDialogs(Win &win) {
 
 void Scenes(const QDir &out, const QString &language) {
     Settings::Instance().ltr = language == "English";
+    QApplication::setLayoutDirection(language == "English" ? Qt::LeftToRight : Qt::RightToLeft);
     Win win;
     win.move(0, 0);
     win.resize(1100, 650);

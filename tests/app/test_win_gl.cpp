@@ -41,7 +41,9 @@ private slots:
         QCOMPARE(win.windowHandle()->surfaceType(), QSurface::RasterSurface);
         const QRect placed = win.geometry();
 
+        // As the settings pane saves it.
         Settings::Instance().vgpu = true;
+        Settings::Instance().SaveNumber("vgpu", 1);
         qInstallMessageHandler(Keep);
         win.Main()->OpenCourse(QString(), data->path());
         auto *surface = qobject_cast<QOpenGLWidget *>(win.Main()->SurfaceWidget());

@@ -93,6 +93,7 @@ int main(int argc, char **argv) {
         QTranslator english;
         Startup::InstallCatalogue(english, "English");
         Settings::Instance().ltr = true;
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         Win win;
         win.resize(1100, 650);
         Save(win, out.filePath("win-list.png")) || ++failures;
@@ -135,6 +136,7 @@ int main(int argc, char **argv) {
         QTranslator farsi;
         Startup::InstallCatalogue(farsi, "Farsi");
         Settings::Instance().ltr = false;
+        QApplication::setLayoutDirection(Qt::RightToLeft);
         Win win;
         win.resize(1100, 650);
         Save(win, out.filePath("win-farsi-list.png")) || ++failures;

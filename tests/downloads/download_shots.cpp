@@ -149,11 +149,13 @@ int main(int argc, char **argv) {
     QTranslator english;
     Startup::InstallCatalogue(english, "English");
     Settings::Instance().ltr = true;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     Pictures(out, "downloads", server, failures, folder.path());
     QCoreApplication::removeTranslator(&english);
     QTranslator farsi;
     Startup::InstallCatalogue(farsi, "Farsi");
     Settings::Instance().ltr = false;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
     for (const QByteArray &mid : {slow, waiting, finished})
         QFile::remove(QDir(folder.path()).filePath(mid.toHex() + ".kavo"));
     Pictures(out, "downloads-fa", server, failures, folder.path());

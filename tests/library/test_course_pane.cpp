@@ -225,7 +225,7 @@ private slots:
         data = new TempDataDir;
         QVERIFY(OpenStore());
         Settings::Install(new Settings);
-        Settings::Instance().ltr = true;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
     void cleanupTestCase() { delete data; }
 

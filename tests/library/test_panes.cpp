@@ -1,6 +1,6 @@
 #include "BButton.h"
 #include "Contents.h"
-#include "CourseStore.h"
+#include "CourseCard.h"
 #include "MLoad.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -373,7 +373,8 @@ private slots:
     }
     void direction() {
         QFETCH(bool, ltr);
-        Settings::Instance().ltr = ltr;
+        // As the start-up does from the language's catalogue.
+        QGuiApplication::setLayoutDirection(ltr ? Qt::LeftToRight : Qt::RightToLeft);
         QWidget window;
         WSide side(&window);
         auto *first = new ListPane;
@@ -395,7 +396,7 @@ private slots:
         QVERIFY(!first->isVisible() && second->isVisible());
         side.ShowCourses();
         QVERIFY(!first->isVisible() && !second->isVisible());
-        Settings::Instance().ltr = false;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     // Links in the service's texts reach the desktop only as web
@@ -452,7 +453,7 @@ private slots:
             segment->SetExpanded(true);
             widget.reset(segment);
         } else {
-            CourseRow row;
+            CourseCard row;
             row.lid = QByteArray(12, 'l');
             row.cid = QByteArray(12, 'c');
             row.info = where == "name" ? QJsonObject{{"name", text}}
@@ -483,10 +484,76 @@ private slots:
         QCOMPARE(text.page, page);
     }
 
+    // A course's card reads the way its name does; a name with no letters
+    // of either direction reads the way the program's language does.
+    void courseCardDirection_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Qt::LayoutDirection>("program");
+        QTest::addColumn<Qt::LayoutDirection>("laidOut");
+        const QString farsi = QString::fromUtf8("\u0627\u0644\u06af\u0648\u06cc");
+        QTest::newRow("digits, English") << "2024" << Qt::LeftToRight << Qt::LeftToRight;
+        QTest::newRow("digits, Farsi") << "2024" << Qt::RightToLeft << Qt::RightToLeft;
+        QTest::newRow("Farsi name, English") << farsi << Qt::LeftToRight << Qt::RightToLeft;
+        QTest::newRow("English name, Farsi") << "Colour" << Qt::RightToLeft << Qt::LeftToRight;
+    }
+    void courseCardDirection() {
+        QFETCH(QString, name);
+        QFETCH(Qt::LayoutDirection, program);
+        QGuiApplication::setLayoutDirection(program);
+        CourseCard card;
+        card.info = QJsonObject{{"name", name}};
+        WCourse course(card);
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        QFETCH(Qt::LayoutDirection, laidOut);
+        QCOMPARE(course.layoutDirection(), laidOut);
+    }
+
+    // A course's menu changes neither the store nor the disk itself: once
+    // the learner confirms, it asks, naming the course and its folder.
+    void courseMenuAsks_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("files");
+        QTest::newRow("delete files") << "Delete Files" << true;
+        QTest::newRow("delete course") << "Delete Course" << false;
+    }
+    void courseMenuAsks() {
+        QFETCH(QString, entry);
+        QFETCH(bool, files);
+        CourseCard card;
+        card.lid = QByteArray(12, 'l');
+        card.cid = QByteArray(12, 'c');
+        card.path = "/home/learner/course";
+        card.info = QJsonObject{{"name", "Course"}};
+        WCourse course(card);
+        QSignalSpy deleteFiles(&course, &WCourse::DeleteFilesAsked);
+        QSignalSpy deleteCourse(&course, &WCourse::DeleteAsked);
+        QSignalSpy removed(&course, &WCourse::Removed);
+        QMenu *menu = course.MakeMenu();
+        for (QAction *action : menu->actions())
+            if (action->text() == entry) action->trigger();
+        delete menu;
+        auto *dialog = course.findChild<WDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(deleteFiles.isEmpty() && deleteCourse.isEmpty());
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == entry) button->click();
+        if (files) {
+            QCOMPARE(deleteFiles.size(), 1);
+            QCOMPARE(deleteFiles[0],
+                     (QVariantList{card.lid, card.cid, QString("/home/learner/course")}));
+            QVERIFY(deleteCourse.isEmpty() && removed.isEmpty());
+        } else {
+            QCOMPARE(deleteCourse.size(), 1);
+            QCOMPARE(deleteCourse[0], (QVariantList{card.lid, card.cid}));
+            QCOMPARE(removed.size(), 1);
+            QVERIFY(deleteFiles.isEmpty());
+        }
+    }
+
     // A course name in a question is the service's text, shown as it
     // stands: markup in it is neither drawn nor followed.
     void courseNameAsPlainText() {
-        CourseRow row;
+        CourseCard row;
         row.lid = QByteArray(12, 'l');
         row.cid = QByteArray(12, 'c');
         row.info = QJsonObject{{"name", "<b>bold</b> <img src='/etc/x.png'>"}};

@@ -148,6 +148,7 @@ int main(int argc, char **argv) {
     auto *settings = new Settings;
     Settings::Install(settings);
     settings->ltr = true;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     Profile::SetHelpBase("English");
 
     QTranslator english;
@@ -179,6 +180,7 @@ int main(int argc, char **argv) {
     app.removeTranslator(&english);
     app.installTranslator(&farsi);
     settings->ltr = false;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
     {
         Scene scene(true);
         scene.Play(QString::fromUtf8("\u0622\u0634\u0646\u0627\u06CC\u06CC \u0628\u0627 "

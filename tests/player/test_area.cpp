@@ -73,12 +73,10 @@ private slots:
         item.marks = {{"Opening", 10}, {"Practice", 40}};
     }
     void init() {
-        Settings &settings = Settings::Instance();
-        settings.vgpu = false;
-        settings.vquality = 1;
         window = new QWidget;
         window->resize(800, 450);
         area = new WMain(window);
+        area->SetVideoSettings(false, false, 1);
         area->Build();
         area->resize(800, 450);
         window->show();
@@ -149,21 +147,22 @@ private slots:
         QTest::newRow("quality") << "vquality" << true;
     }
     void surfaceRebuild() {
-        Settings &settings = Settings::Instance();
+        bool gpu = false, hwd = false;
+        int quality = 1;
         area->OpenCourse("a.jpg", data->path());
         QPointer<QWidget> first = area->SurfaceWidget();
         QVERIFY(first);
         QCOMPARE(first->metaObject()->className(), "QWidget"); // the painted surface
         QFETCH(QString, setting);
-        if (setting == "vgpu") settings.vgpu = true;
-        if (setting == "vhwd") settings.vhwd = !settings.vhwd;
-        if (setting == "vquality") settings.vquality = 3;
+        if (setting == "vgpu") gpu = true;
+        if (setting == "vhwd") hwd = !hwd;
+        if (setting == "vquality") quality = 3;
+        area->SetVideoSettings(gpu, hwd, quality);
         area->OpenCourse("b.jpg", data->path());
         QFETCH(bool, rebuilt);
         QCOMPARE(first.isNull(), rebuilt);
         QVERIFY(area->SurfaceWidget());
         QCOMPARE(area->SurfaceWidget()->inherits("QOpenGLWidget"), setting == "vgpu");
-        settings.vhwd = false;
     }
 
     void loadingThenPicture() {

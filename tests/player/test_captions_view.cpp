@@ -63,7 +63,7 @@ class TestCaptionsView : public QObject {
     MediaEntry item;
 
     void Open(bool gpu) {
-        Settings::Instance().vgpu = gpu;
+        area->SetVideoSettings(gpu, false, 1);
         area->OpenCourse(QString(), data->path());
         area->OnLoading(0, QString());
         area->OnStarted(item, 1280, 720);

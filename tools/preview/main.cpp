@@ -100,7 +100,7 @@ public:
         setStyleSheet("background: black;");
         resize(windowWidth, windowHeight);
         if (gpu)
-            surface = new MVideoG(this);
+            surface = new MVideoG(Settings::Instance().vquality, this);
         else
             surface = new MVideoC(this);
     }
@@ -171,6 +171,8 @@ public:
         area = new WMain(this);
         layout->addWidget(area);
         area->Build();
+        const Settings &settings = Settings::Instance();
+        area->SetVideoSettings(settings.vgpu, settings.vhwd, settings.vquality);
         area->OpenCourse(QString(), QString()); // makes the surface "vgpu" asks for
         area->SetSideOpen(false);
         area->installEventFilter(this);
