@@ -1,27 +1,23 @@
 #include "SettingsWiring.h"
 
 #include "AudioPipeline.h"
-#include "BButton.h"
 #include "Relaunch.h"
-#include "SCourses.h"
 #include "SSettings.h"
 #include "WMain.h"
 #include "WSide.h"
 #include "Win.h"
-
-#include <QPushButton>
 
 SSettings *WireSettings(Win &win) {
     WSide *side = win.Side();
     auto *pane = new SSettings(OutputDeviceNames());
     side->AddPane(pane);
 
-    QObject::connect(side->Courses()->settings, &QPushButton::clicked, pane, [&win, side, pane] {
+    QObject::connect(side, &WSide::SettingsAsked, pane, [&win, side, pane] {
         win.Stop(true, false);
         win.Main()->ShowLogo();
         side->ShowPane(pane);
     });
-    QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);
+    QObject::connect(pane, &WPane::BackAsked, side, &WSide::ShowCourses);
     QObject::connect(pane, &SSettings::RestartAsked, &win, [&win] {
         // The new instance starts once this one has saved and shut down.
         Relaunch::Request();
