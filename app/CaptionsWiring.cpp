@@ -1,7 +1,6 @@
 #include "CaptionsWiring.h"
 
 #include "Captions.h"
-#include "MCaption.h"
 #include "PlaybackSession.h"
 #include "Settings.h"
 #include "WMain.h"
@@ -26,12 +25,11 @@ WTranscript *WireCaptions(Win &win) {
     PlaybackSession *playback = win.Playback();
     auto *transcript = new WTranscript(side);
     side->SetAside(transcript);
-    MCaption *caption = main->Caption();
     const Settings &settings = Settings::Instance();
-    caption->SetEnabled(settings.csub);
-    caption->SetSize(settings.csize);
+    main->SetCaptionsOn(settings.csub);
+    main->SetCaptionSize(settings.csize);
 
-    const auto load = [main, side, transcript, caption, playback] {
+    const auto load = [main, side, transcript, playback] {
         QList<Captions::Cue> cues;
         if (playback->HasItem()) {
             const QList<CaptionTrack> &tracks = playback->Item().captions;
@@ -44,7 +42,7 @@ WTranscript *WireCaptions(Win &win) {
                 cues = result.cues;
             }
         }
-        caption->SetCues(cues);
+        main->SetCaptionCues(cues);
         transcript->SetCues(cues);
         side->ShowAside(!cues.isEmpty());
     };
@@ -53,9 +51,9 @@ WTranscript *WireCaptions(Win &win) {
     // position.
     QObject::connect(main, &WMain::FrameShown, transcript, &WTranscript::SetTime);
     QObject::connect(playback, &PlaybackSession::PositionChanged, transcript,
-                     [playback, transcript, caption](int seconds) {
+                     [playback, transcript, main](int seconds) {
                          if (!playback->HasItem() || !playback->Item().audio) return;
-                         caption->SetTime(qint64(seconds) * 1000);
+                         main->SetCaptionTime(qint64(seconds) * 1000);
                          transcript->SetTime(qint64(seconds) * 1000);
                      });
     QObject::connect(transcript, &WTranscript::SeekAsked, playback, [playback](qint64 ms) {
@@ -67,12 +65,12 @@ WTranscript *WireCaptions(Win &win) {
         side->ShowAside(false);
     });
     QObject::connect(&Settings::Instance(), &Settings::Changed, transcript,
-                     [caption, load](const QString &key) {
+                     [main, load](const QString &key) {
                          const Settings &s = Settings::Instance();
                          if (key == "csub")
-                             caption->SetEnabled(s.csub);
+                             main->SetCaptionsOn(s.csub);
                          else if (key == "csize")
-                             caption->SetSize(s.csize);
+                             main->SetCaptionSize(s.csize);
                          else if (key == "clang")
                              load();
                      });

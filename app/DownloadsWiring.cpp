@@ -1,8 +1,6 @@
 #include "DownloadsWiring.h"
 
-#include "BButton.h"
 #include "DownloadStore.h"
-#include "SCourses.h"
 #include "SDownloads.h"
 #include "Service.h"
 #include "Settings.h"
@@ -29,12 +27,12 @@ SDownloads *WireDownloads(Win *win) {
     WSide *side = win->Side();
     auto *pane = new SDownloads(Service::ListAddresser());
     side->AddPane(pane);
-    QObject::connect(side->Courses()->downloads, &QPushButton::clicked, pane, [win, side, pane] {
+    QObject::connect(side, &WSide::DownloadsAsked, pane, [win, side, pane] {
         win->Stop(false, false);
         win->Main()->ShowLogo();
         side->ShowPane(pane);
     });
-    QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);
+    QObject::connect(pane, &WPane::BackAsked, side, &WSide::ShowCourses);
     QObject::connect(win, &Win::DownloadAsked, pane, &SDownloads::AddItem);
     // The learner adds from the contents, where the list is not on show: a
     // notice there says what became of it.

@@ -2,16 +2,12 @@
 
 #include "CourseSession.h"
 #include "Desktop.h"
-#include "MExam.h"
 #include "PlaybackSession.h"
-#include "SCourse.h"
 #include "WContent.h"
-#include "WFoot.h"
 #include "WGain.h"
 #include "WMain.h"
 #include "WRate.h"
 #include "WSide.h"
-#include "WSlider.h"
 #include "Win.h"
 
 #include <QDir>
@@ -54,9 +50,8 @@ struct CourseFacts {
 void WireMediaControls(Win &win) {
     Desktop *desktop = win.Platform();
     PlaybackSession *playback = win.Playback();
-    WFoot *foot = win.Main()->Foot();
-    WSlider *gain = foot->gain->Slider();
-    WSlider *rate = foot->rate->Slider();
+    WMain *main = win.Main();
+    WSide *side = win.Side();
     auto course = std::make_shared<CourseFacts>();
 
     const auto showTrack = [desktop, playback, course] {
@@ -71,18 +66,17 @@ void WireMediaControls(Win &win) {
         }
         desktop->SetTrack(track);
     };
-    const auto showNavigation = [&win, desktop] {
-        SCourse *pane = win.Side()->Course();
+    const auto showNavigation = [&win, side, desktop] {
         const WContent *from = win.Current();
-        desktop->SetNavigation(from && pane->HasMediaNear(from, 1),
-                               from && pane->HasMediaNear(from, -1));
+        desktop->SetNavigation(from && side->HasMediaNear(from, 1),
+                               from && side->HasMediaNear(from, -1));
     };
     QObject::connect(&win, &Win::CurrentChanged, desktop, [showTrack, showNavigation] {
         showTrack();
         showNavigation();
     });
     // A passed exam opens the items it gated.
-    QObject::connect(win.Main()->Exam(), &MExam::ActiveChanged, desktop, showNavigation);
+    QObject::connect(main, &WMain::ExamActiveChanged, desktop, showNavigation);
     QObject::connect(win.CourseState(), &CourseSession::Opened, desktop,
                      [course](const QDir &, const QJsonObject &info) {
                          course->title = Plain(info.value("name").toString());
@@ -99,33 +93,32 @@ void WireMediaControls(Win &win) {
     QObject::connect(playback, &PlaybackSession::Seeked, desktop,
                      [desktop](int seconds) { desktop->SetPosition(seconds * perSecond, true); });
     const auto showVolume = [desktop](int value) { desktop->SetVolume(value / 100.0); };
-    const auto showRate = [desktop, rate](int value) {
-        desktop->SetRate(WRate::Speed(value), WRate::Speed(rate->minimum()),
-                         WRate::Speed(rate->maximum()));
+    const auto showRate = [desktop](int value) {
+        desktop->SetRate(WRate::Speed(value), WRate::Speed(WRate::slowest),
+                         WRate::Speed(WRate::fastest));
     };
-    QObject::connect(gain, &QSlider::valueChanged, desktop, showVolume);
-    QObject::connect(rate, &QSlider::valueChanged, desktop, showRate);
-    showVolume(gain->value());
-    showRate(rate->value());
+    QObject::connect(main, &WMain::VolumeChanged, desktop, showVolume);
+    QObject::connect(main, &WMain::RateChanged, desktop, showRate);
+    showVolume(main->Volume());
+    showRate(main->Rate());
 
     // What the desktop asks goes through the controls, so that the window
     // shows it and keeps it as if the user had done it.
-    const auto step = [&win](int direction) {
-        if (WContent *row = win.Side()->Course()->MediaNear(win.Current(), direction))
-            win.Open(row);
+    const auto step = [&win, side](int direction) {
+        if (WContent *row = side->MediaNear(win.Current(), direction)) win.Open(row);
     };
     QObject::connect(desktop, &Desktop::NextAsked, &win, [step] { step(1); });
     QObject::connect(desktop, &Desktop::PreviousAsked, &win, [step] { step(-1); });
     QObject::connect(desktop, &Desktop::PositionAsked, &win, [playback](qint64 microseconds) {
         if (playback->HasItem()) playback->Seek(int(std::lround(microseconds / 1e6)), 0);
     });
-    QObject::connect(desktop, &Desktop::VolumeAsked, foot->gain, [foot, gain](double volume) {
-        foot->gain->SetValue(
-            qBound(gain->minimum(), int(std::lround(volume * 100)), gain->maximum()), false);
+    QObject::connect(desktop, &Desktop::VolumeAsked, main, [main](double volume) {
+        main->SetVolume(qBound(WGain::silent, int(std::lround(volume * 100)), WGain::loudest),
+                        false);
     });
-    QObject::connect(desktop, &Desktop::RateAsked, foot->rate, [foot, rate](double speed) {
+    QObject::connect(desktop, &Desktop::RateAsked, main, [main](double speed) {
         // The nearest step of the speed control: (v + 5) / 10.
-        foot->rate->SetValue(
-            qBound(rate->minimum(), int(std::lround(speed * 10)) - 5, rate->maximum()), false);
+        main->SetRate(qBound(WRate::slowest, int(std::lround(speed * 10)) - 5, WRate::fastest),
+                      false);
     });
 }

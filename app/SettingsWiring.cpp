@@ -1,22 +1,17 @@
 #include "SettingsWiring.h"
 
 #include "AudioPipeline.h"
-#include "BButton.h"
 #include "Relaunch.h"
-#include "SCourse.h"
-#include "SCourses.h"
 #include "SSettings.h"
 #include "Settings.h"
 #include "WMain.h"
 #include "WSide.h"
 #include "Win.h"
 
-#include <QPushButton>
-
 namespace {
 void HandValues(Win &win, const QString &key) {
     const Settings &settings = Settings::Instance();
-    if (key.isEmpty() || key == "vlow") win.Side()->Course()->SetLowWanted(settings.vlow);
+    if (key.isEmpty() || key == "vlow") win.Side()->SetLowWanted(settings.vlow);
     if (key.isEmpty() || key == "vgpu" || key == "vhwd" || key == "vquality")
         win.Main()->SetVideoSettings(settings.vgpu, settings.vhwd, settings.vquality);
 }
@@ -31,12 +26,12 @@ SSettings *WireSettings(Win &win) {
     auto *pane = new SSettings(OutputDeviceNames());
     side->AddPane(pane);
 
-    QObject::connect(side->Courses()->settings, &QPushButton::clicked, pane, [&win, side, pane] {
+    QObject::connect(side, &WSide::SettingsAsked, pane, [&win, side, pane] {
         win.Stop(true, false);
         win.Main()->ShowLogo();
         side->ShowPane(pane);
     });
-    QObject::connect(pane->Back(), &QPushButton::clicked, side, &WSide::ShowCourses);
+    QObject::connect(pane, &WPane::BackAsked, side, &WSide::ShowCourses);
     QObject::connect(pane, &SSettings::RestartAsked, &win, [&win] {
         // The new instance starts once this one has saved and shut down.
         Relaunch::Request();

@@ -1,7 +1,6 @@
 #include "Win.h"
 
 #include "Access.h"
-#include "BButton.h"
 #include "BuildProfile.h"
 #include "CaptionsWiring.h"
 #include "CourseSession.h"
@@ -11,30 +10,22 @@
 #include "ExamItem.h"
 #include "FolderDialog.h"
 #include "LibraryWiring.h"
-#include "MError.h"
-#include "MExam.h"
 #include "MNext.h"
 #include "MediaControlsWiring.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ReportQueue.h"
-#include "SCourse.h"
-#include "SCourses.h"
 #include "ServiceClient.h"
 #include "Settings.h"
 #include "SettingsWiring.h"
 #include "Store.h"
 #include "WDialog.h"
 #include "WExam.h"
-#include "WFoot.h"
-#include "WGain.h"
-#include "WHead.h"
 #include "WKeys.h"
 #include "WMain.h"
 #include "WMedia.h"
 #include "WRate.h"
 #include "WSide.h"
-#include "WSlider.h"
 #include "WText.h"
 
 #include <QApplication>
@@ -44,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTime>
@@ -117,8 +107,8 @@ Win::Win() : QFrame(nullptr) {
     playback->SetSize(Device(main->width()), Device(main->height()));
     main->installEventFilter(this);
     ConnectControls();
-    main->Foot()->gain->SetValue(Settings::Instance().pgain, false);
-    main->Foot()->rate->SetValue(Settings::Instance().prate, false);
+    main->SetVolume(Settings::Instance().pgain, false);
+    main->SetRate(Settings::Instance().prate, false);
     WireMediaControls(*this);
 
     course->FlushUploads();
@@ -185,9 +175,8 @@ void Win::ConnectSessions() {
         if (rateWarningDue && !Settings::Instance().pratea) WarnRate();
     });
     connect(playback, &PlaybackSession::Silent, main, &WMain::OnSilent);
-    connect(playback, &PlaybackSession::Available, this,
-            [this](int seconds) { main->Foot()->seek->SetAvailable(seconds); });
-    connect(playback, &PlaybackSession::PositionChanged, main->Foot(), &WFoot::SetPosition);
+    connect(playback, &PlaybackSession::Available, main, &WMain::SetAvailable);
+    connect(playback, &PlaybackSession::PositionChanged, main, &WMain::SetPosition);
     const auto reopen = [this](bool play) {
         Play(play ? 1 : 0);
         side->show();
@@ -198,9 +187,7 @@ void Win::ConnectSessions() {
         reopen(false);
         OfferNext();
     });
-    connect(
-        playback, &PlaybackSession::Progressed, this,
-        [this](const QByteArray &id, int seconds) { side->Course()->ShowWatched(id, seconds); });
+    connect(playback, &PlaybackSession::Progressed, side, &WSide::ShowWatched);
     connect(playback, &PlaybackSession::Error, this,
             [this](int code, int detail, const QString &text) {
                 Stop(false, false);
@@ -238,18 +225,16 @@ void Win::ConnectSessions() {
                 // The views need the picture folder before the course
                 // picture arrives, which may take a while.
                 main->SetCourseFolder(folder.filePath("data"));
-                side->Course()->SetProgress(course->Progress());
+                side->SetProgress(course->Progress());
                 side->ShowCourse(folder, info, contents, user);
                 if (continuePending) {
                     continuePending = false;
-                    side->Course()->Continue();
+                    side->Continue();
                 }
             });
     connect(course, &CourseSession::Finished, this, &Win::Finish);
     connect(course, &CourseSession::PictureReady, main, &WMain::OpenCourse);
-    connect(course, &CourseSession::CoverArrived, this, [this] {
-        if (side->Courses()->isVisible()) side->Courses()->Reload();
-    });
+    connect(course, &CourseSession::CoverArrived, side, &WSide::RefreshCourses);
     connect(course, &CourseSession::NewVersion, this,
             [this] { main->ShowError(newVersionCode, 0, QString()); });
     connect(course, &CourseSession::UpdateRequired, this, [this] {
@@ -266,7 +251,7 @@ void Win::ConnectSessions() {
     connect(side, &WSide::OpenItemAsked, this, &Win::Open);
     connect(side, &WSide::OpenItemAtAsked, this, &Win::OpenAt);
     connect(side, &WSide::ContinueCourseAsked, this, &Win::ContinueCourse);
-    side->Course()->findWords = [this](const QString &text) { return course->FindWords(text); };
+    side->SetFindWords([this](const QString &text) { return course->FindWords(text); });
     connect(side, &WSide::DownloadAsked, this, &Win::AddDownload);
     connect(side, &WSide::DeleteFilesAsked, this, &Win::DeleteFiles);
     ConnectExam();
@@ -274,15 +259,14 @@ void Win::ConnectSessions() {
 
 // The exam view reaches the window only through these signals.
 void Win::ConnectExam() {
-    MExam *exam = main->Exam();
-    connect(exam, &MExam::ActiveChanged, this, [this](bool active) {
+    connect(main, &WMain::ExamActiveChanged, this, [this](bool active) {
         if (gateExam) gateExam->active = active;
     });
-    connect(exam, &MExam::WaitAsked, this, [this, exam](const QByteArray &examId) {
+    connect(main, &WMain::ExamWaitAsked, this, [this](const QByteArray &examId) {
         course->AskWait(examId,
-                        [exam](int error, int seconds) { exam->WaitAnswered(error, seconds); });
+                        [this](int error, int seconds) { main->ExamWaitAnswered(error, seconds); });
     });
-    connect(exam, &MExam::Reported, this,
+    connect(main, &WMain::ExamReported, this,
             [this](const QByteArray &examId, const QByteArray &record, bool passed) {
                 if (gateExam && gateExam->id == examId) {
                     gateExam->SetPassed(passed);
@@ -293,43 +277,37 @@ void Win::ConnectExam() {
 }
 
 void Win::ConnectControls() {
-    WHead *head = main->Head();
-    connect(head->pin, &QPushButton::clicked, this, [this] {
+    connect(main, &WMain::PinAsked, this, [this] {
         onTop = !onTop;
         desktop->SetOnTop(onTop);
-        main->Head()->SetPinned(onTop);
+        main->SetPinned(onTop);
     });
-    connect(head->norm, &QPushButton::clicked, this, &QWidget::showNormal);
-    connect(head->full, &QPushButton::clicked, this, &QWidget::showFullScreen);
-    connect(head->min, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(head->max, &QPushButton::clicked, this, &QWidget::showMaximized);
-    connect(head->close, &QPushButton::clicked, this, &QWidget::close);
+    connect(main, &WMain::NormalAsked, this, &QWidget::showNormal);
+    connect(main, &WMain::FullScreenAsked, this, &QWidget::showFullScreen);
+    connect(main, &WMain::MinimizeAsked, this, &QWidget::showMinimized);
+    connect(main, &WMain::MaximizeAsked, this, &QWidget::showMaximized);
+    connect(main, &WMain::CloseAsked, this, &QWidget::close);
 
-    WFoot *foot = main->Foot();
-    connect(foot->play, &QPushButton::clicked, this, [this] { Play(-1); });
-    connect(foot->seek, &QSlider::valueChanged, this,
-            [this](int value) { playback->Seek(value, 0); });
-    connect(foot->gain->Slider(), &QSlider::valueChanged, this, &Win::Volume);
-    connect(foot->rate->Slider(), &QSlider::valueChanged, this, &Win::Rate);
-    const auto toggleSide = [this] {
+    connect(main, &WMain::PlayAsked, this, [this] { Play(-1); });
+    connect(main, &WMain::SeekAsked, this, [this](int value) { playback->Seek(value, 0); });
+    connect(main, &WMain::VolumeChanged, this, &Win::Volume);
+    connect(main, &WMain::RateChanged, this, &Win::Rate);
+    connect(main, &WMain::SideAsked, this, [this] {
         // Without a supported release no course may be chosen.
         if (updateRequired) return;
         side->setVisible(side->isHidden());
         main->SetSideOpen(side->isVisible());
-    };
-    connect(foot->side, &QPushButton::clicked, this, toggleSide);
-    connect(main->SideButton(), &QPushButton::clicked, this, toggleSide);
+    });
 
-    MError *error = main->Error();
-    connect(error, &MError::Retry, this, [this] { Open(currentMedia); });
-    connect(error, &MError::Redownload, this, [this] {
+    connect(main, &WMain::RetryAsked, this, [this] { Open(currentMedia); });
+    connect(main, &WMain::RedownloadAsked, this, [this] {
         if (!currentMedia) return;
         DeleteFiles(currentMedia);
         Open(currentMedia);
     });
-    connect(error, &MError::GoExam, this, [this] { Open(gateExam); });
-    connect(error, &MError::Support, this, &Win::Support);
-    connect(error, &MError::CourseRetry, this, [this] {
+    connect(main, &WMain::GoExamAsked, this, [this] { Open(gateExam); });
+    connect(main, &WMain::SupportAsked, this, &Win::Support);
+    connect(main, &WMain::CourseRetryAsked, this, [this] {
         // The offline notice stays over a course that opened from the
         // store; retrying opens that course again.
         if (course->IsOpen()) {
@@ -601,8 +579,8 @@ void Win::OpenAt(WContent *row, qint64 ms) {
     current = row;
     row->SetCurrent(true);
     course->Visited(row->id, row->kind == WContent::Text);
-    side->Course()->SetLast(row->id, row->kind == WContent::Media && ms >= 0 ? int(ms / 1000) : 0);
-    if (row->kind == WContent::Text) side->Course()->ShowRead(row->id);
+    side->SetLast(row->id, row->kind == WContent::Media && ms >= 0 ? int(ms / 1000) : 0);
+    if (row->kind == WContent::Text) side->ShowRead(row->id);
     if (row->kind == WContent::Media) {
         currentMedia = static_cast<WMedia *>(row);
         playback->Open(currentMedia->Entry(), ms);
@@ -629,7 +607,7 @@ void Win::Stop(bool keepView, bool closing) {
         if (current->kind == WContent::Media) {
             const int left = playback->Position();
             playback->Close(closing);
-            side->Course()->SetLast(current->id, left);
+            side->SetLast(current->id, left);
         }
     }
     const bool left = current;
@@ -641,7 +619,7 @@ void Win::Stop(bool keepView, bool closing) {
 bool Win::Play(int mode) {
     main->ShowBars(true);
     playing = playback->SetPlaying(mode);
-    main->Foot()->SetPlaying(playing);
+    main->SetPlaying(playing);
     desktop->SetPlaying(playing);
     return playing;
 }
@@ -650,7 +628,7 @@ void Win::Rate(int value) {
     Settings &settings = Settings::Instance();
     settings.prate = value;
     playback->SetRate(WRate::Speed(value));
-    main->Foot()->rate->Label()->setText(WRate::Text(value));
+    main->ShowRate(value);
     rateWarningDue = !settings.pratea && value > 5;
     // The warning is about playing fast: it waits until something plays.
     if (rateWarningDue && playback->HasItem()) WarnRate();
@@ -696,10 +674,9 @@ WContent *Win::Offered() const {
 
 void Win::OfferNext() {
     if (!current || !course->IsOpen()) return;
-    offered = side->Course()->NextAfter(current);
+    offered = side->NextAfter(current);
     if (!offered) return;
-    next->Offer(side->Course()->ItemTitle(offered),
-                Settings::Instance().pnext ? MNext::countdownSeconds : 0);
+    next->Offer(side->ItemTitle(offered), Settings::Instance().pnext ? MNext::countdownSeconds : 0);
 }
 
 // ---- Input ----
@@ -712,7 +689,6 @@ void Win::ToggleFullScreen() {
 }
 
 bool Win::KeyPress(int key) {
-    WFoot *foot = main->Foot();
     switch (ActionForKey(key)) {
     case PlayerAction::ToggleFullScreen:
         ToggleFullScreen();
@@ -725,11 +701,11 @@ bool Win::KeyPress(int key) {
         break;
     case PlayerAction::Slower:
     case PlayerAction::Faster:
-        foot->rate->SetValue(ActionForKey(key) == PlayerAction::Faster ? 1 : -1, true);
+        main->SetRate(ActionForKey(key) == PlayerAction::Faster ? 1 : -1, true);
         main->ShowValue(tr("Speed %1").arg(WRate::Text(Settings::Instance().prate)));
         break;
     case PlayerAction::NormalSpeed:
-        foot->rate->SetValue(WRate::normal, false);
+        main->SetRate(WRate::normal, false);
         main->ShowValue(tr("Speed %1").arg(WRate::Text(Settings::Instance().prate)));
         break;
     case PlayerAction::Back:
@@ -760,7 +736,7 @@ bool Win::KeyPress(int key) {
 // Keys, the wheel and the mouse's side buttons change what is not on
 // screen; a short value over the picture says what they did.
 void Win::StepVolume(int step) {
-    main->Foot()->gain->SetValue(step, true);
+    main->SetVolume(step, true);
     main->ShowValue(tr("Volume %1%").arg(Settings::Instance().pgain));
 }
 
@@ -834,7 +810,7 @@ bool Win::event(QEvent *event) {
         if (settings.ppause) Play(0);
         return true;
     case QEvent::WindowStateChange:
-        main->Head()->SetWindowState(isMaximized(), isFullScreen());
+        main->SetWindowState(isMaximized(), isFullScreen());
         main->ShowBars(true);
         return true;
     default:

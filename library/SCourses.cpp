@@ -19,6 +19,8 @@ SCourses::SCourses(Lister courses, QWidget *parent) : WSPane(parent), lister(std
     settings = new BButton("setting", tr("Settings"), 18, 30, 30, 0, head);
     add = new BButton("add", tr("Add Course"), 18, 30, 30, 0, head);
     connect(add, &QPushButton::clicked, this, &SCourses::AddAsked);
+    connect(downloads, &QPushButton::clicked, this, &SCourses::DownloadsAsked);
+    connect(settings, &QPushButton::clicked, this, &SCourses::SettingsAsked);
     row->addWidget(add);
     row->addWidget(downloads);
     row->addWidget(settings);

@@ -26,11 +26,15 @@ public:
     bool Reload();
     void Leave();
 
+    // The header's buttons, public for tests; their clicks leave as the
+    // signals below.
     BButton *downloads;
     BButton *settings;
     BButton *add;
 
 signals:
+    void DownloadsAsked();
+    void SettingsAsked();
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
     // Open the course and go on where the learner left it.
     void ContinueAsked(const QByteArray &lid, const QByteArray &cid);

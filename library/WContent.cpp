@@ -8,7 +8,6 @@
 #include "RowArt.h"
 #include "RowInput.h"
 #include "WExam.h"
-#include "WSegHead.h"
 #include "WSegment.h"
 #include "WebLinks.h"
 
@@ -230,9 +229,7 @@ void WContent::SetCurrent(bool current) {
     if (desc) desc->setVisible(current);
     if (interactive) Describe(spokenTitle, spokenType, current);
     if (!segment) return;
-    segment->head->clickable = !current;
-    segment->head->opacity->setOpacity(current ? 0.3 : 0.999);
-    if (current) segment->SetExpanded(true);
+    segment->SetRowOpen(current);
 }
 
 bool WContent::Search(const QString &text) {

@@ -58,3 +58,8 @@ bool WSegHead::event(QEvent *event) {
     if (HandleRowKeys(this, event, [this] { Activate(); }, {})) return true;
     return QWidget::event(event);
 }
+
+void WSegHead::SetRowOpen(bool open) {
+    clickable = !open;
+    opacity->setOpacity(open ? 0.3 : 0.999);
+}

@@ -13,6 +13,9 @@ public:
     WSegHead(WSegment *segment, const QString &name);
 
     void SetExpanded(bool expanded);
+    // While a row of the segment is open the header is dimmed and does not
+    // fold.
+    void SetRowOpen(bool open);
 
     bool clickable = true; // false while a row of the segment is open
     QLabel *arrow;

@@ -59,6 +59,11 @@ void WSegment::SetExpanded(bool value) {
     head->SetExpanded(value);
 }
 
+void WSegment::SetRowOpen(bool open) {
+    head->SetRowOpen(open);
+    if (open) SetExpanded(true);
+}
+
 bool WSegment::Search(const QString &text) {
     bool any = false;
     for (QObject *child : body->children())

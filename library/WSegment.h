@@ -17,6 +17,8 @@ public:
     WSegment(const QJsonObject &element, QWidget *parent = nullptr);
 
     void SetExpanded(bool expanded);
+    // A row of the segment opened (and the segment unfolds) or closed.
+    void SetRowOpen(bool open);
     bool Search(const QString &text) override;
     // Makes the rows that are not made yet; the first unfold does it.
     void Fill();

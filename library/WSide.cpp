@@ -59,10 +59,12 @@ void WSide::BuildPanes(SCourses::Lister lister) {
     connect(courses, &SCourses::FolderChosen, this, &WSide::CourseFolderChosen);
     connect(courses, &SCourses::DeleteFilesAsked, this, &WSide::DeleteCourseFilesAsked);
     connect(courses, &SCourses::DeleteAsked, this, &WSide::DeleteCourseAsked);
+    connect(courses, &SCourses::DownloadsAsked, this, &WSide::DownloadsAsked);
+    connect(courses, &SCourses::SettingsAsked, this, &WSide::SettingsAsked);
     courses->Reload();
     course = new SCourse;
     AddPane(course);
-    connect(course->Back(), &QPushButton::clicked, this, &WSide::CloseCourseAsked);
+    connect(course, &WPane::BackAsked, this, &WSide::CloseCourseAsked);
     connect(course, &SCourse::OpenAsked, this, &WSide::OpenItemAsked);
     connect(course, &SCourse::OpenAtAsked, this, &WSide::OpenItemAtAsked);
     connect(course, &SCourse::DownloadAsked, this, &WSide::DownloadAsked);
@@ -111,4 +113,52 @@ void WSide::ShowCourse(const QDir &folder, const QJsonObject &info, const QJsonA
     ShowAside(asideWanted);
     if (course && keyboardOpened) FocusPane(course);
     keyboardOpened = false;
+}
+
+void WSide::RefreshCourses() {
+    if (courses && courses->isVisible()) courses->Reload();
+}
+
+void WSide::SetProgress(const LearnerProgress &progress) {
+    if (course) course->SetProgress(progress);
+}
+
+void WSide::SetLast(const QByteArray &id, int seconds) {
+    if (course) course->SetLast(id, seconds);
+}
+
+void WSide::ShowWatched(const QByteArray &id, int seconds) {
+    if (course) course->ShowWatched(id, seconds);
+}
+
+void WSide::ShowRead(const QByteArray &id) {
+    if (course) course->ShowRead(id);
+}
+
+bool WSide::Continue() {
+    return course && course->Continue();
+}
+
+WContent *WSide::NextAfter(const WContent *item) {
+    return course ? course->NextAfter(item) : nullptr;
+}
+
+WContent *WSide::MediaNear(const WContent *from, int direction) {
+    return course ? course->MediaNear(from, direction) : nullptr;
+}
+
+bool WSide::HasMediaNear(const WContent *from, int direction) const {
+    return course && course->HasMediaNear(from, direction);
+}
+
+QString WSide::ItemTitle(const WContent *item) const {
+    return course ? course->ItemTitle(item) : QString();
+}
+
+void WSide::SetFindWords(decltype(SCourse::findWords) find) {
+    if (course) course->findWords = std::move(find);
+}
+
+void WSide::SetLowWanted(bool low) {
+    if (course) course->SetLowWanted(low);
 }

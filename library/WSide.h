@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SCourse.h"
 #include "SCourses.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 class QVBoxLayout;
 class WContent;
 class WMedia;
-class SCourse;
 class WPane;
 
 // The side bar: owns its panes for the life of the main window and shows
@@ -39,6 +39,31 @@ public:
     // (the transcript); wanted: it has something to show.
     void SetAside(QWidget *widget);
     void ShowAside(bool wanted);
+    // Rebuilds the course list if it is on show (a course's cover arrived).
+    void RefreshCourses();
+
+    // The open course's contents (see SCourse): what the learner has done
+    // in the course about to be shown, where the learner is, what was
+    // watched and read.
+    void SetProgress(const LearnerProgress &progress);
+    void SetLast(const QByteArray &id, int seconds);
+    void ShowWatched(const QByteArray &id, int seconds);
+    void ShowRead(const QByteArray &id);
+    // Opens the item the learner was last on; false when there is none.
+    bool Continue();
+    // The rows around an item: the next one that may be opened, the
+    // nearest media item either way (see SCourse::MediaNear), and a row's
+    // numbered title.
+    WContent *NextAfter(const WContent *item);
+    WContent *MediaNear(const WContent *from, int direction);
+    bool HasMediaNear(const WContent *from, int direction) const;
+    QString ItemTitle(const WContent *item) const;
+    // What finds words in the course's pages and captions for its search.
+    void SetFindWords(decltype(SCourse::findWords) find);
+    // Whether the rows' menus offer the low variant (see WMedia::PreferLow).
+    void SetLowWanted(bool low);
+
+    // The panes themselves, for tests; the window talks to the bar.
     const QList<WPane *> &Panes() const { return panes; }
     SCourses *Courses() const { return courses; }
     SCourse *Course() const { return course; }
@@ -49,6 +74,9 @@ signals:
     void ContinueCourseAsked(const QByteArray &lid, const QByteArray &cid);
     void CloseCourseAsked();
     void AddCourseAsked();
+    // The course list's buttons for the download list and the settings.
+    void DownloadsAsked();
+    void SettingsAsked();
     void OpenItemAsked(WContent *row);
     // Open the row at a moment (ms), or as it opens by itself (-1).
     void OpenItemAtAsked(WContent *row, qint64 ms);

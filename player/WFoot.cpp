@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +84,11 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent) {
 
     connect(seek, &QSlider::sliderPressed, this, [this] { dragging = true; });
     connect(seek, &QSlider::sliderReleased, this, [this] { dragging = false; });
+    connect(play, &QPushButton::clicked, this, &WFoot::PlayAsked);
+    connect(seek, &QSlider::valueChanged, this, &WFoot::SeekAsked);
+    connect(gain->Slider(), &QSlider::valueChanged, this, &WFoot::VolumeChanged);
+    connect(rate->Slider(), &QSlider::valueChanged, this, &WFoot::RateChanged);
+    connect(side, &QPushButton::clicked, this, &WFoot::SideAsked);
 }
 
 void WFoot::SetMedia(const MediaEntry &item) {
@@ -128,4 +134,32 @@ void WFoot::SetPosition(int seconds) {
 
 void WFoot::SetPlaying(bool playing) {
     play->setIcon(playing ? pauseIcon : playIcon);
+}
+
+void WFoot::SetAvailable(int seconds) {
+    seek->SetAvailable(seconds);
+}
+
+void WFoot::SetVolume(int n, bool relative) {
+    gain->SetValue(n, relative);
+}
+
+void WFoot::SetRate(int n, bool relative) {
+    rate->SetValue(n, relative);
+}
+
+int WFoot::Volume() const {
+    return gain->Slider()->value();
+}
+
+int WFoot::Rate() const {
+    return rate->Slider()->value();
+}
+
+void WFoot::ShowRate(int value) {
+    rate->Label()->setText(WRate::Text(value));
+}
+
+void WFoot::SetSideIcon(const QIcon &icon) {
+    side->setIcon(icon);
 }

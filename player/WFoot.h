@@ -23,8 +23,20 @@ public:
     void SetMedia(const MediaEntry &item);
     void SetPosition(int seconds);
     void SetPlaying(bool playing);
+    // How far the item is fetched, shown on the seek bar.
+    void SetAvailable(int seconds);
+    // The volume and speed controls (see WHoverSlider::SetValue).
+    void SetVolume(int n, bool relative);
+    void SetRate(int n, bool relative);
+    int Volume() const;
+    int Rate() const;
+    // The speed button's text for a WRate value.
+    void ShowRate(int value);
+    void SetSideIcon(const QIcon &icon);
     bool Dragging() const { return dragging; }
 
+    // The bar's parts, public for tests; what the user does with them
+    // leaves as the signals below.
     LTime *time;
     QLabel *title;
     QLabel *chapter;
@@ -33,6 +45,13 @@ public:
     WGain *gain;
     WRate *rate;
     BButton *side;
+
+signals:
+    void PlayAsked();
+    void SeekAsked(int seconds);
+    void VolumeChanged(int value);
+    void RateChanged(int value);
+    void SideAsked();
 
 private:
     // The seek bar's value read out as the time label shows it.

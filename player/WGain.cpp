@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 
-WGain::WGain(QWidget *parent) : WHoverSlider(0, 100, 50, 42, parent) {
+WGain::WGain(QWidget *parent) : WHoverSlider(silent, loudest, 50, 42, parent) {
     QFile file(":/img/volume.svg");
     if (file.open(QIODevice::ReadOnly)) svg = file.readAll();
 

@@ -11,6 +11,9 @@ class BButton;
 class WGain : public WHoverSlider {
     Q_OBJECT
 public:
+    static constexpr int silent = 0;
+    static constexpr int loudest = 100;
+
     explicit WGain(QWidget *parent = nullptr);
 
     BButton *Button() const { return button; }

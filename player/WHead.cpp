@@ -51,6 +51,12 @@ WHead::WHead(QWidget *parent) : QFrame(parent) {
 
     connect(title, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl("https://" + SiteAddress(Profile::HelpBase()))); });
+    connect(pin, &QPushButton::clicked, this, &WHead::PinAsked);
+    connect(norm, &QPushButton::clicked, this, &WHead::NormalAsked);
+    connect(full, &QPushButton::clicked, this, &WHead::FullScreenAsked);
+    connect(min, &QPushButton::clicked, this, &WHead::MinimizeAsked);
+    connect(max, &QPushButton::clicked, this, &WHead::MaximizeAsked);
+    connect(close, &QPushButton::clicked, this, &WHead::CloseAsked);
 }
 
 bool WHead::eventFilter(QObject *watched, QEvent *event) {

@@ -18,6 +18,8 @@ public:
     // The web site: the help base without its first label and language.
     static QString SiteAddress(const QString &helpBase);
 
+    // The bar's buttons, public for tests; the window buttons' clicks leave
+    // as the signals below.
     QPushButton *title;
     BButton *pin;
     BButton *min;
@@ -25,6 +27,14 @@ public:
     BButton *norm;
     BButton *full;
     BButton *close;
+
+signals:
+    void PinAsked();
+    void NormalAsked();
+    void FullScreenAsked();
+    void MinimizeAsked();
+    void MaximizeAsked();
+    void CloseAsked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

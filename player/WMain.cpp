@@ -41,6 +41,12 @@ WMain::WMain(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     logo = new WLogo(this);
     head = new WHead(this);
+    connect(head, &WHead::PinAsked, this, &WMain::PinAsked);
+    connect(head, &WHead::NormalAsked, this, &WMain::NormalAsked);
+    connect(head, &WHead::FullScreenAsked, this, &WMain::FullScreenAsked);
+    connect(head, &WHead::MinimizeAsked, this, &WMain::MinimizeAsked);
+    connect(head, &WHead::MaximizeAsked, this, &WMain::MaximizeAsked);
+    connect(head, &WHead::CloseAsked, this, &WMain::CloseAsked);
 }
 
 void WMain::Build() {
@@ -82,6 +88,21 @@ void WMain::Build() {
     osd->setAccessibleName(tr("Player Value"));
     logo->raise();
     head->raise();
+
+    connect(exam, &MExam::WaitAsked, this, &WMain::ExamWaitAsked);
+    connect(exam, &MExam::Reported, this, &WMain::ExamReported);
+    connect(exam, &MExam::ActiveChanged, this, &WMain::ExamActiveChanged);
+    connect(error, &MError::Retry, this, &WMain::RetryAsked);
+    connect(error, &MError::Redownload, this, &WMain::RedownloadAsked);
+    connect(error, &MError::CourseRetry, this, &WMain::CourseRetryAsked);
+    connect(error, &MError::GoExam, this, &WMain::GoExamAsked);
+    connect(error, &MError::Support, this, &WMain::SupportAsked);
+    connect(foot, &WFoot::PlayAsked, this, &WMain::PlayAsked);
+    connect(foot, &WFoot::SeekAsked, this, &WMain::SeekAsked);
+    connect(foot, &WFoot::VolumeChanged, this, &WMain::VolumeChanged);
+    connect(foot, &WFoot::RateChanged, this, &WMain::RateChanged);
+    connect(foot, &WFoot::SideAsked, this, &WMain::SideAsked);
+    connect(sideButton, &QPushButton::clicked, this, &WMain::SideAsked);
     built = true;
     HideAll();
     SetSideIcons();
@@ -286,7 +307,67 @@ void WMain::SetNarrow(bool value) {
 void WMain::SetSideIcons() {
     const QIcon &icon = !sideOpen ? sideIcon : narrow ? sideOnNarrowIcon : sideOnIcon;
     if (sideButton) sideButton->setIcon(icon);
-    if (foot) foot->side->setIcon(icon);
+    if (foot) foot->SetSideIcon(icon);
+}
+
+void WMain::SetPosition(int seconds) {
+    foot->SetPosition(seconds);
+}
+
+void WMain::SetAvailable(int seconds) {
+    foot->SetAvailable(seconds);
+}
+
+void WMain::SetPlaying(bool playing) {
+    foot->SetPlaying(playing);
+}
+
+void WMain::SetVolume(int n, bool relative) {
+    foot->SetVolume(n, relative);
+}
+
+void WMain::SetRate(int n, bool relative) {
+    foot->SetRate(n, relative);
+}
+
+int WMain::Volume() const {
+    return foot->Volume();
+}
+
+int WMain::Rate() const {
+    return foot->Rate();
+}
+
+void WMain::ShowRate(int value) {
+    foot->ShowRate(value);
+}
+
+void WMain::SetPinned(bool pinned) {
+    head->SetPinned(pinned);
+}
+
+void WMain::SetWindowState(bool maximized, bool fullScreen) {
+    head->SetWindowState(maximized, fullScreen);
+}
+
+void WMain::SetCaptionCues(const QList<Captions::Cue> &cues) {
+    caption->SetCues(cues);
+}
+
+void WMain::SetCaptionsOn(bool on) {
+    caption->SetEnabled(on);
+}
+
+void WMain::SetCaptionSize(int size) {
+    caption->SetSize(size);
+}
+
+void WMain::SetCaptionTime(qint64 ms) {
+    caption->SetTime(ms);
+}
+
+void WMain::ExamWaitAnswered(int code, int seconds) {
+    exam->WaitAnswered(code, seconds);
 }
 
 void WMain::resizeEvent(QResizeEvent *) {

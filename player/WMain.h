@@ -19,6 +19,9 @@ class WFoot;
 class WHead;
 class WLogo;
 struct MediaEntry;
+namespace Captions {
+struct Cue;
+}
 
 // The player area: everything that can stand in for a course item, stacked
 // (video surface, overlays, idle logo), and the two bars that fade away
@@ -63,6 +66,33 @@ public:
     void SetSideOpen(bool open);
     void SetNarrow(bool narrow);
 
+    // The control bar: the item's position, how far it is fetched (seconds)
+    // and whether it plays.
+    void SetPosition(int seconds);
+    void SetAvailable(int seconds);
+    void SetPlaying(bool playing);
+    // The volume (0 to 100) and the speed (a WRate value); with relative, n
+    // is added. The controls report the new value as VolumeChanged and
+    // RateChanged, as they do when the user moves them.
+    void SetVolume(int n, bool relative);
+    void SetRate(int n, bool relative);
+    int Volume() const;
+    int Rate() const;
+    // The speed button's text for a WRate value.
+    void ShowRate(int value);
+    // The title bar: the pin and the window buttons that fit the state.
+    void SetPinned(bool pinned);
+    void SetWindowState(bool maximized, bool fullScreen);
+    // The captions over the picture (see MCaption).
+    void SetCaptionCues(const QList<Captions::Cue> &cues);
+    void SetCaptionsOn(bool on);
+    void SetCaptionSize(int size);
+    void SetCaptionTime(qint64 ms);
+    // The window's answer to ExamWaitAsked.
+    void ExamWaitAnswered(int code, int seconds);
+
+    // The area's parts, for tests; the window talks to the area through
+    // the methods above and the signals below.
     WHead *Head() const { return head; }
     WFoot *Foot() const { return foot; }
     WLogo *Logo() const { return logo; }
@@ -88,6 +118,31 @@ signals:
     // A picture with this time (ms from the item's start) has just been
     // handed to the surface.
     void FrameShown(qint64 ms);
+
+    // The title bar's buttons.
+    void PinAsked();
+    void NormalAsked();
+    void FullScreenAsked();
+    void MinimizeAsked();
+    void MaximizeAsked();
+    void CloseAsked();
+    // The control bar: play or pause, a place picked on the seek bar, the
+    // volume and speed controls' new values, and either side-bar button.
+    void PlayAsked();
+    void SeekAsked(int seconds);
+    void VolumeChanged(int value);
+    void RateChanged(int value);
+    void SideAsked();
+    // The error overlay's buttons (see MError).
+    void RetryAsked();
+    void RedownloadAsked();
+    void CourseRetryAsked();
+    void GoExamAsked();
+    void SupportAsked();
+    // The exam view's requests and reports (see MExam).
+    void ExamWaitAsked(const QByteArray &examId);
+    void ExamReported(const QByteArray &examId, const QByteArray &record, bool passed);
+    void ExamActiveChanged(bool active);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

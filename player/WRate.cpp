@@ -11,7 +11,8 @@ constexpr int fineUpTo = 15;
 constexpr int coarseStep = 5;
 } // namespace
 
-WRate::WRate(int bottomMargin, QWidget *parent) : WHoverSlider(0, 35, normal, 36, parent) {
+WRate::WRate(int bottomMargin, QWidget *parent)
+    : WHoverSlider(slowest, fastest, normal, 36, parent) {
     slider->setObjectName("rate");
     label = new QPushButton("1.0x");
     label->setObjectName("speed");
@@ -53,7 +54,7 @@ QString WRate::Text(int value) {
 }
 
 int WRate::Snap(int value) {
-    if (value <= fineUpTo) return qMax(value, 0);
+    if (value <= fineUpTo) return qMax(value, slowest);
     const int steps = (value - fineUpTo + coarseStep / 2) / coarseStep;
-    return qMin(fineUpTo + steps * coarseStep, 35);
+    return qMin(fineUpTo + steps * coarseStep, fastest);
 }

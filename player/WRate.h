@@ -13,6 +13,8 @@ class WRate : public WHoverSlider {
     Q_OBJECT
 public:
     static constexpr int normal = 5;
+    static constexpr int slowest = 0;
+    static constexpr int fastest = 35;
 
     explicit WRate(int bottomMargin, QWidget *parent = nullptr);
 

@@ -14,7 +14,11 @@ app/ is the shell above both.
     none of Qt Gui, Widgets, Multimedia or Network: the packer and the
     server are built on it;
   - media/ and format/ include no store/ header and link no store_core;
-  - nothing outside app/ includes a header of app/.
+  - nothing outside app/ includes a header of app/;
+  - app/ talks to the views it makes, not to their parts: it calls no part
+    accessor of a view (a method of a UI folder's header that takes nothing
+    and returns a pointer, WMain::Foot()) and reaches through no public
+    part of one (row->label->...). Views keep such accessors for tests.
 Prints every breach and exits 1 when there is one."""
 import os
 import re
@@ -139,6 +143,77 @@ for folder in folders:
 for name, base in sorted(known_store_readers - used_known):
     if os.path.exists(os.path.join(root, name)):
         breaches.append(f'{name} no longer includes {base}: strike it from known_store_readers')
+
+
+# The shell and the views' parts. The shell's own objects may have
+# accessors named like a view's parts (Win::Current()): a call on a variable
+# of a shell class, or on this, is the shell's.
+part_accessor = re.compile(r'^[ \t]+(?:virtual\s+)?(?:const\s+)?[A-Za-z_][\w:<>]*\s*\*\s*([A-Z]\w*)\(\)\s*'
+                           r'(?:const\s*)?(?:override\s*)?[{;]', re.M)
+public_part = re.compile(r'^\s+(?:const\s+)?[A-Za-z_][\w:<>]*\s*\*\s*([a-z]\w*)\s*(?:=\s*[^;]+)?;')
+access_label = re.compile(r'^\s*(public|protected|private|signals|Q_SIGNALS)\s*(?:slots\s*)?:')
+class_start = re.compile(r'^\s*(class|struct)\s+(?:\w+\s+)?(\w+)\s*(?:final\s*)?(?::[^;{]*)?\{', re.M)
+
+
+def code(name):
+    """The file's text without comments and string literals, lines kept."""
+    text = open(os.path.join(root, name), errors='replace').read()
+    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"',
+                  lambda m: '""' if m.group(0).startswith('"') else re.sub(r'[^\n]', ' ', m.group(0)),
+                  text, flags=re.S)
+
+
+def declared_parts(text):
+    """A header's part accessors and public pointer members, each with the
+    classes that declare it."""
+    accessors, members, owner, access = {}, {}, None, None
+    owners = [(m.start(), m.group(2)) for m in class_start.finditer(text)]
+    for m in part_accessor.finditer(text):
+        before = [c for at, c in owners if at < m.start()]
+        if before:
+            accessors.setdefault(m.group(1), set()).add(before[-1])
+    for line in text.split('\n'):
+        started = class_start.match(line)
+        if started:
+            owner, access = started.group(2), 'public' if started.group(1) == 'struct' else 'private'
+            continue
+        label = access_label.match(line)
+        if label:
+            access = label.group(1)
+            continue
+        member = public_part.match(line)
+        if owner and access == 'public' and member and '(' not in line:
+            members.setdefault(member.group(1), set()).add(owner)
+    return accessors, members
+
+
+view_accessors, view_members, shell_classes = {}, {}, set()
+for folder in folders:
+    for name in sources(folder):
+        if not name.endswith('.h'):
+            continue
+        text = code(name)
+        if kind_of.get(folder) == 'shell':
+            shell_classes |= {m.group(2) for m in class_start.finditer(text)}
+        elif kind_of.get(folder) == 'ui':
+            accessors, members = declared_parts(text)
+            for found, into in ((accessors, view_accessors), (members, view_members)):
+                for key, owners in found.items():
+                    into.setdefault(key, set()).update(owners)
+calls = re.compile(r'(\w+)?\s*(?:->|\.)\s*(%s)\s*\(\s*\)' % '|'.join(sorted(view_accessors) or ['(?!)']))
+through = re.compile(r'->\s*(%s)\s*->' % '|'.join(sorted(view_members) or ['(?!)']))
+for name in sources(shell):
+    text = code(name)
+    own = {'this'} | set(re.findall(r'\b(?:%s)\s*(?:const\s*)?[*&]\s*(\w+)' % '|'.join(sorted(shell_classes) or ['(?!)']),
+                                    text))
+    for number, line in enumerate(text.split('\n'), 1):
+        parts = [' or '.join(f'{c}::{m.group(2)}()' for c in sorted(view_accessors[m.group(2)]))
+                 for m in calls.finditer(line) if m.group(1) not in own]
+        parts += [' or '.join(f'{c}::{m.group(1)}' for c in sorted(view_members[m.group(1)]))
+                  for m in through.finditer(line)]
+        for part in parts:
+            breaches.append(f'{name}:{number}: the shell reaches into a view through {part}; '
+                            'give the view a method that takes the value or a signal')
 
 
 def reach(target, seen=None):

@@ -32,6 +32,7 @@ WPane::WPane(QWidget *parent) : QWidget(parent) {
     row->setSpacing(0);
     back = new BButton(BackArrow(), tr("Back to Courses"), 18, 30);
     back->setObjectName("back");
+    connect(back, &QPushButton::clicked, this, &WPane::BackAsked);
     title = new QLabel(head);
     title->setContentsMargins(0, 0, 0, 0);
     row->addWidget(back);

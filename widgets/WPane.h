@@ -16,6 +16,7 @@ class WPane : public QWidget {
 public:
     explicit WPane(QWidget *parent = nullptr);
 
+    // The pane's parts, for tests; its owner hears BackAsked.
     QHBoxLayout *HeadRow() const { return row; }
     QLabel *Title() const { return title; }
     BButton *Back() const { return back; }
@@ -23,6 +24,10 @@ public:
     // Puts the keyboard focus on the first row of the list, or on the
     // first header button when the list has none.
     void FocusFirst();
+
+signals:
+    // The back button, or Escape, which clicks it.
+    void BackAsked();
 
 protected:
     bool focusNextPrevChild(bool next) override;

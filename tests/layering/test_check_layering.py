@@ -34,12 +34,23 @@ SOUND = {
     'errors/EX.h': '#pragma once\n',
     'library/CMakeLists.txt': 'add_library(library_ui STATIC WRow.cpp WRow.h)\n'
                               'target_link_libraries(library_ui PUBLIC course_core Qt5::Widgets)\n',
-    'library/WRow.h': '#pragma once\n#include <QWidget>\n#include "Course.h"\n',
+    # A view with parts for tests: the shell hands it values.
+    'library/WRow.h': '#pragma once\n#include <QWidget>\n#include "Course.h"\nclass QLabel;\n'
+                      'class WRow : public QWidget {\npublic:\n'
+                      '    void SetTitle(const QString &text);\n'
+                      '    QLabel *Title() const { return title; }\n'
+                      '    QLabel *note;\n'
+                      'private:\n    QLabel *title;\n};\n',
     'library/WRow.cpp': '#include "WRow.h"\n#include <QLabel>\n',
     'app/CMakeLists.txt': 'add_library(app_ui STATIC Win.cpp Win.h)\n'
                           'target_link_libraries(app_ui PUBLIC library_ui session_core Qt5::Widgets)\n',
-    'app/Win.h': '#pragma once\n#include "Session.h"\n#include "Store.h"\n',
-    'app/Win.cpp': '#include "Win.h"\n',
+    # The shell's own accessor may share a name with a view's part.
+    'app/Win.h': '#pragma once\n#include "Session.h"\n#include "Store.h"\nclass WRow;\n'
+                 'class Win {\npublic:\n    WRow *Title() const { return row; }\n'
+                 'private:\n    WRow *row;\n};\n',
+    'app/Win.cpp': '#include "Win.h"\n#include "WRow.h"\n'
+                   '// Not row->Title()->setText(): the row takes the value.\n'
+                   'void Show(Win &win) { win.Title()->SetTitle("row->note->x"); }\n',
     'tools/CMakeLists.txt': '',
 }
 
@@ -104,6 +115,15 @@ class CheckLayering(unittest.TestCase):
             'media format reads the store': (
                 {'format/Reader.cpp': '#include "Reader.h"\n#include "Store.h"\n'},
                 'format/Reader.cpp: format/ includes store/Store.h'),
+            'the shell calls on a view part': (
+                {'app/Win.cpp': '#include "WRow.h"\nvoid Show(WRow *row) { row->Title()->setText("x"); }\n'},
+                'app/Win.cpp:2: the shell reaches into a view through WRow::Title()'),
+            'the shell keeps a view part': (
+                {'app/Win.cpp': '#include "WRow.h"\n\nvoid Show(WRow &row) {\n    QLabel *label = row.Title();\n}\n'},
+                'app/Win.cpp:4: the shell reaches into a view through WRow::Title()'),
+            'the shell reaches through a public view part': (
+                {'app/Win.cpp': '#include "WRow.h"\nvoid Show(WRow *row) { row->note->clear(); }\n'},
+                'app/Win.cpp:2: the shell reaches into a view through WRow::note'),
             'a library includes the shell': (
                 {'course/Course.cpp': '#include "Course.h"\n#include "Win.h"\n'},
                 'course/Course.cpp: includes app/Win.h of the application shell'),

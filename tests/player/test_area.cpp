@@ -14,10 +14,12 @@
 #include "Store.h"
 #include "TestSupport.h"
 #include "WFoot.h"
+#include "WGain.h"
 #include "WHead.h"
 #include "WLogo.h"
 #include "WMain.h"
 #include "WQuestion.h"
+#include "WRate.h"
 #include "WSlider.h"
 
 #include "UrlSink.h"
@@ -28,6 +30,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
 
 extern "C" {
 #include <libavutil/buffer.h>
@@ -361,6 +366,86 @@ private slots:
             if (head->findChild<BButton *>(name)->isVisible()) visible << name;
         QFETCH(QString, shown);
         QCOMPARE(visible.join(' '), shown);
+    }
+
+    // What the user does with the area's parts leaves as one signal of the
+    // area, the one that says it, with its value.
+    void intentsLeaveTheArea_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<QVariant>("value");
+        const auto row = [](const char *part, const char *signal, QVariant value = {}) {
+            QTest::newRow(part) << QString(part) << QByteArray(signal) << value;
+        };
+        row("pin", "PinAsked()");
+        row("norm", "NormalAsked()");
+        row("full", "FullScreenAsked()");
+        row("min", "MinimizeAsked()");
+        row("max", "MaximizeAsked()");
+        row("close", "CloseAsked()");
+        row("play", "PlayAsked()");
+        row("seek", "SeekAsked(int)", 30);
+        row("volume", "VolumeChanged(int)", 20);
+        row("speed", "RateChanged(int)", 9);
+        row("bar side button", "SideAsked()");
+        row("floating side button", "SideAsked()");
+        row("retry", "RetryAsked()");
+        row("redownload", "RedownloadAsked()");
+        row("course retry", "CourseRetryAsked()");
+        row("exam", "GoExamAsked()");
+        row("support", "SupportAsked()");
+        row("exam wait", "ExamWaitAsked(QByteArray)", QByteArray("e1"));
+        row("exam report", "ExamReported(QByteArray,QByteArray,bool)", QByteArray("e1"));
+        row("exam active", "ExamActiveChanged(bool)", true);
+    }
+    void intentsLeaveTheArea() {
+        QFETCH(QString, part);
+        QFETCH(QByteArray, signal);
+        QFETCH(QVariant, value);
+        Start();
+        WHead *head = area->Head();
+        WFoot *foot = area->Foot();
+        MError *error = area->Error();
+        MExam *exam = area->Exam();
+        const QHash<QString, std::function<void()>> use = {
+            {"pin", [head] { head->pin->click(); }},
+            {"norm", [head] { head->norm->click(); }},
+            {"full", [head] { head->full->click(); }},
+            {"min", [head] { head->min->click(); }},
+            {"max", [head] { head->max->click(); }},
+            {"close", [head] { head->close->click(); }},
+            {"play", [foot] { foot->play->click(); }},
+            {"seek", [foot] { foot->seek->setValue(30); }},
+            {"volume", [foot] { foot->gain->Slider()->setValue(20); }},
+            {"speed", [foot] { foot->rate->Slider()->setValue(9); }},
+            {"bar side button", [foot] { foot->side->click(); }},
+            {"floating side button", [this] { area->SideButton()->click(); }},
+            {"retry", [error] { emit error->Retry(); }},
+            {"redownload", [error] { emit error->Redownload(); }},
+            {"course retry", [error] { emit error->CourseRetry(); }},
+            {"exam", [error] { emit error->GoExam(); }},
+            {"support", [error] { emit error->Support(); }},
+            {"exam wait", [exam] { emit exam->WaitAsked("e1"); }},
+            {"exam report", [exam] { emit exam->Reported("e1", "record", true); }},
+            {"exam active", [exam] { emit exam->ActiveChanged(true); }},
+        };
+        // Every signal of the area's own, so that a part wired to the wrong
+        // one shows.
+        const QMetaObject &meta = WMain::staticMetaObject;
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        QList<QByteArray> names;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() != QMetaMethod::Signal) continue;
+            spies.push_back(std::make_unique<QSignalSpy>(area, method));
+            names << method.methodSignature();
+        }
+        QVERIFY(names.contains(signal));
+        use.value(part)();
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(spies[i]->count(), names[i] == signal ? 1 : 0);
+            if (names[i] == signal && value.isValid()) QCOMPARE(spies[i]->first().first(), value);
+        }
     }
 
     // A notice over a course that opened offline stays on a plain ground:
