@@ -123,9 +123,12 @@ bool Source(QSqlQuery &q, const QByteArray &cid, const QByteArray &item, const Q
     return q.exec();
 }
 
-// One write as a whole, or nothing of it.
+// One write as a whole, or nothing of it. The write lock is taken at the
+// start: begun deferred, the full-text table's first read in a statement
+// opened a read before the write, and SQLite then answers a writer on the
+// other thread's connection with "locked" at once instead of waiting.
 template <typename Body> bool InTransaction(QSqlDatabase db, Body body) {
-    if (!db.transaction()) return false;
+    if (!QSqlQuery(db).exec("BEGIN IMMEDIATE")) return false;
     QSqlQuery q(db);
     if (!body(q)) {
         q.finish();
