@@ -2,7 +2,7 @@
 
 #include "AccessMaterial.h"
 #include "BuildProfile.h"
-#include "Captions.h"
+#include "CaptionIndexer.h"
 #include "ContentRequest.h"
 #include "Contents.h"
 #include "CourseAccess.h"
@@ -16,13 +16,30 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 CourseSession::CourseSession(ServiceClient &service, PlaybackSession &player, QObject *parent)
-    : QObject(parent), client(service), playback(player), reports(service) {
+    : QObject(parent), client(service), playback(player), reports(service),
+      indexer(std::make_unique<CaptionIndexer>()) {
     qRegisterMetaType<StoreFault>("StoreFault");
     connect(&reports, &ReportSender::StoreFailed, this, &CourseSession::ReportNotStored);
+    connect(indexer.get(), &CaptionIndexer::Indexed, this,
+            [this](const QByteArray &courseCid) { emit CaptionsIndexed(courseCid); });
+}
+
+CourseSession::~CourseSession() = default;
+
+void CourseSession::Close() {
+    open = false;
+    // The file being written is rolled back; the next opening goes on
+    // from the files marked done.
+    indexer->Cancel();
+}
+
+bool CourseSession::IndexingCaptions() const {
+    return indexer->Busy();
 }
 
 int CourseSession::Gate(bool accessible, bool gatePassed) {
@@ -165,23 +182,12 @@ void CourseSession::IndexPages(const QByteArray &courseCid, const QJsonArray &da
 
 void CourseSession::IndexCaptions(const QByteArray &courseCid, const QDir &pictures,
                                   const QJsonArray &data, const QString &name) {
-    if (!SearchIndex::Ready()) return;
-    for (const CaptionFile &track : Contents::CaptionFiles(data)) {
-        if (!name.isEmpty() && track.file != name) continue;
-        const QString path = pictures.filePath(track.file);
-        if (!QFileInfo(path).isFile() ||
-            SearchIndex::HasCaptions(courseCid, track.itemId, track.lang))
-            continue;
-        // A file that does not read is left out of the search as it is left
-        // off the picture.
-        const Captions::Result result = Captions::Parse(path);
-        if (!result.Ok()) continue;
-        QVector<CaptionCue> cues;
-        cues.reserve(result.cues.size());
-        for (const Captions::Cue &cue : result.cues)
-            cues.append({cue.startMs, cue.endMs, cue.text});
-        SearchIndex::IndexCaptions(courseCid, track.itemId, track.lang, cues);
-    }
+    QVector<CaptionFile> tracks;
+    for (const CaptionFile &track : Contents::CaptionFiles(data))
+        if (name.isEmpty() || track.file == name) tracks.append(track);
+    // Reading and indexing long files took the window's time: they go to
+    // the indexer's thread, and only the list is made here.
+    indexer->Index(SearchIndex::File(), courseCid, pictures, tracks);
 }
 
 void CourseSession::Finish(int code) {
@@ -223,12 +229,13 @@ void CourseSession::Pictures(const QJsonObject &info, const QJsonArray &data) {
         const QString path = pictures.filePath(name);
         const bool caption = CourseFiles::IsCaptionName(name);
         client.Picture(name, path, budget,
-                       [courseLid = lid, courseCid = cid, path, isCover, ready, caption, pictures,
-                        data, name] {
+                       [self = QPointer<CourseSession>(this), courseLid = lid, courseCid = cid,
+                        path, isCover, ready, caption, pictures, data, name] {
                            RecordPicture(courseLid, courseCid, path);
                            if (isCover) ready();
                            // Captions are searchable as soon as they arrive.
-                           if (caption) IndexCaptions(courseCid, pictures, data, name);
+                           if (caption && self)
+                               self->IndexCaptions(courseCid, pictures, data, name);
                        });
     }
     if (!coverAsked) ready();

@@ -13,7 +13,9 @@
 #include <QJsonObject>
 #include <QObject>
 #include <functional>
+#include <memory>
 
+class CaptionIndexer;
 class PlaybackSession;
 
 // The open course and the library around it: opening a course from the
@@ -24,6 +26,8 @@ class CourseSession : public QObject {
     Q_OBJECT
 public:
     CourseSession(ServiceClient &service, PlaybackSession &player, QObject *parent = nullptr);
+    // Calls off the caption indexing and waits for its thread.
+    ~CourseSession() override;
 
     // Opening ends with these when the store no longer holds the course, or
     // when the licence holds no content key for it.
@@ -39,8 +43,9 @@ public:
 
     // Starts opening the course; false when one is open or opening.
     bool Open(const QByteArray &lid, const QByteArray &cid);
-    // The course is left (or failed to open): another may open.
-    void Close() { open = false; }
+    // The course is left (or failed to open): another may open. Its
+    // captions not yet indexed wait for its next opening.
+    void Close();
     bool IsOpen() const { return open; }
 
     // Asks the service whether this release is still served.
@@ -74,10 +79,14 @@ public:
     // Indexes the course's text pages for the search when they changed
     // since they were last indexed (or never were, as after an upgrade).
     static void IndexPages(const QByteArray &cid, const QJsonArray &data);
-    // Indexes the caption files of the course's data folder that are there
-    // and not yet indexed; only the one named when name is given.
-    static void IndexCaptions(const QByteArray &cid, const QDir &pictures, const QJsonArray &data,
-                              const QString &name = QString());
+    // Queues the caption files of the course's data folder that are there
+    // and not yet indexed for the indexing thread; only the one named when
+    // name is given.
+    void IndexCaptions(const QByteArray &cid, const QDir &pictures, const QJsonArray &data,
+                       const QString &name = QString());
+    // Whether caption files are queued or being indexed; a search meanwhile
+    // finds what is indexed so far.
+    bool IndexingCaptions() const;
 
     // What the learner has done in the open course, for its contents.
     LearnerProgress Progress() const;
@@ -112,6 +121,9 @@ signals:
     void CoverArrived();
     void NewVersion();
     void UpdateRequired();
+    // Caption files of the course were indexed (or the work was called
+    // off); IndexingCaptions says whether more is to come.
+    void CaptionsIndexed(const QByteArray &cid);
 
 private:
     void Synced(const ServiceClient::Sync &result, const CourseRow &row, const QByteArray &access,
@@ -132,6 +144,7 @@ private:
     ServiceClient &client;
     PlaybackSession &playback;
     ReportSender reports;
+    std::unique_ptr<CaptionIndexer> indexer;
     bool open = false; // open or opening
     QByteArray lid, cid, did;
     QJsonObject user;

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <atomic>
 
 namespace {
 // In a folder of its own, apart from the files the store keeps for good.
@@ -40,7 +41,9 @@ struct Step {
 const Step kSteps[] = {{kStep0, std::size(kStep0)}};
 static_assert(std::size(kSteps) == SearchIndex::schemaVersion, "one step per version");
 
+// Both the GUI thread's: set by Attach.
 bool ready = false;
+QString attached;
 
 // The pages' source row: no item and no language, as empty values rather
 // than NULL (a null Qt value binds as NULL).
@@ -100,6 +103,16 @@ void RemoveFile(const QString &path) {
         QFile::remove(path + suffix);
 }
 
+// The caption worker writes while the GUI thread searches: with the
+// journal written ahead, readers see the last commit and never wait for the
+// writer. The mode stays with the file. Where the file system cannot share
+// the WAL's memory the rollback journal stays, and a search waits out a
+// commit.
+void WriteAhead(QSqlDatabase &db) {
+    QSqlQuery q(db);
+    q.exec("PRAGMA words.journal_mode = WAL");
+}
+
 bool Source(QSqlQuery &q, const QByteArray &cid, const QByteArray &item, const QString &lang,
             qint64 stamp) {
     q.prepare("REPLACE INTO words.sources (cid, item, lang, stamp) VALUES (?, ?, ?, ?)");
@@ -110,11 +123,12 @@ bool Source(QSqlQuery &q, const QByteArray &cid, const QByteArray &item, const Q
     return q.exec();
 }
 
-// One write as a whole, or nothing of it.
-template <typename Body> bool InTransaction(Body body) {
-    if (!ready) return false;
-    QSqlDatabase db = QSqlDatabase::database();
-    if (!db.transaction()) return false;
+// One write as a whole, or nothing of it. The write lock is taken at the
+// start: begun deferred, the full-text table's first read in a statement
+// opened a read before the write, and SQLite then answers a writer on the
+// other thread's connection with "locked" at once instead of waiting.
+template <typename Body> bool InTransaction(QSqlDatabase db, Body body) {
+    if (!QSqlQuery(db).exec("BEGIN IMMEDIATE")) return false;
     QSqlQuery q(db);
     if (!body(q)) {
         q.finish();
@@ -123,6 +137,11 @@ template <typename Body> bool InTransaction(Body body) {
     }
     q.finish();
     return db.commit();
+}
+
+// The GUI thread's writes go through the default connection.
+template <typename Body> bool InTransaction(Body body) {
+    return ready && InTransaction(QSqlDatabase::database(), body);
 }
 
 bool InsertLine(QSqlQuery &q, const QByteArray &cid, const QByteArray &item, const QString &lang,
@@ -134,6 +153,47 @@ bool InsertLine(QSqlQuery &q, const QByteArray &cid, const QByteArray &item, con
     q.addBindValue(line);
     return q.exec();
 }
+
+// How many lines go in between two looks at whether the work was called
+// off: a look costs an atomic read, a line some microseconds.
+constexpr int kCancelEvery = 256;
+
+bool WriteCaptions(QSqlDatabase db, const QByteArray &cid, const QByteArray &itemId,
+                   const QString &lang, const QVector<CaptionCue> &cues,
+                   const std::function<bool()> &cancelled) {
+    // Captions always name their language; the empty one is the pages'.
+    if (lang.isEmpty() || itemId.isEmpty()) return false;
+    return InTransaction(db, [&](QSqlQuery &q) {
+        q.prepare("DELETE FROM words.lines WHERE cid = ? AND item = ? AND lang = ?");
+        q.addBindValue(cid);
+        q.addBindValue(itemId);
+        q.addBindValue(lang);
+        if (!q.exec()) return false;
+        q.prepare("INSERT INTO words.lines (cid, item, lang, start, line) VALUES (?, ?, ?, ?, ?)");
+        int count = 0;
+        for (const CaptionCue &cue : cues) {
+            if (cancelled && ++count % kCancelEvery == 0 && cancelled()) return false;
+            // A cue's lines read as one line in a hit.
+            const QString line = cue.text.simplified();
+            if (line.isEmpty()) continue;
+            if (!InsertLine(q, cid, itemId, lang, std::max<qint64>(cue.startMs, 0), line))
+                return false;
+        }
+        // The mark goes in with the lines: a file is indexed whole or not
+        // at all, and a later open asks only for what is not.
+        if (cancelled && cancelled()) return false;
+        return Source(q, cid, itemId, lang, cues.size());
+    });
+}
+
+bool Has(QSqlDatabase db, const QByteArray &cid, const QByteArray &itemId, const QString &lang) {
+    QSqlQuery q(db);
+    q.prepare("SELECT 1 FROM words.sources WHERE cid = ? AND item = ? AND lang = ?");
+    q.addBindValue(cid);
+    q.addBindValue(itemId);
+    q.addBindValue(lang);
+    return q.exec() && q.next();
+}
 } // namespace
 
 QString SearchIndex::FilePath(const QString &folder) {
@@ -144,9 +204,14 @@ bool SearchIndex::Ready() {
     return ready;
 }
 
+QString SearchIndex::File() {
+    return ready ? attached : QString();
+}
+
 bool SearchIndex::Attach(QSqlDatabase &db, const QString &folder, bool fresh) {
     ready = false;
     const QString path = FilePath(folder);
+    attached = path;
     {
         QSqlQuery q(db);
         if (q.exec("PRAGMA database_list"))
@@ -171,6 +236,7 @@ bool SearchIndex::Attach(QSqlDatabase &db, const QString &folder, bool fresh) {
     }
     if (AttachFile(db, path) && Migrate(db)) {
         ready = true;
+        WriteAhead(db);
         return true;
     }
     // A damaged or foreign file: the index is only derived, so it is made
@@ -179,6 +245,7 @@ bool SearchIndex::Attach(QSqlDatabase &db, const QString &folder, bool fresh) {
     RemoveFile(path);
     if (!AttachFile(db, path)) return false;
     ready = Migrate(db);
+    if (ready) WriteAhead(db);
     return ready;
 }
 
@@ -212,35 +279,49 @@ qint64 SearchIndex::PagesStamp(const QByteArray &cid) {
 
 bool SearchIndex::IndexCaptions(const QByteArray &cid, const QByteArray &itemId,
                                 const QString &lang, const QVector<CaptionCue> &cues) {
-    // Captions always name their language; the empty one is the pages'.
-    if (lang.isEmpty() || itemId.isEmpty()) return false;
-    return InTransaction([&](QSqlQuery &q) {
-        q.prepare("DELETE FROM words.lines WHERE cid = ? AND item = ? AND lang = ?");
-        q.addBindValue(cid);
-        q.addBindValue(itemId);
-        q.addBindValue(lang);
-        if (!q.exec()) return false;
-        q.prepare("INSERT INTO words.lines (cid, item, lang, start, line) VALUES (?, ?, ?, ?, ?)");
-        for (const CaptionCue &cue : cues) {
-            // A cue's lines read as one line in a hit.
-            const QString line = cue.text.simplified();
-            if (line.isEmpty()) continue;
-            if (!InsertLine(q, cid, itemId, lang, std::max<qint64>(cue.startMs, 0), line))
-                return false;
-        }
-        return Source(q, cid, itemId, lang, cues.size());
-    });
+    return ready && WriteCaptions(QSqlDatabase::database(), cid, itemId, lang, cues, {});
 }
 
 bool SearchIndex::HasCaptions(const QByteArray &cid, const QByteArray &itemId,
                               const QString &lang) {
-    if (!ready) return false;
-    QSqlQuery q;
-    q.prepare("SELECT 1 FROM words.sources WHERE cid = ? AND item = ? AND lang = ?");
-    q.addBindValue(cid);
-    q.addBindValue(itemId);
-    q.addBindValue(lang);
-    return q.exec() && q.next();
+    return ready && Has(QSqlDatabase::database(), cid, itemId, lang);
+}
+
+SearchIndex::Writer::Writer(const QString &file) {
+    // Unique in the process: writers of several threads may live at once.
+    static std::atomic<int> serial{0};
+    name = QString("words-writer-%1").arg(++serial);
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    // An empty main database: only the index is written, attached under
+    // the name the statements use. Attaching would make a missing file, so
+    // one removed meanwhile (a store reset) is left alone.
+    db.setDatabaseName(":memory:");
+    // It waits only for the GUI thread's writes, which are short, and
+    // nothing waits for it but the end of the program, when the GUI thread
+    // writes no index: a long wait costs nothing, a short one lost files.
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=20000");
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !db.open() || !AttachFile(db, file)) return;
+    ok = FileVersion(db) == schemaVersion;
+}
+
+SearchIndex::Writer::~Writer() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool SearchIndex::Writer::HasCaptions(const QByteArray &cid, const QByteArray &itemId,
+                                      const QString &lang) {
+    return ok && Has(QSqlDatabase::database(name, false), cid, itemId, lang);
+}
+
+bool SearchIndex::Writer::IndexCaptions(const QByteArray &cid, const QByteArray &itemId,
+                                        const QString &lang, const QVector<CaptionCue> &cues,
+                                        const std::function<bool()> &cancelled) {
+    return ok &&
+           WriteCaptions(QSqlDatabase::database(name, false), cid, itemId, lang, cues, cancelled);
 }
 
 void SearchIndex::Forget(const QByteArray &cid) {

@@ -2,9 +2,12 @@
 // clips: the contents' search through the words of pages and captions and
 // its hits opening items at their moment, "Continue" on the course card and
 // in the contents, the next-item offer at an item's end, and each row's
-// progress from the watched parts kept in the store.
+// progress from the watched parts kept in the store. Many long caption
+// files are indexed behind the window, and closing part way is safe.
 
 #include "BButton.h"
+#include "CaptionIndexer.h"
+#include "Contents.h"
 #include "CourseFixture.h"
 #include "CourseSession.h"
 #include "MNext.h"
@@ -31,12 +34,16 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTime>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -45,6 +52,61 @@ namespace {
 // seconds are put to the test.
 constexpr qint64 cueMs = 12600;
 constexpr qint64 slackMs = 500;
+
+// A course with many long caption files, the first few of them indexed by
+// an earlier run; each file says "Zebra<n>" once.
+constexpr int manyFiles = 40;
+constexpr int cuesPerFile = 400;
+constexpr int indexedBefore = 10;
+
+QStringList Column(const QString &sql) {
+    QStringList rows;
+    QSqlQuery q;
+    if (!q.exec(sql)) return {"error"};
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows;
+}
+
+// The index as a search trusts it: every file marked indexed holds all its
+// lines, and no line is there without its file's mark.
+void CheckWhole() {
+    QCOMPARE(Column("SELECT count(*) FROM words.sources s WHERE lang LIKE 'x%' AND stamp != "
+                    "(SELECT count(*) FROM words.lines l WHERE l.cid = s.cid AND l.item = s.item "
+                    "AND l.lang = s.lang)"),
+             QStringList{"0"});
+    QCOMPARE(Column("SELECT count(*) FROM words.lines l WHERE lang LIKE 'x%' AND NOT EXISTS "
+                    "(SELECT 1 FROM words.sources s WHERE s.cid = l.cid AND s.item = l.item AND "
+                    "s.lang = l.lang)"),
+             QStringList{"0"});
+    QCOMPARE(Column("PRAGMA words.integrity_check"), QStringList{"ok"});
+    QSqlQuery check;
+    QVERIFY(check.exec("INSERT INTO words.spoken (spoken) VALUES ('integrity-check')"));
+}
+
+int Marked() {
+    return Column("SELECT count(*) FROM words.sources WHERE lang LIKE 'x%'").value(0).toInt();
+}
+
+// A connection of the test's own holding the index's write lock: the
+// indexer waits for it, the window must not.
+class HoldIndex {
+public:
+    explicit HoldIndex(const QString &file) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hold");
+        db.setDatabaseName(file);
+        held = db.open() && QSqlQuery(db).exec("BEGIN IMMEDIATE");
+    }
+    ~HoldIndex() {
+        {
+            QSqlDatabase db = QSqlDatabase::database("hold", false);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("hold");
+    }
+    bool held = false;
+};
 
 // A text without the marks that hold its parts in their directions.
 QString Plain(QString text) {
@@ -92,6 +154,47 @@ class TestLearning : public QObject {
             if (args.at(0).toInt() > 0) return args.at(0).toInt() * 1000LL;
         return -1;
     }
+    // Names the many caption files on the welcome item, each in a language
+    // of its own, writes them, and indexes the first few and the pages as a
+    // run before would have left them.
+    QVector<CaptionFile> NameManyCaptions() {
+        QJsonArray contents = CourseFixture::IntroData(videoSize, audioSize);
+        const QDir pictures(QDir(folder).filePath("data"));
+        QJsonArray subs;
+        for (int n = 0; n < manyFiles; ++n) {
+            const QString number = QString("%1").arg(n, 2, 10, QChar('0'));
+            subs.append(QJsonObject{{"lang", "x" + number}, {"file", "many-" + number + ".vtt"}});
+            QByteArray text = "WEBVTT\n\n";
+            for (int k = 0; k < cuesPerFile; ++k) {
+                const auto at = [](int ms) {
+                    return QTime::fromMSecsSinceStartOfDay(ms).toString("hh:mm:ss.zzz");
+                };
+                const QString line = k == 0 ? "Zebra" + number + " opens the part."
+                                            : QString("Filler line %1 keeps the file long.").arg(k);
+                text += QString("%1 --> %2\n%3\n\n")
+                            .arg(at(k * 1000), at(k * 1000 + 900), line)
+                            .toUtf8();
+            }
+            QFile file(pictures.filePath("many-" + number + ".vtt"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+        }
+        for (int i = 0; i < contents.size(); ++i) {
+            QJsonObject element = contents[i].toObject();
+            if (element["name"].toString() != "Welcome") continue;
+            element["subs"] = subs;
+            contents[i] = element;
+        }
+        QSqlQuery q;
+        q.prepare("UPDATE courses SET data = ? WHERE cid = ?");
+        q.addBindValue(QString::fromUtf8(QJsonDocument(contents).toJson(QJsonDocument::Compact)));
+        q.addBindValue(CourseFixture::Cid());
+        if (!q.exec()) return {};
+        CourseSession::IndexPages(CourseFixture::Cid(), contents);
+        const QVector<CaptionFile> tracks = Contents::CaptionFiles(contents);
+        CaptionIndexer::Run(SearchIndex::File(), CourseFixture::Cid(), pictures,
+                            tracks.mid(0, indexedBefore));
+        return tracks;
+    }
     QString HitTexts() {
         QString texts;
         for (QLabel *label : Pane()->Hits()->findChildren<QLabel *>())
@@ -116,7 +219,8 @@ private slots:
         }
         QVERIFY(CourseFixture::Seed(folder, videoSize, audioSize));
         // A caption file in the course's folder, as the course files bring
-        // it, read by FFmpeg and indexed as the session does on arrival.
+        // it, read by FFmpeg and indexed as the session's indexer does on
+        // arrival.
         const QDir pictures(QDir(folder).filePath("data"));
         QVERIFY(QDir().mkpath(pictures.path()));
         QFile vtt(pictures.filePath("welcome.en.vtt"));
@@ -128,7 +232,8 @@ private slots:
             {"_id", QString::fromLatin1(CourseFixture::VideoId().toHex())},
             {"subs", QJsonArray{QJsonObject{{"lang", "en"}, {"file", "welcome.en.vtt"}},
                                 QJsonObject{{"lang", "fa"}, {"file", "../escape.vtt"}}}}}};
-        CourseSession::IndexCaptions(CourseFixture::Cid(), pictures, named);
+        CaptionIndexer::Run(SearchIndex::File(), CourseFixture::Cid(), pictures,
+                            Contents::CaptionFiles(named));
         QVERIFY(SearchIndex::HasCaptions(CourseFixture::Cid(), CourseFixture::VideoId(), "en"));
         QVERIFY(!SearchIndex::HasCaptions(CourseFixture::Cid(), CourseFixture::VideoId(), "fa"));
         Settings::Install(new Settings);
@@ -259,6 +364,86 @@ private slots:
         QVERIFY(!win->Current());
         QTest::mouseClick(Pane()->ContinueRow(), Qt::LeftButton);
         QTRY_COMPARE(win->Current(), static_cast<WContent *>(Row<WMedia>("welcome")));
+    }
+
+    // The caption files are read and indexed while the window's loop turns:
+    // with the index held by another writer the indexer waits and the timer
+    // still ticks; a search meanwhile finds what is indexed so far, and all
+    // of it once the indexing is done.
+    void manyCaptionsIndexedBehindTheWindow() {
+        QCOMPARE(NameManyCaptions().size(), manyFiles);
+        QCOMPARE(Marked(), indexedBefore);
+        CourseSession *session = win->CourseState();
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, [&] {
+            if (session->IndexingCaptions()) ++ticks;
+        });
+        timer.start();
+        {
+            HoldIndex hold(SearchIndex::File());
+            QVERIFY(hold.held);
+            OpenIntro();
+            QTRY_VERIFY(ticks >= 3);
+            Search("zebra");
+            QTRY_COMPARE(Pane()->Hits()->Count(), indexedBefore);
+            QVERIFY(session->IndexingCaptions());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!session->IndexingCaptions(), 60000);
+        QCOMPARE(Marked(), manyFiles);
+        Search("zebra");
+        QTRY_COMPARE(Pane()->Hits()->Count(), manyFiles);
+        QVERIFY2(HitTexts().contains("Zebra39"), qPrintable(HitTexts()));
+        CheckWhole();
+    }
+
+    // Leaving the course or the program while its captions are indexed
+    // leaves only whole files marked; the next opening indexes the rest and
+    // leaves alone what was done.
+    void closingWhileIndexing_data() {
+        QTest::addColumn<bool>("program");
+        QTest::newRow("course closed") << false;
+        QTest::newRow("program closed") << true;
+    }
+    void closingWhileIndexing() {
+        QFETCH(bool, program);
+        QCOMPARE(NameManyCaptions().size(), manyFiles);
+        const QStringList done = Column("SELECT id FROM words.lines WHERE lang = 'x00'");
+        QCOMPARE(done.size(), cuesPerFile);
+        {
+            HoldIndex hold(SearchIndex::File());
+            QVERIFY(hold.held);
+            OpenIntro();
+            QVERIFY(win->CourseState()->IndexingCaptions());
+            if (!program) {
+                QTest::mouseClick(Pane()->Back(), Qt::LeftButton);
+                QTRY_VERIFY(win->Side()->Courses()->isVisible());
+            }
+        }
+        if (program) {
+            win->close();
+            win.reset();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!win->CourseState()->IndexingCaptions(), 60000);
+            // Called off before the lock let it write a file.
+            QCOMPARE(Marked(), indexedBefore);
+        }
+        CheckWhole();
+        const int marked = Marked();
+        QVERIFY(marked >= indexedBefore && marked <= manyFiles);
+
+        if (program) {
+            win = std::make_unique<Win>();
+            QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        }
+        OpenIntro();
+        QTRY_VERIFY_WITH_TIMEOUT(Marked() == manyFiles && !win->CourseState()->IndexingCaptions(),
+                                 60000);
+        CheckWhole();
+        QCOMPARE(Column("SELECT id FROM words.lines WHERE lang = 'x00'"), done);
+        Search("zebra");
+        QTRY_COMPARE(Pane()->Hits()->Count(), manyFiles);
     }
 
     // At an item's end the next item that may be opened is offered: with

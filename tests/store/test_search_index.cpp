@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <thread>
 
 namespace {
 const QByteArray course = QByteArray::fromHex("5f0a1b2c3d4e5f6071829304");
@@ -62,6 +63,14 @@ void Fill() {
         course, lesson, "fa",
         {{12700, 15000, "کامپایلر کد را ترجمه می‌کند"}}));
     QVERIFY(SearchIndex::IndexCaptions(other, lesson, "en", {{0, 1000, "compiler elsewhere"}}));
+}
+
+// Cues enough that a write looks more than once whether it was called off.
+QVector<CaptionCue> ManyCues(const QString &word, int count) {
+    QVector<CaptionCue> cues;
+    for (int i = 0; i < count; ++i)
+        cues.append({i * 1000LL, i * 1000LL + 900, QString("%1 line %2").arg(word).arg(i)});
+    return cues;
 }
 
 // The database as the previous release left it: its tables and version row
@@ -253,6 +262,79 @@ private slots:
         QCOMPARE(SearchIndex::Find(course, "compiler").size(), 0);
         Fill();
         QCOMPARE(SearchIndex::Find(course, "compiler").size(), 1);
+    }
+
+    // A worker thread writes through a connection of its own while the
+    // GUI thread's connection reads: what it committed is found at once,
+    // a file called off part way leaves neither lines nor its mark, and
+    // the index stays whole.
+    void writerOnAThreadOfItsOwn() {
+        TempDataDir data;
+        QVERIFY(OpenStore());
+        Fill();
+        QCOMPARE(Column("PRAGMA words.journal_mode"), QStringList{"wal"});
+        const QString file = SearchIndex::File();
+        QCOMPARE(file, SearchIndex::FilePath(data.storeFolder()));
+        bool ok = false, had = true, calledOff = true, sawMark = false;
+        int asked = 0;
+        std::thread worker([&] {
+            SearchIndex::Writer index(file);
+            ok = index.Ok();
+            had = index.HasCaptions(course, lesson, "de");
+            // Asked between lines: the third time it says stop.
+            calledOff = index.IndexCaptions(course, lesson, "it", ManyCues("parola", 900),
+                                            [&asked] { return ++asked >= 3; });
+            index.IndexCaptions(course, lesson, "de", ManyCues("zeile", 900));
+            sawMark = index.HasCaptions(course, lesson, "de");
+        });
+        worker.join();
+        QVERIFY(ok);
+        QVERIFY(!had);
+        QVERIFY(!calledOff);
+        QCOMPARE(asked, 3);
+        QVERIFY(sawMark);
+        QVERIFY(SearchIndex::HasCaptions(course, lesson, "de"));
+        QCOMPARE(SearchIndex::Find(course, "zeile").size(), SearchIndex::hitLimit);
+        QVERIFY(!SearchIndex::HasCaptions(course, lesson, "it"));
+        QCOMPARE(Column("SELECT count(*) FROM words.lines WHERE lang = 'it'"), QStringList{"0"});
+        QCOMPARE(SearchIndex::Find(course, "parola").size(), 0);
+        // What was there before stays.
+        QCOMPARE(SearchIndex::Find(course, "compiler").size(), 1);
+        QSqlQuery check;
+        QVERIFY2(check.exec("INSERT INTO words.spoken (spoken) VALUES ('integrity-check')"),
+                 qPrintable(check.lastError().text()));
+        QCOMPARE(Column("PRAGMA words.integrity_check"), QStringList{"ok"});
+        // The writer's connection is gone with it.
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList{QSqlDatabase::defaultConnection});
+    }
+
+    // A writer never makes or migrates a file: one removed meanwhile (a
+    // store reset) or of another schema is left alone.
+    void writerRefusesFile_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << true;
+        QTest::newRow("another schema") << false;
+    }
+    void writerRefusesFile() {
+        QFETCH(bool, removed);
+        TempDataDir data;
+        QVERIFY(OpenStore());
+        const QString file = SearchIndex::File();
+        CloseAll();
+        QVERIFY(QFile::remove(file));
+        if (!removed) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 7"));
+            db.close();
+        }
+        {
+            SearchIndex::Writer index(file);
+            QVERIFY(!index.Ok());
+            QVERIFY(!index.IndexCaptions(course, lesson, "en", ManyCues("word", 3)));
+        }
+        QCOMPARE(QFile::exists(file), !removed);
     }
 
     void removingTheStoreRemovesTheIndex() {
