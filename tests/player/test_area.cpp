@@ -7,6 +7,7 @@
 #include "MExam.h"
 #include "MImage.h"
 #include "MLoad.h"
+#include "MNext.h"
 #include "MText.h"
 #include "MVideo.h"
 #include "Profile.h"
@@ -23,6 +24,7 @@
 #include "UrlSink.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QJsonArray>
 #include <QLabel>
@@ -439,6 +441,40 @@ private slots:
         const QRect reading = inArea(text->viewport());
         QVERIFY2(!reading.intersects(head), qPrintable(QString::number(reading.top())));
         QVERIFY(!reading.intersects(side));
+
+        // The notice that playback stopped stands under the title bar,
+        // within the area, and clear of the page's title; once it goes the
+        // page has its room back.
+        text->verticalScrollBar()->setValue(0);
+        area->ShowNotice("Playback stopped while you read. Open the lesson again to continue.");
+        const QRect notice = inArea(area->Notice());
+        QVERIFY(area->rect().contains(notice));
+        QVERIFY(!notice.intersects(head));
+        QTextDocument *doc = text->document();
+        const QRectF titleInPage = doc->documentLayout()->blockBoundingRect(doc->begin());
+        const QRect title = titleInPage.toAlignedRect().translated(
+            inArea(text->viewport()).topLeft() - QPoint(0, text->verticalScrollBar()->value()));
+        QVERIFY2(!notice.intersects(title), qPrintable(QString("notice %1-%2, title %3-%4")
+                                                           .arg(notice.top())
+                                                           .arg(notice.bottom())
+                                                           .arg(title.top())
+                                                           .arg(title.bottom())));
+        area->ShowText("A long page", body);
+        QVERIFY(area->Notice()->isHidden());
+        QCOMPARE(inArea(text->viewport()).top(), head.bottom() + 1);
+
+        // The next item's box over a finished lesson: under the title bar,
+        // above the controls, inside the area.
+        Start();
+        MNext next(area);
+        next.Offer("3. A reading list of the tools, the languages and the books of this course",
+                   MNext::countdownSeconds);
+        const QRect box = inArea(&next);
+        const QString where = QString("box %1-%2").arg(box.top()).arg(box.bottom());
+        QVERIFY(area->rect().contains(box));
+        QVERIFY2(!box.intersects(head), qPrintable(where));
+        QVERIFY2(!box.intersects(inArea(area->Foot()->play)), qPrintable(where));
+        QVERIFY2(!box.intersects(inArea(area->Foot()->seek)), qPrintable(where));
     }
 
     void titleOpensSite() {
