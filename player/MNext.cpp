@@ -99,20 +99,30 @@ void MNext::Tick() {
 
 void MNext::Place() {
     QWidget *area = parentWidget();
-    // The wrapped title makes the height depend on the width.
-    const int width = WidthIn(area);
-    QLayout *column = layout();
-    resize(width, column->hasHeightForWidth() ? column->totalHeightForWidth(width)
-                                              : column->totalSizeHint().height());
-    const int x =
-        area->layoutDirection() == Qt::RightToLeft ? margin : area->width() - width - margin;
-    // Between the bands the player area keeps clear (its title bar above,
-    // the controls below); in an area too low for both, the title bar with
-    // the window's buttons stays clear and the box goes over the controls.
     const auto *main = qobject_cast<const WMain *>(area);
     const int top = main ? main->TopBand() : 0;
     const int bottom = std::max(aboveBar, main ? main->BottomBand() : 0);
-    move(x, std::max(top, area->height() - height() - bottom));
+    // The wrapped title makes the height depend on the width.
+    const int width = WidthIn(area);
+    QLayout *column = layout();
+    const auto fitHeight = [column, width] {
+        column->invalidate();
+        return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                           : column->totalSizeHint().height();
+    };
+    // In a low area the "Up Next" line goes first: the title, the countdown
+    // and the buttons are what the choice needs.
+    heading->show();
+    if (fitHeight() > area->height() - top - bottom) heading->hide();
+    resize(width, fitHeight());
+    const int x =
+        area->layoutDirection() == Qt::RightToLeft ? margin : area->width() - width - margin;
+    // Between the bands the player area keeps clear (its title bar above,
+    // the controls below); in an area too low for both the title bar with
+    // the window's buttons stays clear and the box goes over the controls,
+    // which it stands for while it shows. Inside the area in any case.
+    const int y = std::max(top, area->height() - height() - bottom);
+    move(x, std::max(0, std::min(y, area->height() - height())));
 }
 
 bool MNext::eventFilter(QObject *watched, QEvent *event) {

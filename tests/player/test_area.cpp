@@ -462,19 +462,43 @@ private slots:
         area->ShowText("A long page", body);
         QVERIFY(area->Notice()->isHidden());
         QCOMPARE(inArea(text->viewport()).top(), head.bottom() + 1);
+    }
 
-        // The next item's box over a finished lesson: under the title bar,
-        // above the controls, inside the area.
+    // The next item's box over a finished lesson stays inside the area,
+    // under the title bar with the window's buttons and above the controls;
+    // in an area too low for both, the title bar still stays clear and the
+    // box drops its heading line.
+    void nextBoxKeepsClearOfBars_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("roomForBoth");
+        QTest::newRow("usual") << QSize(750, 680) << true;
+        QTest::newRow("small") << QSize(400, 300) << true;
+        QTest::newRow("narrow") << QSize(300, 400) << true;
+        QTest::newRow("lowest") << QSize(400, 197) << false; // the area's least height
+    }
+    void nextBoxKeepsClearOfBars() {
+        QFETCH(QSize, size);
+        QFETCH(bool, roomForBoth);
+        window->resize(size);
+        area->resize(size);
+        auto inArea = [this](const QWidget *w) {
+            return QRect(w->mapTo(area, QPoint()), w->size());
+        };
         Start();
         MNext next(area);
-        next.Offer("3. A reading list of the tools, the languages and the books of this course",
-                   MNext::countdownSeconds);
+        next.Offer("3. A reading list of the tools of this course", MNext::countdownSeconds);
         const QRect box = inArea(&next);
         const QString where = QString("box %1-%2").arg(box.top()).arg(box.bottom());
-        QVERIFY(area->rect().contains(box));
-        QVERIFY2(!box.intersects(head), qPrintable(where));
-        QVERIFY2(!box.intersects(inArea(area->Foot()->play)), qPrintable(where));
-        QVERIFY2(!box.intersects(inArea(area->Foot()->seek)), qPrintable(where));
+        QVERIFY2(area->rect().contains(box), qPrintable(where));
+        QVERIFY2(!box.intersects(QRect(0, 0, area->width(), area->Head()->height())),
+                 qPrintable(where));
+        QVERIFY2(!box.intersects(inArea(area->Head()->close)), qPrintable(where));
+        QCOMPARE(!box.intersects(inArea(area->Foot()->play)) &&
+                     !box.intersects(inArea(area->Foot()->seek)),
+                 roomForBoth);
+        QCOMPARE(next.findChild<QLabel *>("nextHeading")->isVisible(), roomForBoth);
+        // Its buttons stay whole, for the mouse to reach.
+        QCOMPARE(area->childAt(inArea(next.PlayNow()).center()), next.PlayNow());
     }
 
     void titleOpensSite() {
