@@ -23,12 +23,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
+#include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>
-#include <functional>
 
 WCourse::WCourse(const CourseCard &course, QWidget *parent) : QWidget(parent) {
     setObjectName("course");
@@ -104,33 +103,49 @@ void WCourse::Activate() {
 }
 
 namespace {
-// The card's "Continue": its click is its own, not the card's.
-class ContinueButton : public QLabel {
+// The card's "Continue": a button of its own inside the card, so that its
+// click is not the card's. It is a stop of the list after its card: Tab and
+// the arrows reach it as they reach the cards, a click never gives it the
+// focus (the other buttons' way), and Enter or Space presses it; no course
+// is open while the list shows, so Space has nothing to play. Its text is
+// a label inside it, for the item's markup.
+class ContinueButton : public QPushButton {
 public:
-    ContinueButton(const QString &text, QWidget *parent, std::function<void()> clicked)
-        : QLabel(text, parent), onClick(std::move(clicked)) {
+    ContinueButton(const QString &html, QWidget *parent) : QPushButton(parent) {
         setObjectName("continue");
+        RowFocus::Mark(this);
         setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setStyleSheet("#continue {border: none; background: transparent; padding: 0}");
+        auto *layout = new QHBoxLayout(this);
+        // A little room inside the focus frame.
+        layout->setContentsMargins(4, 1, 4, 1);
+        auto *label = new QLabel(html, this);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(label);
     }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton) onClick();
-        event->accept();
+    bool event(QEvent *event) override {
+        // The menu key goes on to the card, for the card's menu.
+        if (HandleRowKeys(this, event, [this] { animateClick(); }, {})) return true;
+        return QPushButton::event(event);
     }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-
-private:
-    std::function<void()> onClick;
 };
 } // namespace
 
 void WCourse::SetContinue(const QString &item) {
     delete continueRow;
     const QString text = QString(QChar(0x25B6)) + ' ' + tr("Continue %1").arg(item);
-    continueRow = new ContinueButton(RichText::Safe(RowArt::Elide(text)), this,
-                                     [this] { emit ContinueAsked(lid, cid); });
-    continueRow->setToolTip(RichText::Safe(item));
+    auto *button = new ContinueButton(RichText::Safe(RowArt::Elide(text)), this);
+    connect(button, &QPushButton::clicked, this, [this] { emit ContinueAsked(lid, cid); });
+    button->setToolTip(RichText::Safe(item));
+    // Read out as the words on it, without the arrow or the markup.
+    button->setAccessibleName(
+        QTextDocumentFragment::fromHtml(RichText::Safe(tr("Continue %1").arg(item))).toPlainText());
+    continueRow = button;
     texts->addWidget(continueRow);
 }
 

@@ -1,10 +1,12 @@
 #include "MText.h"
 
+#include "Contents.h"
 #include "CourseFiles.h"
 #include "Pictures.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -47,7 +49,6 @@ QTextBlockFormat PictureFormat() {
 
 MText::MText(QWidget *parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
-    setLayoutDirection(Qt::RightToLeft);
     // Actions-only with no actions: no context menu at all.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,6 +150,17 @@ void MText::Show(const QString &title, const QString &page) {
     ++shownPage;
     setHtml("<h2 style='text-align: center;'>" + title.toHtmlEscaped() + "</h2>" + Prepare(page));
     QTextDocument *doc = document();
+    // The page reads the way its text does (an English page in a Farsi
+    // interface reads left to right): its first strong letter decides, then
+    // its title's, then the interface.
+    const bool rtl = Contents::IsRightToLeft(
+        doc->toPlainText().mid(doc->begin().length()),
+        Contents::IsRightToLeft(title, QGuiApplication::layoutDirection() == Qt::RightToLeft));
+    const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    setLayoutDirection(direction);
+    QTextOption option = doc->defaultTextOption();
+    option.setTextDirection(direction);
+    doc->setDefaultTextOption(option);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat())

@@ -1,5 +1,7 @@
 #include "MNext.h"
 
+#include "WMain.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,11 @@ constexpr int boxWidth = 300;
 // Above the control bar, away from the area's edge.
 constexpr int margin = 16;
 constexpr int aboveBar = 64;
+
+// The box's width in an area that may be narrower than the box.
+int WidthIn(const QWidget *area) {
+    return std::max(1, std::min(boxWidth, area->width() - 2 * margin));
+}
 } // namespace
 
 MNext::MNext(QWidget *area) : QFrame(area) {
@@ -23,7 +30,6 @@ MNext::MNext(QWidget *area) : QFrame(area) {
                   "#nextName {font-size: 14px; font-weight: bold}"
                   "#next QPushButton {padding: 5px 14px; border-radius: 3px; border: none}"
                   "#nextStay {background: rgba(255, 255, 255, 0.15); color: white}");
-    setFixedWidth(boxWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
@@ -71,10 +77,6 @@ void MNext::Offer(const QString &title, int seconds) {
         timer->start();
     else
         timer->stop();
-    // The wrapped title makes the height depend on the width.
-    QLayout *column = layout();
-    resize(boxWidth, column->hasHeightForWidth() ? column->totalHeightForWidth(boxWidth)
-                                                 : column->totalSizeHint().height());
     Place();
     show();
     raise();
@@ -97,10 +99,30 @@ void MNext::Tick() {
 
 void MNext::Place() {
     QWidget *area = parentWidget();
-    const int x = area->layoutDirection() == Qt::RightToLeft
-                      ? margin
-                      : area->width() - this->width() - margin;
-    move(x, std::max(0, area->height() - height() - aboveBar));
+    const auto *main = qobject_cast<const WMain *>(area);
+    const int top = main ? main->TopBand() : 0;
+    const int bottom = std::max(aboveBar, main ? main->BottomBand() : 0);
+    // The wrapped title makes the height depend on the width.
+    const int width = WidthIn(area);
+    QLayout *column = layout();
+    const auto fitHeight = [column, width] {
+        column->invalidate();
+        return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                           : column->totalSizeHint().height();
+    };
+    // In a low area the "Up Next" line goes first: the title, the countdown
+    // and the buttons are what the choice needs.
+    heading->show();
+    if (fitHeight() > area->height() - top - bottom) heading->hide();
+    resize(width, fitHeight());
+    const int x =
+        area->layoutDirection() == Qt::RightToLeft ? margin : area->width() - width - margin;
+    // Between the bands the player area keeps clear (its title bar above,
+    // the controls below); in an area too low for both the title bar with
+    // the window's buttons stays clear and the box goes over the controls,
+    // which it stands for while it shows. Inside the area in any case.
+    const int y = std::max(top, area->height() - height() - bottom);
+    move(x, std::max(0, std::min(y, area->height() - height())));
 }
 
 bool MNext::eventFilter(QObject *watched, QEvent *event) {

@@ -28,6 +28,8 @@ constexpr int noticeMs = 6000;
 constexpr int osdMs = 1200;
 // Room between a scrolled page and the floating buttons below it, px.
 constexpr int reservedGap = 6;
+// Room above and below a notice, and beside it in a narrow area, px.
+constexpr int noticeGap = 8;
 } // namespace
 
 extern "C" {
@@ -68,10 +70,14 @@ void WMain::Build() {
     notice->setObjectName("notice");
     notice->setStyleSheet("background: rgba(0, 0, 0, 0.6); color: white; padding: 6px 10px;"
                           "border-radius: 3px");
+    notice->setAlignment(Qt::AlignCenter);
     notice->hide();
     noticeTimer = new QTimer(this);
     noticeTimer->setSingleShot(true);
-    connect(noticeTimer, &QTimer::timeout, notice, &QWidget::hide);
+    connect(noticeTimer, &QTimer::timeout, this, [this] {
+        notice->hide();
+        PlaceNotice();
+    });
     osd = new QLabel(this);
     osd->setObjectName("value");
     osd->setStyleSheet("background: rgba(0, 0, 0, 0.55); color: white; font-size: 20px;"
@@ -118,6 +124,7 @@ void WMain::HideAll() {
     loading->Stop();
     error->hide();
     notice->hide();
+    PlaceNotice();
     osd->hide();
     exam->hide();
     textView->hide();
@@ -246,10 +253,9 @@ void WMain::OnSilent() {
 void WMain::ShowNotice(const QString &text) {
     if (!built) return;
     notice->setText(text);
-    notice->adjustSize();
     notice->raise();
     notice->show();
-    Relayout();
+    PlaceNotice();
     noticeTimer->start(noticeMs);
 }
 
@@ -394,20 +400,43 @@ void WMain::Relayout() {
     textView->resize(w, h);
     image->resize(w, h);
     error->resize(w, h);
-    // Top centre, below the head bar.
-    notice->move((w - notice->width()) / 2, head->height() + 8);
     // Top left (top right when mirrored), below the head bar, as players do.
     osd->move(layoutDirection() == Qt::RightToLeft ? w - osd->width() - 24 : 24,
               head->height() + 8);
     sideButton->move(w - 48, h - 48);
-    // Pages and exams scroll between the title bar and the band of the
-    // floating side-bar button and the exam's time label.
-    const int bottom = h - sideButton->y() + reservedGap;
-    exam->SetReserved(head->height(), bottom);
-    textView->SetReserved(head->height(), bottom);
+    PlaceNotice();
     foot->move(0, h - foot->height());
     foot->setFixedWidth(w);
     PlaceCaption();
+}
+
+int WMain::TopBand() const {
+    const int bar = head->height();
+    if (!built || notice->isHidden()) return bar;
+    return notice->y() + notice->height() + noticeGap;
+}
+
+int WMain::BottomBand() const {
+    return built ? height() - sideButton->y() + reservedGap : 0;
+}
+
+void WMain::PlaceNotice() {
+    if (!built) return;
+    // One line when it fits; wrapped within the area when it does not.
+    const int room = qMax(1, width() - 2 * noticeGap);
+    notice->setWordWrap(false);
+    notice->adjustSize();
+    if (notice->width() > room) {
+        notice->setWordWrap(true);
+        notice->resize(room, notice->heightForWidth(room));
+    }
+    // Top centre, below the title bar.
+    notice->move((width() - notice->width()) / 2, head->height() + noticeGap);
+    // Pages and exams scroll between the title bar, or the notice under
+    // it, and the band of the floating side-bar button and the exam's time
+    // label: the notice never covers a page's title.
+    exam->SetReserved(TopBand(), BottomBand());
+    textView->SetReserved(TopBand(), BottomBand());
 }
 
 void WMain::PlaceCaption() {

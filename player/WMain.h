@@ -107,6 +107,11 @@ public:
     MVideo *Surface() const { return surface; }
     MCaption *Caption() const { return caption; }
     QWidget *SurfaceWidget() const;
+    // Bands at the top and the bottom that pages, exams and boxes over the
+    // area keep clear of: the title bar, with a notice under it while one
+    // shows, above; the floating side-bar button below. In pixels.
+    int TopBand() const;
+    int BottomBand() const;
     bool MediaActive() const { return mediaActive; }
     // The open course's picture folder (its captions are there too).
     const QString &CourseFolder() const { return courseFolder; }
@@ -150,6 +155,8 @@ protected:
 private:
     void Relayout();
     void SetSideIcons();
+    // The notice's size and place, and the bands the pages keep clear.
+    void PlaceNotice();
     // Over the picture (the surface, or the whole area for audio), clear of
     // the control bar while it shows.
     void PlaceCaption();

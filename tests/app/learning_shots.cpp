@@ -2,8 +2,10 @@
 //   learning_shots OUTPUT_FOLDER
 // Run under an X server (scripts/with-session.sh); each picture is the
 // whole screen as `import -window root` takes it. In English and in Farsi:
-// the course card's "Continue", the contents with "Continue" and each row's
-// progress, a search hit in a caption and in a page, the next-item offer.
+// the course card's "Continue" (also with the keyboard's focus on it), the
+// contents with "Continue" and each row's progress, a search hit in a
+// caption and in a page, the next-item offer, a page opened while a lesson
+// played with its notice, and the offer and the notice in a small window.
 
 #include "CourseFixture.h"
 #include "MNext.h"
@@ -16,16 +18,19 @@
 #include "Store.h"
 #include "TestSupport.h"
 #include "WCourse.h"
+#include "WExam.h"
 #include "WHits.h"
 #include "WMain.h"
 #include "WMedia.h"
 #include "WSegment.h"
 #include "WSide.h"
+#include "WText.h"
 #include "Win.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -51,6 +56,23 @@ WMedia *Media(Win &win, const QString &name) {
     return nullptr;
 }
 
+// A lesson plays, then the page opens: the page with its notice.
+void PageOverLesson(Win &win) {
+    win.OpenAt(Media(win, "welcome"), 2000);
+    // After an item's end the next open may wait paused.
+    (void)QTest::qWaitFor([&] { return win.LastPosition() == 2; }, 5000);
+    if (!win.Playing()) win.Play(-1);
+    (void)QTest::qWaitFor(
+        [&] { return win.Playing() && win.LastPosition() >= 3 && win.LastPosition() < 20; }, 15000);
+    for (WText *page : win.Side()->Course()->List()->findChildren<WText *>())
+        if (page->searchName == "reading list") {
+            if (page->gate) page->gate->passed = true; // as if the quiz was passed
+            win.Open(page);
+        }
+    std::printf("page over a lesson: notice %s\n",
+                win.Main()->Notice()->isVisible() ? "shown" : "not shown");
+}
+
 void OpenIntro(Win &win) {
     for (WCourse *c : win.Side()->Courses()->findChildren<WCourse *>())
         if (c->searchName == "intro course") win.Course(c->lid, c->cid, false);
@@ -74,6 +96,11 @@ void Round(const QDir &out, const QString &tag, const QString &caption, const QS
     win.move(0, 0);
     win.resize(1100, 650);
     Shot(out, tag + "-card.png");
+    win.activateWindow();
+    (void)QTest::qWaitForWindowActive(&win);
+    for (WCourse *c : win.Side()->Courses()->findChildren<WCourse *>())
+        if (c->continueRow) c->continueRow->setFocus(Qt::TabFocusReason);
+    Shot(out, tag + "-card-focus.png");
     OpenIntro(win);
     Shot(out, tag + "-contents.png");
     Search(win, caption);
@@ -86,6 +113,22 @@ void Round(const QDir &out, const QString &tag, const QString &caption, const QS
     QTest::qWait(1200);
     Shot(out, tag + "-next.png");
     win.Next()->Withdraw();
+    PageOverLesson(win);
+    Shot(out, tag + "-page.png");
+
+    // Narrow windows: the side bar goes under the player, whose area is
+    // about 400 x 300, then as low as it may be.
+    for (const QSize &size : {QSize(400, 600), QSize(400, 300)}) {
+        const QString small = QString("-%1x%2").arg(size.width()).arg(size.height());
+        win.resize(size);
+        PageOverLesson(win);
+        Shot(out, tag + small + "-page.png");
+        win.OpenAt(Media(win, "welcome"), 27000);
+        (void)QTest::qWaitFor([&] { return win.Next()->Offered(); }, 20000);
+        QTest::qWait(1200);
+        Shot(out, tag + small + "-next.png");
+        win.Next()->Withdraw();
+    }
     win.close();
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include "BButton.h"
 #include "BuildProfile.h"
 #include "CourseFixture.h"
+#include "PlaybackSession.h"
+#include "ProgressStore.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "Service.h"
@@ -151,6 +153,52 @@ private slots:
         QTRY_VERIFY(!win->CourseOpen());
         QTRY_VERIFY(win->Side()->Courses()->isVisible());
         QTRY_VERIFY(Focused<WCourse>() != nullptr);
+    }
+
+    // A course's "Continue" is a button of its own: Tab reaches it after
+    // its card, the accent frame goes round it, a screen reader hears a
+    // button with the item's name, and Enter goes on at the kept place.
+    void continueByKeyboard() {
+        QVERIFY(ProgressStore::SaveLast(CourseFixture::Lid(), CourseFixture::Cid(),
+                                        CourseFixture::VideoId()));
+        QVERIFY(ProgressStore::SavePosition(CourseFixture::VideoId(), 14));
+        QVERIFY(win->Side()->Courses()->Reload());
+        QWidget *button = nullptr;
+        QVERIFY(TabTo([&button](QWidget *w) {
+            auto *card = w ? qobject_cast<WCourse *>(w->parentWidget()) : nullptr;
+            if (card && card->continueRow == w) button = w;
+            return button != nullptr;
+        }));
+        auto *card = static_cast<WCourse *>(button->parentWidget());
+        QCOMPARE(card->searchName, QString("intro course"));
+        QWidget *ring = FocusRing::Instance()->Ring();
+        QTRY_VERIFY(ring->isVisible());
+        QCOMPARE(ring->geometry(), button->geometry());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        const QString name = face->text(QAccessible::Name);
+        QVERIFY2(name.contains("Continue") && name.contains("Welcome"), qPrintable(name));
+        // Back and forth: Shift+Tab lands on its card, Tab on the button.
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), card);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+
+        QSignalSpy positions(win->Playback(), &PlaybackSession::PositionChanged);
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(win->Side()->Course()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 15000);
+        QVERIFY(win->Current());
+        QCOMPARE(win->Current()->id, CourseFixture::VideoId());
+        // From the kept place, not from the start.
+        const auto firstMoved = [&positions] {
+            for (const QList<QVariant> &args : positions)
+                if (args.at(0).toInt() > 0) return args.at(0).toInt();
+            return 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(firstMoved() > 0, 15000);
+        QVERIFY2(firstMoved() >= 13, qPrintable(QString::number(firstMoved())));
     }
 
     // The list of keys opens with F1 and with ?, lists the player's and the

@@ -344,7 +344,8 @@ private slots:
 
         WCourse *card = CourseRow("intro course");
         QVERIFY(card && card->continueRow);
-        const QString cardText = Plain(qobject_cast<QLabel *>(card->continueRow)->text());
+        QVERIFY(card->continueRow->findChild<QLabel *>());
+        const QString cardText = Plain(card->continueRow->findChild<QLabel *>()->text());
         QVERIFY2(cardText.contains("1. Welcome") &&
                      cardText.contains(QString("0:%1").arg(left, 2, 10, QChar('0'))),
                  qPrintable(cardText));

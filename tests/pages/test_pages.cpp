@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "UrlSink.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
@@ -146,6 +148,60 @@ private slots:
         for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
             if (!(block.blockFormat().alignment() & Qt::AlignHCenter) || block.blockNumber() == 0)
                 QCOMPARE(block.blockFormat().lineHeight(), 125.0);
+    }
+
+    // A page reads the way its own text does, whatever the interface's
+    // language: its first strong letter outside the markup decides, then
+    // the title's, then the interface's direction.
+    void direction_data() {
+        QTest::addColumn<bool>("rtlInterface");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("rtlPage");
+        const QString farsi = QString::fromUtf8("ابزارهای این دوره");
+        QTest::newRow("English page, Farsi interface")
+            << true << "Tools"
+            << "<p>The tools of this course.</p>" << false;
+        QTest::newRow("Farsi page, English interface")
+            << false << farsi << "<p>" + farsi + "</p>" << true;
+        QTest::newRow("the page, not its title, decides")
+            << true << farsi << "<p>The tools of this course.</p>" << false;
+        QTest::newRow("markup and digits are no letters")
+            << false << "Tools"
+            << "<p style='color: red'><b>" + QString::fromUtf8("۱۲") + "</b> " + farsi + "</p>"
+            << true;
+        QTest::newRow("only pictures: the title decides")
+            << false << farsi << "<p><img src='/img/small.png'></p>" << true;
+        QTest::newRow("no letters, Farsi interface") << true << "42"
+                                                     << "<p>1 + 2 = 3</p>" << true;
+        QTest::newRow("no letters, English interface") << false << "42"
+                                                       << "<p>1 + 2 = 3</p>" << false;
+    }
+    void direction() {
+        QFETCH(bool, rtlInterface);
+        QFETCH(QString, title);
+        QFETCH(QString, page);
+        QFETCH(bool, rtlPage);
+        const Qt::LayoutDirection interface = QGuiApplication::layoutDirection();
+        QGuiApplication::setLayoutDirection(rtlInterface ? Qt::RightToLeft : Qt::LeftToRight);
+        MText view;
+        view.SetFolder(folder);
+        view.resize(600, 400);
+        view.Show(title, page);
+        QGuiApplication::setLayoutDirection(interface);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.layoutDirection(), rtlPage ? Qt::RightToLeft : Qt::LeftToRight);
+        // The page's first line, a short one, stands on the side it reads
+        // from (a picture's line is centred either way).
+        const QTextBlock first = view.document()->begin().next();
+        QCOMPARE(first.textDirection(), view.layoutDirection());
+        if (first.blockFormat().alignment() & Qt::AlignHCenter) return;
+        view.document()->documentLayout()->blockBoundingRect(first);
+        QVERIFY(first.layout()->lineCount() > 0);
+        const QRectF line = first.layout()->lineAt(0).naturalTextRect();
+        const qreal middle = view.document()->textWidth() / 2;
+        QVERIFY2(rtlPage ? line.left() > middle : line.right() < middle,
+                 qPrintable(QString("%1 to %2").arg(line.left()).arg(line.right())));
     }
 
     // Pictures shrink to the view's width less 42 and are never enlarged.

@@ -7,6 +7,7 @@
 #include "MExam.h"
 #include "MImage.h"
 #include "MLoad.h"
+#include "MNext.h"
 #include "MText.h"
 #include "MVideo.h"
 #include "Profile.h"
@@ -25,6 +26,7 @@
 #include "UrlSink.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QJsonArray>
 #include <QLabel>
@@ -523,6 +525,64 @@ private slots:
         const QRect reading = inArea(text->viewport());
         QVERIFY2(!reading.intersects(head), qPrintable(QString::number(reading.top())));
         QVERIFY(!reading.intersects(side));
+
+        // The notice that playback stopped stands under the title bar,
+        // within the area, and clear of the page's title; once it goes the
+        // page has its room back.
+        text->verticalScrollBar()->setValue(0);
+        area->ShowNotice("Playback stopped while you read. Open the lesson again to continue.");
+        const QRect notice = inArea(area->Notice());
+        QVERIFY(area->rect().contains(notice));
+        QVERIFY(!notice.intersects(head));
+        QTextDocument *doc = text->document();
+        const QRectF titleInPage = doc->documentLayout()->blockBoundingRect(doc->begin());
+        const QRect title = titleInPage.toAlignedRect().translated(
+            inArea(text->viewport()).topLeft() - QPoint(0, text->verticalScrollBar()->value()));
+        QVERIFY2(!notice.intersects(title), qPrintable(QString("notice %1-%2, title %3-%4")
+                                                           .arg(notice.top())
+                                                           .arg(notice.bottom())
+                                                           .arg(title.top())
+                                                           .arg(title.bottom())));
+        area->ShowText("A long page", body);
+        QVERIFY(area->Notice()->isHidden());
+        QCOMPARE(inArea(text->viewport()).top(), head.bottom() + 1);
+    }
+
+    // The next item's box over a finished lesson stays inside the area,
+    // under the title bar with the window's buttons and above the controls;
+    // in an area too low for both, the title bar still stays clear and the
+    // box drops its heading line.
+    void nextBoxKeepsClearOfBars_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("roomForBoth");
+        QTest::newRow("usual") << QSize(750, 680) << true;
+        QTest::newRow("small") << QSize(400, 300) << true;
+        QTest::newRow("narrow") << QSize(300, 400) << true;
+        QTest::newRow("lowest") << QSize(400, 197) << false; // the area's least height
+    }
+    void nextBoxKeepsClearOfBars() {
+        QFETCH(QSize, size);
+        QFETCH(bool, roomForBoth);
+        window->resize(size);
+        area->resize(size);
+        auto inArea = [this](const QWidget *w) {
+            return QRect(w->mapTo(area, QPoint()), w->size());
+        };
+        Start();
+        MNext next(area);
+        next.Offer("3. A reading list of the tools of this course", MNext::countdownSeconds);
+        const QRect box = inArea(&next);
+        const QString where = QString("box %1-%2").arg(box.top()).arg(box.bottom());
+        QVERIFY2(area->rect().contains(box), qPrintable(where));
+        QVERIFY2(!box.intersects(QRect(0, 0, area->width(), area->Head()->height())),
+                 qPrintable(where));
+        QVERIFY2(!box.intersects(inArea(area->Head()->close)), qPrintable(where));
+        QCOMPARE(!box.intersects(inArea(area->Foot()->play)) &&
+                     !box.intersects(inArea(area->Foot()->seek)),
+                 roomForBoth);
+        QCOMPARE(next.findChild<QLabel *>("nextHeading")->isVisible(), roomForBoth);
+        // Its buttons stay whole, for the mouse to reach.
+        QCOMPARE(area->childAt(inArea(next.PlayNow()).center()), next.PlayNow());
     }
 
     void titleOpensSite() {
