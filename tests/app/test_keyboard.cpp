@@ -39,16 +39,15 @@ class TestKeyboard : public QObject {
     QTemporaryDir clips;
     qint64 videoSize = 0, audioSize = 0;
 
-    // A key typed by the user: it goes to the focus, or to the window when
-    // nothing in it has the focus.
+    // A key typed by the user, delivered as the window system delivers it:
+    // to the window that has the input focus, through the shortcut override
+    // and the window's own choice of the widget that gets it, so that a
+    // widget or filter that swallows a key on the way fails here too.
     void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
-        QWidget *to = QApplication::focusWidget();
-        if (!to) to = win.get();
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-        QSpontaneKeyEvent::setSpontaneous(&press);
-        QApplication::sendEvent(to, &press);
-        if (QWidget *now = QApplication::focusWidget()) QApplication::sendEvent(now, &release);
+        QWindow *to = QGuiApplication::focusWindow();
+        if (!to) to = win->windowHandle();
+        QTest::sendKeyEvent(QTest::Press, to, Qt::Key(key), text, mods);
+        QTest::sendKeyEvent(QTest::Release, to, Qt::Key(key), text, mods);
     }
     // Tabs until the focus is on a widget that matches; false after limit.
     template <class F> bool TabTo(F matches, int limit = 60) {
