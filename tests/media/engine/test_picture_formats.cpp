@@ -143,7 +143,7 @@ private slots:
         {
             QWidget area;
             area.resize(shown);
-            auto *surface = new MVideoG(&area);
+            auto *surface = new MVideoG(1, &area); // the setting's default
             surface->SetGeometry(QPoint(0, 0), shown);
             area.show();
             QVERIFY(QTest::qWaitForWindowExposed(&area));

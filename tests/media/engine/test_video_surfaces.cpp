@@ -131,7 +131,7 @@ private slots:
     void openGlSurface() {
         QWidget area;
         area.resize(256, 128);
-        auto *surface = new MVideoG(&area);
+        auto *surface = new MVideoG(1, &area); // the setting's default
         surface->SetGeometry(QPoint(0, 0), QSize(256, 128));
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
