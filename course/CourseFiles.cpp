@@ -120,9 +120,10 @@ bool CourseFiles::Remove(const QString &folder, const QStringList &own, const QS
             remove(entry);
     }
     // "data" may be the user's own folder, or a link to one: only the
-    // pictures the program saved there go, and never through a link.
+    // pictures the program saved there go, and never through a link. On
+    // Windows a junction is such a link too, and any user may make one.
     const QFileInfo data(dir.filePath("data"));
-    if (data.isDir() && !data.isSymLink()) {
+    if (data.isDir() && !data.isSymLink() && !data.isJunction()) {
         const QDir pictureDir(data.absoluteFilePath());
         for (const QFileInfo &entry :
              pictureDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {

@@ -7,8 +7,13 @@
 #include <cstdio>
 
 namespace {
+// The name a user types: on Windows that is without ".exe".
 QString Program() {
-    return QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+    QString name = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+#ifdef Q_OS_WIN
+    if (name.endsWith(".exe", Qt::CaseInsensitive)) name.chop(4);
+#endif
+    return name;
 }
 } // namespace
 

@@ -241,9 +241,18 @@ build_zlib() {
 }
 
 # What the player, the packer and their tests use: MP4/Matroska/MPEG-TS input
-# with H.264 and AAC, PNG covers, the packer's AAC silence, the verifier's
-# framemd5 output, and the player's filter graphs (with the scale and
-# aresample filters FFmpeg inserts for format changes).
+# with H.264 and AAC, PNG covers, WebVTT and SubRip captions, the packer's AAC
+# silence, the verifier's framemd5 output, and the player's filter graphs
+# (with the scale and aresample filters FFmpeg inserts for format changes).
+# shellcheck disable=SC2054 # FFmpeg's lists are comma-separated
+ffmpeg_options=(--enable-protocol=file,pipe
+    --enable-demuxer=mov,matroska,mpegts,aac,h264,mp3,wav,image2,png_pipe,mjpeg,webvtt,srt
+    --enable-parser=h264,aac,aac_latm,png,mjpeg,mpegaudio
+    --enable-decoder=h264,aac,aac_latm,png,mjpeg,mp3,mp3float,pcm_s16le,pcm_f32le,rawvideo,webvtt,subrip,srt
+    --enable-encoder=aac,rawvideo,pcm_s16le,png,wrapped_avframe
+    --enable-muxer=framemd5,framecrc,md5,mp4,mov,matroska,null,wav
+    --enable-bsf=h264_mp4toannexb,aac_adtstoasc,extract_extradata,null
+    --enable-filter=abuffer,abuffersink,buffer,buffersink,atempo,volume,aformat,aresample,scale,format,null,anull)
 build_ffmpeg() {
     local s
     s=$(source_dir ffmpeg)
@@ -251,19 +260,12 @@ build_ffmpeg() {
     "$s/configure" --prefix="$PREFIX" --cross-prefix=$HOST- --arch=x86_64 --target-os=mingw32 \
         --pkg-config=pkg-config --enable-shared --disable-static --disable-programs --disable-doc \
         --disable-debug --disable-autodetect --enable-w32threads --disable-network \
-        --disable-everything --disable-avdevice --disable-postproc \
-        --enable-protocol=file,pipe \
-        --enable-demuxer=mov,matroska,mpegts,aac,h264,mp3,wav,image2,png_pipe,mjpeg \
-        --enable-parser=h264,aac,aac_latm,png,mjpeg,mpegaudio \
-        --enable-decoder=h264,aac,aac_latm,png,mjpeg,mp3,mp3float,pcm_s16le,pcm_f32le,rawvideo \
-        --enable-encoder=aac,rawvideo,pcm_s16le,png,wrapped_avframe \
-        --enable-muxer=framemd5,framecrc,md5,mp4,mov,matroska,null,wav \
-        --enable-bsf=h264_mp4toannexb,aac_adtstoasc,extract_extradata,null \
-        --enable-filter=abuffer,abuffersink,buffer,buffersink,atempo,volume,aformat,aresample,scale,format,null,anull \
+        --disable-everything --disable-avdevice --disable-postproc "${ffmpeg_options[@]}" \
         --enable-swscale --enable-swresample --enable-avfilter --enable-zlib \
         --extra-cflags="-I$PREFIX/include" --extra-ldflags="-L$PREFIX/lib"
     make -j"$JOBS"
     make install
+    printf '%s\n' "${ffmpeg_options[@]}" | sha256sum >"$WORK/ffmpeg/.orvella-options"
 }
 
 # Qt's Windows platform plugin includes the Wintab tablet headers, which
@@ -344,6 +346,12 @@ step openssl build_openssl
 step httplib build_httplib
 step sqlite build_sqlite
 step zlib build_zlib
+# An FFmpeg built with other components (an SDK from before the captions)
+# is built again.
+if [ -e "$STAMPS/ffmpeg" ] && [ "$(cat "$WORK/ffmpeg/.orvella-options" 2>/dev/null)" != \
+    "$(printf '%s\n' "${ffmpeg_options[@]}" | sha256sum)" ]; then
+    rm "$STAMPS/ffmpeg"
+fi
 step ffmpeg build_ffmpeg
 step wintab build_wintab
 step qtbase build_qtbase

@@ -249,6 +249,9 @@ private slots:
         QFile(course.filePath("keep.txt")).open(QIODevice::WriteOnly);
         QFile(course.filePath("data/keep.txt")).open(QIODevice::WriteOnly);
         const bool link = file.startsWith("link:");
+#ifdef Q_OS_WIN
+        if (link) QSKIP("QFile::link makes a shortcut file on Windows, not a symbolic link");
+#endif
         if (link) file = file.mid(5);
         const QString path = course.filePath(file);
         if (link) {

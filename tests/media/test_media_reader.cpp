@@ -242,6 +242,9 @@ private slots:
         QFETCH(bool, fetching);
         QFETCH(int, code);
         QFETCH(bool, writable);
+#ifdef Q_OS_WIN
+        if (readOnly) QSKIP("Wine run as root does not enforce a read-only file");
+#endif
         const QByteArray clear = Random(5000, 16);
         const QString path = folder + "/" + MediaReader::FileName(item, false);
         if (present >= 0) Write(FileBytes(3, clear).left(present));

@@ -203,7 +203,9 @@ private slots:
         // The installation key file is the owner's alone.
         const QFile file(QDir(StoreFolder()).filePath("access.key"));
         QVERIFY(file.exists());
+#ifndef Q_OS_WIN // Windows keeps access in ACLs, not in file modes
         QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+#endif
         // A changed byte anywhere, the clear key, or another installation
         // key: nothing comes out.
         for (int at : {0, 1, 20, stored.size() - 1}) {

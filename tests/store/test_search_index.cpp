@@ -227,8 +227,12 @@ private slots:
         const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+#ifndef Q_OS_WIN // Windows keeps access in ACLs, not in file modes
         QCOMPARE(QFile::permissions(index) & others, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(QFileInfo(index).path()) & others, QFileDevice::Permissions());
+#else
+        Q_UNUSED(others);
+#endif
         QCOMPARE(SearchIndex::PagesStamp(course), -1); // pages are indexed when a course opens
         Fill();
         CloseAll();

@@ -235,6 +235,9 @@ private slots:
     }
     void readOnlyStoreSaysSo() {
         QFETCH(bool, folderToo);
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps access in ACLs, not in file modes");
+#endif
         TempDataDir data;
         const QString folder = data.storeFolder();
         const QString path = folder + "/qx5.db";
@@ -294,7 +297,11 @@ private slots:
             QCOMPARE(now == old, !renewed);
             const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
+#ifndef Q_OS_WIN // Windows keeps access in ACLs, not in file modes
             if (renewed) QVERIFY(!(file.permissions() & others));
+#else
+            Q_UNUSED(others);
+#endif
         }
         // Sealing works with whatever key is there now, also when it was
         // broken before the renewal was asked.
@@ -330,6 +337,10 @@ private slots:
     }
     void storeIsOwnerOnly() {
         QFETCH(bool, earlier);
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps access in ACLs, not in file modes; the local data folder is the "
+              "user's own");
+#endif
         TempDataDir data;
         const QDir folder(data.storeFolder());
         const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -383,6 +394,10 @@ private slots:
         QFETCH(QString, how);
         QFETCH(int, cause);
         QFETCH(bool, sideFile);
+#ifdef Q_OS_WIN
+        if (how == "file" || how == "folder")
+            QSKIP("Windows keeps access in ACLs, not in file modes");
+#endif
         TempDataDir data;
         const QString folder = data.storeFolder();
         std::unique_ptr<SmallDisk> disk;

@@ -25,8 +25,10 @@ Run Start(const QString &program, const QStringList &args) {
         return r;
     }
     r.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
+    // A Windows console stream ends its lines with "\r\n"; the text is
+    // compared as lines.
+    r.out = QString::fromUtf8(process.readAllStandardOutput()).replace("\r\n", "\n");
+    r.err = QString::fromUtf8(process.readAllStandardError()).replace("\r\n", "\n");
     return r;
 }
 
