@@ -225,7 +225,10 @@ click() {
     xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
     sleep "${3:-1}"
 }
-shot() { import -window root "$out/$1.png"; }
+shot() {
+    import -window root "$out/$1.png"
+    xwininfo -root -tree >"$out/$1.windows.txt" 2>&1 || true
+}
 
 # What a learner does on a first start, by mouse and keyboard on the X
 # server: English, "Add Course" in the list's header, the licence code, the
@@ -234,6 +237,9 @@ shot() { import -window root "$out/$1.png"; }
 # twice its bit rate) and its sound must reach the null sink.
 learner() {
     local dialog main wx wy ww
+    # A learner's first start: nothing left by an earlier run.
+    rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Orvella
+    find "$WINEPREFIX/drive_c/users" -maxdepth 3 -name 'Wine check' -exec rm -rf {} +
     dialog=$(wait_window Orvella 100 60)
     [ -n "$dialog" ] || { echo "orvella.exe showed no window"; return 1; }
     sleep 1
@@ -247,21 +253,24 @@ learner() {
     click $((ww - 91)) 29 2
     xdotool type --delay 60 WINE-0001
     xdotool key Return
+    # Wine's own folder dialog, or Qt's where there is none: cancelled, the
+    # suggested folder is taken.
     local folder
-    folder=$(wait_window "Course Folder" 100 30)
+    folder=$(wait_window "Select Folder" 100 30)
+    [ -n "$folder" ] || folder=$(window_of "Folder for the files" 100)
     shot 3-folder
-    if [ -n "$folder" ]; then
-        # Cancelled, the suggested folder is taken.
-        xdotool windowfocus --sync "$(printf %d "${folder%% *}")" key Escape
-    fi
+    [ -n "$folder" ] || { echo "no folder was asked for"; return 1; }
+    xdotool windowfocus --sync "$(printf %d "${folder%% *}")" key Escape
     sleep 3
     shot 4-course
-    click 600 86 3
-    click 600 87 2
+    # The side bar is the window's right 350 pixels: the course card, its
+    # segment, the lesson.
+    click $((ww - 300)) 86 3
+    click $((ww - 300)) 87 2
     shot 5-contents
-    click 615 124 4
+    click $((ww - 285)) 124 4
     local kavo before
-    kavo=$(find "$WINEPREFIX/drive_c/users" -name '*.kavo' | head -1)
+    kavo=$(find "$WINEPREFIX/drive_c/users" -path '*Wine check*' -name '*.kavo' | head -1)
     [ -n "$kavo" ] || { echo "the lesson's file was not started"; return 1; }
     before=$(stat -c %s "$kavo")
     shot 6-playing
