@@ -13,22 +13,63 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <cerrno>
 #include <csignal>
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
-// A process that the kernel kills when the test that started it dies, so a
+// nginx is spawned, not started through QProcess, whose fork makes the
+// kernel charge a copy of every private writable mapping of the test. Under
+// the thread sanitizer that is tens of gigabytes reserved and never touched
+// (its runtime leaks a module list on each dlopen, and Qt Multimedia dlopens
+// its plugin on every device query); with heuristic overcommit one merged
+// mapping larger than the machine's memory makes that fork fail with
+// "Cannot allocate memory". posix_spawn shares the address space until exec,
+// so nothing is copied or charged. setpriv gives nginx the death signal, so a
 // crashed test leaves no nginx holding its ports.
-class ChildProcess : public QProcess {
-protected:
-    void setupChildProcess() override {
-#ifdef Q_OS_LINUX
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-#endif
+pid_t Spawn(const QStringList &command, const QString &output, QString *error) {
+    QList<QByteArray> args{"setpriv", "--pdeathsig", "KILL", "--"};
+    for (const QString &arg : command)
+        args << QFile::encodeName(arg);
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const QByteArray log = QFile::encodeName(output);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const int r = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (r != 0) {
+        *error = QString::fromLocal8Bit(strerror(r));
+        return 0;
     }
-};
+    return pid;
+}
+
+// Reaps the process once it has ended, waiting up to `ms` for that.
+bool Reaped(pid_t pid, int ms) {
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+        const pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return true;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+}
 
 int FreePort() {
     QTcpServer probe;
@@ -149,43 +190,48 @@ bool NginxLauncher::StartOnce(const QString &publish, const NginxOptions &option
     }
     file.close();
 
-    process = std::make_unique<ChildProcess>();
-    process->setProcessChannelMode(QProcess::MergedChannels);
     // -e: the error log before the configuration is read, which by default
     // is a system path.
-    process->start(program,
-                   {"-p", prefix->path() + "/", "-c", conf, "-e", prefix->filePath("startup.log")});
-    if (!process->waitForStarted(10000)) {
-        failure = "nginx did not start: " + process->errorString();
+    QString error;
+    pid = Spawn(
+        {program, "-p", prefix->path() + "/", "-c", conf, "-e", prefix->filePath("startup.log")},
+        prefix->filePath("console.log"), &error);
+    if (!pid) {
+        failure = "nginx did not start: " + error;
         return false;
     }
     // nginx says nothing once it listens: ask its ports until they answer.
     QDeadlineTimer deadline(10000 * WaitScale());
     while (!deadline.hasExpired()) {
-        if (process->state() != QProcess::Running) break;
+        if (!Running()) break;
         if (Answers(https) && (!http || Answers(http))) return true;
-        process->waitForFinished(50);
+        QThread::msleep(50);
     }
-    failure = "nginx did not listen: " + QString::fromLocal8Bit(process->readAll()) + ErrorLog();
-    QFile startup(prefix->filePath("startup.log"));
-    if (startup.open(QIODevice::ReadOnly)) failure += QString::fromLocal8Bit(startup.readAll());
+    failure = "nginx did not listen: ";
+    for (const char *name : {"console.log", "error.log", "startup.log"}) {
+        QFile log(prefix->filePath(name));
+        if (log.open(QIODevice::ReadOnly)) failure += QString::fromLocal8Bit(log.readAll());
+    }
     Stop();
     return false;
 }
 
 void NginxLauncher::Stop() {
-    if (!process) return;
-    if (process->state() != QProcess::NotRunning) {
-        // SIGTERM: nginx closes its connections and leaves at once.
-        process->terminate();
-        if (!process->waitForFinished(10000)) process->kill();
-        process->waitForFinished(5000);
+    if (!pid) return;
+    // SIGTERM: nginx closes its connections and leaves at once.
+    kill(pid, SIGTERM);
+    if (!Reaped(pid, 10000)) {
+        kill(pid, SIGKILL);
+        Reaped(pid, 5000);
     }
-    process.reset();
+    pid = 0;
 }
 
 bool NginxLauncher::Running() const {
-    return process && process->state() == QProcess::Running;
+    // Looked at, not reaped: Stop reaps it.
+    siginfo_t info{};
+    return pid && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 QString NginxLauncher::Base(bool secure) const {

@@ -6,10 +6,10 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/types.h>
 
 // How the plain host behaves.
 struct NginxOptions {
@@ -82,7 +82,7 @@ private:
     bool StartOnce(const QString &publish, const NginxOptions &options);
 
     std::unique_ptr<QTemporaryDir> prefix;
-    std::unique_ptr<QProcess> process;
+    pid_t pid = 0; // nginx, 0 when none was started or it has been reaped
     QNetworkAccessManager manager;
     int http = 0, https = 0;
     QString failure;

@@ -28,7 +28,7 @@ extern "C" {
 }
 
 namespace {
-constexpr int longWait = 60000; // ms
+const int longWait = 60000 * WaitScale(); // ms
 const QByteArray licenceId = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
 const QByteArray licenceKey(32, '\x5a');
 const QString streamed = "0000000000000000000000a1"; // served in version 3
@@ -272,7 +272,10 @@ private slots:
         options.cacheMiB = 1; // MiB the reader waits for at a time
         const qint64 size = QFileInfo(Remote(big)).size();
         QVERIFY2(size > 1048576 + 262144, qPrintable(QString::number(size)));
-        Fault({{"route", "content"}, {"rate", double(size / 12)}});
+        // About 12 s for the whole file, stretched as far as the waits are:
+        // the first picture has to come while the file still arrives, and a
+        // sanitized build gets there that much later.
+        Fault({{"route", "content"}, {"rate", double(size / (12 * WaitScale()))}});
         Play(big);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 0, longWait);
         QVERIFY(QFileInfo(Local(big)).size() < size);
