@@ -164,7 +164,11 @@ program() {
     rm -rf "$root" "$course"
     mkdir -p "$root" "$course"
     make_clip
-    cp "$out/clip.mp4" "$course/"
+    # A minute of picture and tone, sent at about twice its bit rate: long
+    # enough that playback starts well before the file is whole.
+    ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=25" \
+        -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 60 \
+        -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -b:a 64k "$course/clip.mp4"
     cat >"$course/outline.json" <<'JSON'
 {
   "name": "Wine check", "desc": "<p>One clip.</p>",
@@ -181,7 +185,7 @@ JSON
         --state "$root/state" --address 127.0.0.1 \
         --https-port $port --http-port $http_port \
         --cert "$host/tools/server/ca/server.pem" --key "$host/tools/server/ca/server.key" \
-        --fault "route=content,rate=$(($(wc -c <"$out/clip.mp4") / 5))" \
+        --fault "route=content,rate=$(($(wc -c <"$course/clip.mp4") / 30))" \
         >"$out/server.log" 2>&1 &
     local server=$!
     for _ in $(seq 50); do
@@ -237,9 +241,13 @@ shot() {
 # twice its bit rate) and its sound must reach the null sink.
 learner() {
     local dialog main wx wy ww
+    # The suggested folder is under the user's Videos, which Wine links to
+    # the Linux home.
+    local user videos
+    user=$(basename "$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)")
+    videos="$WINEPREFIX/drive_c/users/$user/Videos/Wine check"
     # A learner's first start: nothing left by an earlier run.
-    rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Orvella
-    find "$WINEPREFIX/drive_c/users" -maxdepth 3 -name 'Wine check' -exec rm -rf {} +
+    rm -rf "$WINEPREFIX/drive_c/users/$user/AppData/Local/Orvella" "$videos"
     dialog=$(wait_window Orvella 100 60)
     [ -n "$dialog" ] || { echo "orvella.exe showed no window"; return 1; }
     sleep 1
@@ -268,29 +276,45 @@ learner() {
     click $((ww - 300)) 86 3
     click $((ww - 300)) 87 2
     shot 5-contents
-    click $((ww - 285)) 124 4
-    local kavo before
-    kavo=$(find "$WINEPREFIX/drive_c/users" -path '*Wine check*' -name '*.kavo' | head -1)
+    click $((ww - 285)) 124 0
+    local kavo=
+    for _ in $(seq 40); do
+        kavo=$(find "$videos/" -maxdepth 1 -name '*.kavo' 2>/dev/null | head -1)
+        [ -n "$kavo" ] && break
+        sleep 0.25
+    done
     [ -n "$kavo" ] || { echo "the lesson's file was not started"; return 1; }
-    before=$(stat -c %s "$kavo")
-    shot 6-playing
-    sleep 2
-    shot 7-playing
+    # Playing: two shots of the player area a second apart differ.
+    local before= changed=0
+    for i in $(seq 40); do
+        shot 6-playing
+        sleep 1
+        shot 7-playing
+        changed=$(compare -metric AE -crop 500x300+$((wx + 20))+$((wy + 150)) \
+            "$out/6-playing.png" "$out/7-playing.png" null: 2>&1 || true)
+        changed=${changed%% *}
+        # The loading ring alone changes a few thousand.
+        if [ "${changed:-0}" -gt 20000 ] 2>/dev/null; then
+            before=$(stat -c %s "$kavo")
+            echo "playing after ${i} s; pixels changed in a second: $changed"
+            break
+        fi
+    done
+    [ -n "$before" ] || { echo "the picture did not move"; return 1; }
     pactl list sink-inputs >"$out/program-sink-inputs.txt" 2>&1 || true
-    sleep 8
+    # The rest of the file arrives while it plays.
+    local size=0 last=-1
+    while [ "$size" != "$last" ]; do
+        last=$size
+        sleep 3
+        size=$(stat -c %s "$kavo")
+    done
     shot 8-later
-    local size
-    size=$(stat -c %s "$kavo")
-    echo "lesson file $kavo: $before bytes at the first picture, $size at the end"
-    # The picture moves: two shots of the player area two seconds apart differ.
-    local changed
-    changed=$(compare -metric AE -crop 500x300+$((wx + 20))+$((wy + 150)) \
-        "$out/6-playing.png" "$out/7-playing.png" null: 2>&1 || true)
-    echo "pixels changed in 2 s: $changed"
-    [ "${changed%% *}" -gt 1000 ] 2>/dev/null || { echo "the picture did not move"; return 1; }
-    [ "$before" -lt "$size" ] || { echo "the file was whole before it played"; return 1; }
+    echo "lesson file: $before bytes while it played, $size when whole"
+    [ "$before" -lt $((size * 3 / 4)) ] || { echo "the file was nearly whole before it played"; return 1; }
     grep -qi 'wine\|orvella' "$out/program-sink-inputs.txt" ||
         { echo "no stream of orvella.exe reached the null sink"; return 1; }
+    rm -rf "$videos"
     echo "orvella.exe played the lesson while it streamed; screens in $out"
 }
 
