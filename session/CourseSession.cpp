@@ -165,10 +165,7 @@ void CourseSession::Visited(const QByteArray &itemId, bool page) {
 }
 
 QVector<SearchHit> CourseSession::FindWords(const QString &text) const {
-    QVector<SearchHit> hits;
-    for (const SearchIndex::Hit &hit : SearchIndex::Find(cid, text))
-        hits.append({hit.itemId, hit.lang, hit.startMs, hit.line});
-    return hits;
+    return SearchIndex::Find(cid, text);
 }
 
 void CourseSession::IndexPages(const QByteArray &courseCid, const QJsonArray &data) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchHit.h"
+
 #include "CaptionCue.h"
 
 #include <QByteArray>
@@ -31,15 +33,8 @@ struct Page {
     QStringList paragraphs;
 };
 
-// A line that holds the words: a caption line of an item in a language,
-// from its start time, or a paragraph of a text page (no language, no time).
-struct Hit {
-    QByteArray itemId;
-    QString lang;
-    qint64 startMs = -1; // -1 for a page
-    QString line;
-    bool IsPage() const { return startMs < 0; }
-};
+// A line that holds the words (see SearchHit).
+using Hit = SearchHit;
 
 // Attaches the index file of the store's folder to the connection and
 // brings its schema up; fresh: the database was made anew, so an index
