@@ -29,6 +29,12 @@ extern "C" {
 
 namespace {
 const int longWait = 60000 * WaitScale(); // ms
+// How much slower the content hosts send under a slowed build, so that the
+// first picture still comes while the file arrives. The waits stretch
+// further; the transfers stop at this so the whole run stays short.
+int RateStretch() {
+    return qMin(WaitScale(), 3);
+}
 const QByteArray licenceId = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
 const QByteArray licenceKey(32, '\x5a');
 const QString streamed = "0000000000000000000000a1"; // served in version 3
@@ -272,10 +278,9 @@ private slots:
         options.cacheMiB = 1; // MiB the reader waits for at a time
         const qint64 size = QFileInfo(Remote(big)).size();
         QVERIFY2(size > 1048576 + 262144, qPrintable(QString::number(size)));
-        // About 12 s for the whole file, stretched as far as the waits are:
-        // the first picture has to come while the file still arrives, and a
-        // sanitized build gets there that much later.
-        Fault({{"route", "content"}, {"rate", double(size / (12 * WaitScale()))}});
+        // About 12 s for the whole file: the first picture has to come while
+        // the file still arrives.
+        Fault({{"route", "content"}, {"rate", double(size / (12 * RateStretch()))}});
         Play(big);
         QTRY_VERIFY_WITH_TIMEOUT(recorder->pictures > 0, longWait);
         QVERIFY(QFileInfo(Local(big)).size() < size);
@@ -305,7 +310,8 @@ private slots:
         options.cacheMiB = 1;
         const qint64 size = QFileInfo(Remote(heavy)).size();
         QVERIFY2(size > 8 << 20, qPrintable(QString::number(size)));
-        const qint64 rate = size / 20; // bytes per second: the whole file takes 20 s
+        // Bytes per second: the whole file takes 20 s, stretched as above.
+        const qint64 rate = size / (20 * RateStretch());
         NginxLauncher nginx;
         if (host == "nginx") {
             if (NginxLauncher::Program().isEmpty()) QSKIP("nginx is not installed");
