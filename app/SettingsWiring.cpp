@@ -9,6 +9,20 @@
 #include "Win.h"
 
 namespace {
+// The record as the settings pane shows it.
+QVariantMap PaneValues() {
+    const Settings &s = Settings::Instance();
+    return {{"plang", s.Text(s.plang)},     {"pcont", bool(s.pcont)},
+            {"ppause", bool(s.ppause)},     {"pnext", bool(s.pnext)},
+            {"dlfrom", int(s.dlfrom)},      {"dltill", int(s.dltill)},
+            {"pcache", int(s.pcache)},      {"vlow", bool(s.vlow)},
+            {"vgpu", bool(s.vgpu)},         {"vquality", int(s.vquality)},
+            {"adevice", s.Text(s.adevice)}, {"asample", s.Text(s.asample)},
+            {"arate", int(s.arate)},        {"amono", int(s.amono)},
+            {"aamp", int(s.aamp)},          {"csub", bool(s.csub)},
+            {"clang", s.CaptionLanguage()}, {"csize", int(s.csize)}};
+}
+
 void HandValues(Win &win, const QString &key) {
     const Settings &settings = Settings::Instance();
     if (key.isEmpty() || key == "vlow") win.Side()->SetLowWanted(settings.vlow);
@@ -23,7 +37,7 @@ SSettings *WireSettings(Win &win) {
                      [&win](const QString &key) { HandValues(win, key); });
 
     WSide *side = win.Side();
-    auto *pane = new SSettings(OutputDeviceNames());
+    SSettings *pane = MakeSettingsPane(OutputDeviceNames());
     side->AddPane(pane);
 
     QObject::connect(side, &WSide::SettingsAsked, pane, [&win, side, pane] {
@@ -39,5 +53,19 @@ SSettings *WireSettings(Win &win) {
         if (win.isVisible()) Relaunch::Cancel(); // an exam attempt kept the window open
     });
     QObject::connect(pane, &SSettings::ResetAsked, &win, &Win::ResetProgram);
+    return pane;
+}
+
+SSettings *MakeSettingsPane(const QStringList &devices) {
+    auto *pane = new SSettings(devices, PaneValues());
+    Settings &settings = Settings::Instance();
+    QObject::connect(
+        pane, &SSettings::ValueChanged, &settings,
+        [&settings](const QString &key, const QVariant &value) { settings.Set(key, value); });
+    // "c" in the player switches captions; the pane follows.
+    QObject::connect(&settings, &Settings::Changed, pane, [pane, &settings](const QString &key) {
+        if (key == "csub" || key == "clang")
+            pane->ShowCaptions(settings.csub, settings.CaptionLanguage());
+    });
     return pane;
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+class QStringList;
 class SSettings;
 class Win;
+
+// The settings pane over the installed record: it shows the record's
+// values, each change the user makes is stored, and a captions switch made
+// elsewhere shows in it. `devices`: the system's audio outputs.
+SSettings *MakeSettingsPane(const QStringList &devices);
 
 // Builds the settings pane into the window's side bar and wires it: the
 // course list's "Settings" button opens it, its back button returns to the

@@ -40,7 +40,6 @@ format_forbidden = {'Qt5::Gui', 'Qt5::Widgets', 'Qt5::Multimedia', 'Qt5::Network
 known_store_readers = {
     ('downloads/SDownloads.h', 'DownloadStore.h'),
     ('downloads/WDownload.h', 'DownloadStore.h'),
-    ('settings/SSettings.cpp', 'Settings.h'),
 }
 
 folders = sorted(d for d in os.listdir(root)

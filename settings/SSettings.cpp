@@ -4,7 +4,6 @@
 #include "BuildProfile.h"
 #include "Help.h"
 #include "Profile.h"
-#include "Settings.h"
 #include "WDialog.h"
 #include "WSlider.h"
 
@@ -38,7 +37,8 @@ QString BufferText(int megabytes) {
 }
 } // namespace
 
-SSettings::SSettings(const QStringList &devices, QWidget *parent) : WPane(parent) {
+SSettings::SSettings(const QStringList &devices, const QVariantMap &record, QWidget *parent)
+    : WPane(parent), values(record) {
     title->setText(tr("Settings"));
     auto *help = new BButton("help", tr("Settings Help"), 18, 30, 30, 0, head);
     help->setObjectName("help");
@@ -87,39 +87,32 @@ QComboBox *SSettings::Combo(const QString &label, const QStringList &items,
     return combo;
 }
 
-QCheckBox *SSettings::Check(const QString &text, const char *key, std::atomic<bool> &field) {
-    return Check(text, field, key, [&field](bool on) { field = on; });
-}
-
-QCheckBox *SSettings::Check(const QString &text, const char *key, std::atomic<int> &field) {
-    return Check(text, field != 0, key, [&field](bool on) { field = on ? 1 : 0; });
-}
-
-QCheckBox *SSettings::Check(const QString &text, bool checked, const char *key,
-                            const std::function<void(bool)> &assign) {
+QCheckBox *SSettings::Check(const QString &text, const char *key) {
     auto *box = new QCheckBox(text, content);
-    box->setChecked(checked);
+    box->setChecked(values.value(key).toInt() != 0);
     form->addRow(box);
-    connect(box, &QCheckBox::clicked, this, [key, assign](bool on) {
-        assign(on);
-        Settings::Instance().SaveNumber(key, on ? 1 : 0);
-    });
+    connect(box, &QCheckBox::clicked, this,
+            [this, key](bool on) { Change(QString::fromLatin1(key), on); });
     return box;
 }
 
+void SSettings::Change(const QString &key, const QVariant &value) {
+    values[key] = value;
+    emit ValueChanged(key, value);
+}
+
 void SSettings::InitGeneral() {
-    Settings &settings = Settings::Instance();
     Section(tr("General Settings"), true);
     language = Combo(tr("Language"), QString(BuildProfile::languages).split('&'),
-                     settings.Text(settings.plang));
+                     values.value("plang").toString());
     language->setObjectName("language");
     connect(language, &QComboBox::currentTextChanged, this, [this](const QString &name) {
-        Settings::Instance().SetLanguage(name);
+        Change("plang", name);
         AskRestart();
     });
-    resume = Check(tr("Continue Playback"), "pcont", settings.pcont);
-    focusPause = Check(tr("Pause on Focus Lost"), "ppause", settings.ppause);
-    nextCountdown = Check(tr("Next Countdown"), "pnext", settings.pnext);
+    resume = Check(tr("Continue Playback"), "pcont");
+    focusPause = Check(tr("Pause on Focus Lost"), "ppause");
+    nextCountdown = Check(tr("Next Countdown"), "pnext");
 }
 
 void SSettings::InitDownload() {
@@ -132,7 +125,7 @@ void SSettings::InitDownload() {
     till = Combo(tr("Till"), {kOff}, kOff);
     till->setObjectName("till");
 
-    const int start = Settings::Instance().dlfrom;
+    const int start = values.value("dlfrom", -1).toInt();
     if (start >= 0 && start < 24) {
         // The rule's view without its writes: the record keeps what it has.
         from->setCurrentText(QString::number(start));
@@ -147,8 +140,7 @@ void SSettings::InitDownload() {
     connect(from, &QComboBox::currentTextChanged, this, &SSettings::StartHour);
     connect(till, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         const int end = text.toInt();
-        Settings::Instance().dltill = end;
-        Settings::Instance().SaveNumber("dltill", end);
+        Change("dltill", end);
         windowEnd = end;
         emit WindowChanged(windowStart, end);
     });
@@ -161,7 +153,7 @@ void SSettings::InitDownload() {
 
 int SSettings::ShowWindow(int start) {
     const QSignalBlocker blocked(till);
-    const int stored = Settings::Instance().dltill;
+    const int stored = values.value("dltill").toInt();
     const int end = stored > start && stored <= kLastHour ? stored : start + 1;
     till->clear();
     for (int h = start + 1; h <= kLastHour; ++h)
@@ -173,10 +165,8 @@ int SSettings::ShowWindow(int start) {
 }
 
 void SSettings::StartHour(const QString &text) {
-    Settings &settings = Settings::Instance();
     const int start = text == QLatin1String(kOff) ? -1 : text.toInt();
-    settings.dlfrom = start;
-    settings.SaveNumber("dlfrom", start);
+    Change("dlfrom", start);
     if (start == -1) {
         till->hide();
         form->labelForField(till)->hide();
@@ -186,17 +176,15 @@ void SSettings::StartHour(const QString &text) {
         return;
     }
     const int end = ShowWindow(start);
-    settings.dltill = end;
-    settings.SaveNumber("dltill", end);
+    Change("dltill", end);
     windowStart = start;
     windowEnd = end;
     emit WindowChanged(start, end);
 }
 
 void SSettings::InitNetwork() {
-    Settings &settings = Settings::Instance();
     Section(tr("Network Settings"));
-    const int megabytes = std::clamp(int(settings.pcache), 1, kBufferMax);
+    const int megabytes = std::clamp(values.value("pcache").toInt(), 1, kBufferMax);
     bufferLabel = new QLabel(BufferText(megabytes), content);
     // Wide enough for the longest value in the catalogue's words.
     bufferLabel->ensurePolished();
@@ -206,15 +194,11 @@ void SSettings::InitNetwork() {
     buffer->setObjectName("buffer");
     buffer->setLayoutDirection(Qt::LeftToRight);
     form->addRow(bufferLabel, buffer);
-    const auto store = [](int value) {
-        Settings::Instance().pcache = value;
-        Settings::Instance().SaveNumber("pcache", value);
-    };
     buffer->installEventFilter(this);
     connect(buffer, &QSlider::valueChanged, this,
             [this](int value) { bufferLabel->setText(BufferText(value)); });
-    connect(buffer, &QSlider::sliderReleased, this, [this, store] { store(buffer->value()); });
-    low = Check(tr("Download Low Complexity File"), "vlow", settings.vlow);
+    connect(buffer, &QSlider::sliderReleased, this, [this] { Change("pcache", buffer->value()); });
+    low = Check(tr("Download Low Complexity File"), "vlow");
 }
 
 bool SSettings::eventFilter(QObject *watched, QEvent *event) {
@@ -230,9 +214,8 @@ bool SSettings::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void SSettings::InitVideo() {
-    Settings &settings = Settings::Instance();
     Section(tr("Video Settings"));
-    gpu = Check(tr("Render Video Using GPU"), "vgpu", settings.vgpu);
+    gpu = Check(tr("Render Video Using GPU"), "vgpu");
 
     auto *box = new QGroupBox(content);
     box->setFlat(true);
@@ -247,28 +230,23 @@ void SSettings::InitVideo() {
         buttons->addWidget(radio);
     }
     buttons->addStretch();
-    if (QAbstractButton *checked = quality->button(settings.vquality)) checked->setChecked(true);
+    if (QAbstractButton *checked = quality->button(values.value("vquality").toInt()))
+        checked->setChecked(true);
     form->addRow(tr("Quality"), box);
-    connect(quality, &QButtonGroup::idClicked, this, [](int id) {
-        Settings::Instance().vquality = id;
-        Settings::Instance().SaveNumber("vquality", id);
-    });
+    connect(quality, &QButtonGroup::idClicked, this, [this](int id) { Change("vquality", id); });
 }
 
 void SSettings::InitAudio(const QStringList &devices) {
-    Settings &settings = Settings::Instance();
     Section(tr("Audio Settings"));
     QStringList outputs{kDefaultDevice};
     for (const QString &name : devices)
         if (name != QLatin1String("default")) outputs << name;
-    device = Combo(tr("Output"), outputs, settings.Text(settings.adevice));
+    device = Combo(tr("Output"), outputs, values.value("adevice").toString());
     device->setObjectName("device");
     device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     device->setMinimumContentsLength(10);
-    connect(device, &QComboBox::currentTextChanged, this, [](const QString &text) {
-        Settings &s = Settings::Instance();
-        s.SetText(s.adevice, "adevice", text);
-    });
+    connect(device, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { Change("adevice", text); });
     if (devices.isEmpty()) {
         // Playback still runs, silently, by the clock.
         auto *none = new QLabel(tr("No Sound Device."), content);
@@ -278,30 +256,25 @@ void SSettings::InitAudio(const QStringList &devices) {
     }
 
     sample = Combo(tr("Sample Type"), {kAuto, "Float", "Int16", "Int32", "UInt8"},
-                   settings.Text(settings.asample));
+                   values.value("asample").toString());
     sample->setObjectName("sample");
-    connect(sample, &QComboBox::currentTextChanged, this, [](const QString &text) {
-        Settings &s = Settings::Instance();
-        s.SetText(s.asample, "asample", text);
-    });
+    connect(sample, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { Change("asample", text); });
 
-    const int hz = settings.arate;
+    const int hz = values.value("arate").toInt();
     rate = Combo(
         tr("Sample Rate"),
         {kAuto, "48000", "44100", "32000", "24000", "22050", "16000", "12000", "11025", "8000"},
         hz == 0 ? QString(kAuto) : QString::number(hz));
     rate->setObjectName("rate");
-    connect(rate, &QComboBox::currentTextChanged, this, [](const QString &text) {
-        const int value = text == QLatin1String(kAuto) ? 0 : text.toInt();
-        Settings::Instance().arate = value;
-        Settings::Instance().SaveNumber("arate", value);
+    connect(rate, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        Change("arate", text == QLatin1String(kAuto) ? 0 : text.toInt());
     });
-    mono = Check(tr("Mono Audio"), "amono", settings.amono);
-    amplify = Check(tr("Amplify Audio"), "aamp", settings.aamp);
+    mono = Check(tr("Mono Audio"), "amono");
+    amplify = Check(tr("Amplify Audio"), "aamp");
 }
 
 void SSettings::InitCaptions() {
-    Settings &settings = Settings::Instance();
     Section(tr("Caption Settings"));
     captions = Combo(tr("Captions"), {}, QString());
     captions->setObjectName("captions");
@@ -313,37 +286,30 @@ void SSettings::InitCaptions() {
                                                  {"ku", QString::fromUtf8("کوردی")}};
     for (const auto &offered : languages)
         captions->addItem(offered.second, offered.first);
-    const auto show = [this] {
-        const Settings &s = Settings::Instance();
-        const QString code = s.CaptionLanguage();
-        int at = s.csub ? captions->findData(code) : 0;
-        if (at < 0) {
-            captions->addItem(code, code);
-            at = captions->count() - 1;
-        }
-        const QSignalBlocker quiet(captions);
-        captions->setCurrentIndex(at);
-    };
-    show();
+    ShowCaptions(values.value("csub").toInt() != 0, values.value("clang").toString());
     connect(captions, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        Settings &s = Settings::Instance();
         const QString code = captions->itemData(index).toString();
-        if (!code.isEmpty()) s.SetText(s.clang, "clang", code);
-        s.csub = !code.isEmpty();
-        s.SaveNumber("csub", s.csub ? 1 : 0);
-    });
-    // "c" switches captions from the player: the control follows.
-    connect(&settings, &Settings::Changed, captions, [show](const QString &key) {
-        if (key == "csub" || key == "clang") show();
+        if (!code.isEmpty()) Change("clang", code);
+        Change("csub", !code.isEmpty());
     });
 
     captionSize = Combo(tr("Caption Size"), {tr("Small"), tr("Medium"), tr("Large")}, QString());
     captionSize->setObjectName("captionSize");
-    captionSize->setCurrentIndex(settings.csize);
-    connect(captionSize, QOverload<int>::of(&QComboBox::activated), this, [](int index) {
-        Settings::Instance().csize = index;
-        Settings::Instance().SaveNumber("csize", index);
-    });
+    captionSize->setCurrentIndex(values.value("csize").toInt());
+    connect(captionSize, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { Change("csize", index); });
+}
+
+void SSettings::ShowCaptions(bool shown, const QString &code) {
+    values["csub"] = shown;
+    values["clang"] = code;
+    int at = shown ? captions->findData(code) : 0;
+    if (at < 0) {
+        captions->addItem(code, code);
+        at = captions->count() - 1;
+    }
+    const QSignalBlocker quiet(captions);
+    captions->setCurrentIndex(at);
 }
 
 void SSettings::InitActions() {

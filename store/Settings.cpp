@@ -89,6 +89,16 @@ bool Settings::SaveNumber(const QString &key, qint64 value) {
     return Save(key, QByteArray::number(value));
 }
 
+bool Settings::Set(const QString &key, const QVariant &value) {
+    const QByteArray bytes = value.type() == QVariant::Bool ? QByteArray(value.toBool() ? "1" : "0")
+                                                            : value.toString().toUtf8();
+    {
+        QMutexLocker lock(&textLock);
+        Apply(key, bytes);
+    }
+    return Save(key, bytes);
+}
+
 void Settings::SetLanguage(const QString &name) {
     SetText(plang, "plang", name);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 
 // The in-memory copy of the configs table. Written on the GUI thread only;
@@ -25,6 +26,9 @@ public:
 
     bool Save(const QString &key, const QByteArray &value);
     bool SaveNumber(const QString &key, qint64 value);
+    // Takes one key as a load reads it, then stores it: a flag as 1 or 0, a
+    // number or a text as written.
+    bool Set(const QString &key, const QVariant &value);
     void SetLanguage(const QString &name);
     // Assigns a text field under the lock that worker threads read it with.
     void SetText(QString &field, const QString &key, const QString &value);

@@ -45,7 +45,7 @@ class TestHelp : public QObject {
             SDownloads pane(Service::ListAddresser());
             pane.HelpButton()->click();
         } else if (which == "settings") {
-            SSettings pane(QStringList{});
+            SSettings pane(QStringList{}, QVariantMap{});
             pane.findChild<QPushButton *>("help")->click();
         } else if (which == "network") {
             MLoad loading(&host);

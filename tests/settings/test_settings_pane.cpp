@@ -3,6 +3,7 @@
 
 #include "SSettings.h"
 #include "Settings.h"
+#include "SettingsWiring.h"
 #include "SoundTestMain.h"
 #include "Store.h"
 #include "TestSupport.h"
@@ -104,7 +105,7 @@ class TestSettingsPane : public QObject {
     static void Load() { Settings::Install(new Settings); } // lives as long as the process
     void Show(const QStringList &names) {
         pane.reset();
-        pane = std::make_unique<SSettings>(names);
+        pane.reset(MakeSettingsPane(names));
         // The kinetic scroller holds a press back and replays it by screen
         // position, which the test's direct events do not have.
         QScroller::ungrabGesture(pane->Scroll()->viewport());
