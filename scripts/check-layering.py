@@ -38,8 +38,6 @@ format_forbidden = {'Qt5::Gui', 'Qt5::Widgets', 'Qt5::Multimedia', 'Qt5::Network
 # is handed values instead; a new include of store/ or session/ in a UI
 # folder is a breach, and so is an entry here that is no longer needed.
 known_store_readers = {
-    ('downloads/SDownloads.h', 'DownloadStore.h'),
-    ('downloads/WDownload.h', 'DownloadStore.h'),
     ('settings/SSettings.cpp', 'Settings.h'),
 }
 
