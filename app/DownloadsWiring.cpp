@@ -25,7 +25,8 @@ void ApplyWindow(SDownloads *pane) {
 
 SDownloads *WireDownloads(Win *win) {
     WSide *side = win->Side();
-    auto *pane = new SDownloads(Service::ListAddresser());
+    auto *pane = new SDownloads(Service::ListAddresser(),
+                                {DownloadStore::All, DownloadStore::Add, DownloadStore::Remove});
     side->AddPane(pane);
     QObject::connect(side, &WSide::DownloadsAsked, pane, [win, side, pane] {
         win->Stop(false, false);

@@ -13,6 +13,7 @@
 
 #include "AccessMaterial.h"
 #include "CourseStore.h"
+#include "DownloadStore.h"
 #include "SDownloads.h"
 #include "ServerLauncher.h"
 #include "Service.h"
@@ -89,7 +90,8 @@ QList<qint64> Ticks(const std::function<bool()> &done) {
 Round OursOnce(const QString &file, qint64 payload) {
     QFile::remove(file);
     QSqlQuery("DELETE FROM downloads").exec();
-    SDownloads pane(Service::ListAddresser());
+    SDownloads pane(Service::ListAddresser(),
+                    {DownloadStore::All, DownloadStore::Add, DownloadStore::Remove});
     pane.clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
     pane.SetWindow(0, 24);
     QElapsedTimer clock;

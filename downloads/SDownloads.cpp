@@ -31,7 +31,8 @@ QLabel *Notice(QWidget *parent, const QString &text) {
 }
 } // namespace
 
-SDownloads::SDownloads(SDownloader::Addresser addresser, QWidget *parent) : WPane(parent) {
+SDownloads::SDownloads(SDownloader::Addresser addresser, DownloadTable queue, QWidget *parent)
+    : WPane(parent), table(std::move(queue)) {
     title->setText(tr("Download List"));
     reset = new BButton("refresh", tr("Reset Errors"), 18, 30, 30, 0, head);
     pause = new BButton("pause", tr("Pause/Download"), 18, 30, 30, 0, head);
@@ -75,7 +76,7 @@ SDownloads::SDownloads(SDownloader::Addresser addresser, QWidget *parent) : WPan
     connect(timer, &QTimer::timeout, this, &SDownloads::Schedule);
 
     bool ok = false;
-    for (const DownloadRow &queued : DownloadStore::All(&ok))
+    for (const DownloadRow &queued : table.All(&ok))
         Append(queued);
     empty->setVisible(rows.isEmpty());
     ShowStates();
@@ -99,7 +100,7 @@ void SDownloads::Append(const DownloadRow &queued) {
 bool SDownloads::AddItem(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
                          int low, qint64 size, const QString &name) {
     DownloadRow queued{0, lid, cid, mid, low, size, name};
-    queued.id = DownloadStore::Add(queued);
+    queued.id = table.Add(queued);
     if (!queued.id) {
         emit Confirmed(tr("Download Already %1.").arg(name));
         return false;
@@ -135,7 +136,7 @@ void SDownloads::RemoveItem(WDownload *item) {
         return;
     }
     if (!rows.contains(item)) return;
-    DownloadStore::Remove(item->Row().id);
+    table.Remove(item->Row().id);
     item->hide();
     list->removeWidget(item);
     rows.removeOne(item);
@@ -265,7 +266,7 @@ void SDownloads::OnReported(qint64 job, double progress, int state, int detail, 
             // Out of the queue and the table; the row stays on show, done,
             // until the learner clears it.
             item->SetDone();
-            DownloadStore::Remove(item->Row().id);
+            table.Remove(item->Row().id);
             rows.removeOne(item);
             finished << item;
             clear->show();

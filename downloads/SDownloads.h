@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DownloadStore.h"
+#include "DownloadTable.h"
 #include "SDownloader.h"
 #include "WPane.h"
 
@@ -21,7 +21,8 @@ class WDownload;
 class SDownloads : public WPane {
     Q_OBJECT
 public:
-    explicit SDownloads(SDownloader::Addresser addresser, QWidget *parent = nullptr);
+    // The table is read once here and written on every change of the queue.
+    SDownloads(SDownloader::Addresser addresser, DownloadTable table, QWidget *parent = nullptr);
     ~SDownloads() override;
 
     // Queues a file; false when the table refuses it (already queued).
@@ -91,6 +92,7 @@ private:
     // A job went to the worker and its final report has not come back: the
     // row's state is not yet known, even when the worker is idle again.
     bool awaiting = false;
+    DownloadTable table;
     WDownload *current = nullptr;
     SDownloader *worker;
     QTimer *timer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DownloadStore.h"
+#include "DownloadRow.h"
 
 #include <QElapsedTimer>
 #include <QList>

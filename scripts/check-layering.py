@@ -34,14 +34,6 @@ format_folder = 'format'
 format_forbidden = {'Qt5::Gui', 'Qt5::Widgets', 'Qt5::Multimedia', 'Qt5::Network', 'Qt5::OpenGL',
                     'Qt5::Svg'}
 
-# Views that still read the store themselves. Each entry goes when its view
-# is handed values instead; a new include of store/ or session/ in a UI
-# folder is a breach, and so is an entry here that is no longer needed.
-known_store_readers = {
-    ('downloads/SDownloads.h', 'DownloadStore.h'),
-    ('downloads/WDownload.h', 'DownloadStore.h'),
-}
-
 folders = sorted(d for d in os.listdir(root)
                  if d not in not_layers and not d.startswith('.')
                  and os.path.exists(os.path.join(root, d, 'CMakeLists.txt')))
@@ -116,7 +108,6 @@ for folder in folders:
     elif kinds:
         kind_of[folder] = kinds.pop()
 
-used_known = set()
 for folder in folders:
     kind = kind_of.get(folder)
     for name in sources(folder):
@@ -129,19 +120,12 @@ for folder in folders:
             if kind == 'core' and owner and owner[0].endswith('_ui'):
                 breaches.append(f'{name}: core folder {folder}/ includes {owner[1]} of {owner[0]}')
             if kind == 'ui' and owner_folder in ('store', 'session'):
-                if (name, base) in known_store_readers:
-                    used_known.add((name, base))
-                else:
-                    breaches.append(f'{name}: UI folder {folder}/ includes {owner[1]}; '
-                                    'hand the view values and let it emit signals')
+                breaches.append(f'{name}: UI folder {folder}/ includes {owner[1]}; '
+                                'hand the view values and let it emit signals')
             if folder in ('media', format_folder) and owner_folder == 'store':
                 breaches.append(f'{name}: {folder}/ includes {owner[1]}')
             if folder != shell and owner_folder == shell:
                 breaches.append(f'{name}: includes {owner[1]} of the application shell')
-
-for name, base in sorted(known_store_readers - used_known):
-    if os.path.exists(os.path.join(root, name)):
-        breaches.append(f'{name} no longer includes {base}: strike it from known_store_readers')
 
 
 # The shell and the views' parts. The shell's own objects may have

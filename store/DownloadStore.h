@@ -1,19 +1,12 @@
 #pragma once
 
+#include "DownloadRow.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
-
-// One queued file of the download list, as the downloads table keeps it.
-struct DownloadRow {
-    qint64 id = 0;
-    QByteArray lid, cid, mid;
-    int low = 0;
-    qint64 size = 0; // payload bytes, without the file header
-    QString name;
-};
 
 // The downloads table. GUI thread only, on the default connection.
 namespace DownloadStore {

@@ -3,6 +3,7 @@
 // and in English otherwise, at the section that answers the question; a
 // build with web help opens the site's pages instead.
 #include "BButton.h"
+#include "DownloadStore.h"
 #include "Help.h"
 #include "MError.h"
 #include "MLoad.h"
@@ -42,7 +43,8 @@ class TestHelp : public QObject {
         QWidget host;
         host.resize(600, 400);
         if (which == "downloads") {
-            SDownloads pane(Service::ListAddresser());
+            SDownloads pane(Service::ListAddresser(),
+                            {DownloadStore::All, DownloadStore::Add, DownloadStore::Remove});
             pane.HelpButton()->click();
         } else if (which == "settings") {
             SSettings pane(QStringList{}, QVariantMap{});

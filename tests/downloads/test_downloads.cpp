@@ -60,6 +60,11 @@ QString Hex(const QByteArray &b) {
     return QString::fromLatin1(b.toHex());
 }
 
+// The pane on the real downloads table, as app/ hands it over.
+DownloadTable StoreTable() {
+    return {DownloadStore::All, DownloadStore::Add, DownloadStore::Remove};
+}
+
 QByteArray Sha(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -175,7 +180,7 @@ private:
 
     // A pane inside an all-day window, as at noon.
     void MakePane() {
-        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane = std::make_unique<SDownloads>(Service::ListAddresser(), StoreTable());
         // As app/ wires it: the store's halt reaches the worker.
         QObject::connect(&DownloadHalts::Instance(), &DownloadHalts::Halting, pane.get(),
                          &SDownloads::Halt, Qt::DirectConnection);
@@ -712,7 +717,7 @@ private slots:
         QCOMPARE(plan.wakeMs, wakeMs);
 
         // The pane follows the same rule with its timer.
-        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane = std::make_unique<SDownloads>(Service::ListAddresser(), StoreTable());
         pane->clock = [at] { return at; };
         pane->SetWindow(start, end);
         QCOMPARE(pane->InWindow(), inside);
@@ -724,7 +729,7 @@ private slots:
     // closes at 05:00:01, and then waits for tomorrow.
     void windowOpensAndCloses() {
         QDateTime now(QDate(2026, 3, 2), QTime(0, 59, 59));
-        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane = std::make_unique<SDownloads>(Service::ListAddresser(), StoreTable());
         pane->clock = [&now] { return now; };
         pane->SetWindow(1, 5);
         QVERIFY(!pane->InWindow());
@@ -809,7 +814,7 @@ private slots:
     void windowOverSpringForwardDay() {
         const LocalZone local("Europe/Berlin");
         QDateTime now(QDate(2027, 3, 27), QTime(23, 0));
-        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane = std::make_unique<SDownloads>(Service::ListAddresser(), StoreTable());
         pane->clock = [&now] { return now; };
         pane->SetWindow(2, 5);
         QList<QPair<QDateTime, bool>> wakes; // when the timer fired, and inside after it
@@ -943,7 +948,7 @@ private slots:
     // The disk fails mid-way: the row says so in words, and what the file
     // held before the failure is kept byte for byte.
     void diskFailsMidway() {
-        pane = std::make_unique<SDownloads>(Service::ListAddresser());
+        pane = std::make_unique<SDownloads>(Service::ListAddresser(), StoreTable());
         pane->Worker()->SetFileMaker([] { return new FailingFile(1000000); });
         pane->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
         pane->SetWindow(0, 24);
@@ -1066,7 +1071,7 @@ static int RunChild(int argc, char **argv) {
     Service::SetEndpoint(QString::fromLatin1(argv[2]));
     Service::SetContentEndpoint(QString::fromLatin1(argv[3]));
     Service::SetTrustedCa(ServerLauncher::CaFolder() + "/ca.pem");
-    SDownloads pane(Service::ListAddresser());
+    SDownloads pane(Service::ListAddresser(), StoreTable());
     pane.clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0)); };
     pane.SetWindow(0, 24);
     return app.exec();
