@@ -1082,15 +1082,22 @@ private slots:
                  QFileDevice::Permissions());
         Close();
         QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
-        QVERIFY(Received("report").isEmpty());
+        // A late report of an earlier case's window may still land in the
+        // journal; only this one counts.
+        const auto ours = [&] {
+            QList<QJsonObject> out;
+            for (const QJsonObject &r : Received("report"))
+                if (QByteArray::fromBase64(r["body"].toString().toLatin1()).endsWith(payload))
+                    out << r;
+            return out;
+        };
+        QVERIFY(ours().isEmpty());
         Service::SetEndpoint(QString("127.0.0.1:%1").arg(server.HttpsPort()));
         Start();
-        QTRY_COMPARE_WITH_TIMEOUT(Received("report").size(), 1, 20000);
-        QCOMPARE(Received("report")[0]["status"].toInt(), 200);
-        QVERIFY(QByteArray::fromBase64(Received("report")[0]["body"].toString().toLatin1())
-                    .endsWith(payload));
+        QTRY_COMPARE_WITH_TIMEOUT(ours().size(), 1, 20000);
+        QCOMPARE(ours()[0]["status"].toInt(), 200);
         // Back in the database, it was named by its row.
-        QVERIFY(Received("report")[0].contains("report"));
+        QVERIFY(ours()[0].contains("report"));
         QTRY_COMPARE(Value("SELECT count(*) FROM uploads").toInt(), 0);
         QVERIFY(!QFile::exists(side));
     }
